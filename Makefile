@@ -1,0 +1,25 @@
+# Entry points; the work is in scripts/. See README.md.
+.PHONY: all deps build run test bench fuzz clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	@bash scripts/build.sh build
+
+run: build
+	@bash scripts/run.sh
+
+test: deps
+	@bash scripts/test.sh
+
+bench: deps
+	@bash scripts/bench.sh
+
+fuzz: deps
+	@bash scripts/fuzz.sh
+
+clean:
+	rm -rf build build-asan build-tsan build-fuzz build-bench

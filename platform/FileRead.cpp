@@ -1,0 +1,82 @@
+#include "FileRead.h"
+
+#include "Exception.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace parivox {
+
+namespace {
+
+class TFd {
+public:
+    explicit TFd(int fd) : FFd(fd) {}
+    ~TFd()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    int Get() const { return FFd; }
+
+private:
+    int FFd;
+};
+
+[[noreturn]] void RaiseFileError(const char* what, const std::string& path, int error)
+{
+    throw EFileError(FormatStr("Cannot %s file \"%s\". %s", what, path.c_str(), std::strerror(error)));
+}
+
+} // namespace
+
+TFileBytes ReadWholeFile(const std::string& path)
+{
+    TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0)
+        RaiseFileError("open", path, errno);
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0)
+        RaiseFileError("open", path, errno);
+    if (S_ISDIR(info.st_mode))
+        RaiseFileError("open", path, EISDIR);
+    // Shared lock: other readers are welcome, a cooperating writer waits until we are done.
+    // Advisory only on this system; a file that is locked exclusively is read anyway.
+    ::flock(fd.Get(), LOCK_SH | LOCK_NB);
+
+    std::size_t capacity = static_cast<std::size_t>(info.st_size);
+    std::unique_ptr<char[]> data(new char[capacity ? capacity : 1]);
+    std::size_t size = 0;
+    for (;;) {
+        if (size == capacity) {
+            // The file grew, or reports no size (a pipe): keep reading in larger blocks.
+            if (!S_ISREG(info.st_mode) || capacity == 0) {
+                const std::size_t grown = capacity ? capacity * 2 : 65536;
+                std::unique_ptr<char[]> bigger(new char[grown]);
+                std::memcpy(bigger.get(), data.get(), size);
+                data = std::move(bigger);
+                capacity = grown;
+            } else {
+                break;
+            }
+        }
+        const ssize_t got = ::read(fd.Get(), data.get() + size, capacity - size);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            RaiseFileError("read", path, errno);
+        }
+        if (got == 0)
+            break;
+        size += static_cast<std::size_t>(got);
+    }
+    return TFileBytes(std::move(data), size);
+}
+
+} // namespace parivox

@@ -1,0 +1,37 @@
+#pragma once
+// Reading a whole file into memory in one piece.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace parivox {
+
+// A block of bytes read from a file; not zero-filled before the read, so a large file
+// costs one pass over its bytes.
+class TFileBytes {
+public:
+    TFileBytes() = default;
+    TFileBytes(std::unique_ptr<char[]> data, std::size_t size) : FData(std::move(data)), FSize(size) {}
+
+    const char* Data() const noexcept { return FData.get(); }
+    char* Data() noexcept { return FData.get(); }
+    std::size_t Size() const noexcept { return FSize; }
+    // Hands the block over (for a reader that keeps it as its store).
+    std::unique_ptr<char[]> Release() noexcept
+    {
+        FSize = 0;
+        return std::move(FData);
+    }
+
+private:
+    std::unique_ptr<char[]> FData;
+    std::size_t FSize = 0;
+};
+
+// Opens `path` read-only (others may read it meanwhile, not write it), reads it whole and
+// closes it. Raises EFileError "Cannot open file \"%s\". %s" naming the file and the
+// system's reason, or "Cannot read file \"%s\". %s".
+TFileBytes ReadWholeFile(const std::string& path);
+
+} // namespace parivox

@@ -1,0 +1,342 @@
+#include "Regional.h"
+
+#include "Exception.h"
+
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+
+namespace parivox {
+
+TFormatSettings& FormatSettings()
+{
+    static TFormatSettings settings;
+    return settings;
+}
+
+namespace {
+
+bool IsLeapYear(int year) noexcept
+{
+    return (year % 4 == 0) && (year % 100 != 0 || year % 400 == 0);
+}
+
+int DaysInMonth(int year, int month) noexcept
+{
+    static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+}
+
+// Days from 0001-01-01 to the given date (0 for 0001-01-01).
+long DaysFromCivilStart(int year, int month, int day) noexcept
+{
+    const long y = year - 1;
+    long days = y * 365 + y / 4 - y / 100 + y / 400;
+    for (int m = 1; m < month; ++m)
+        days += DaysInMonth(year, m);
+    return days + day - 1;
+}
+
+void Append2(std::string& out, int value)
+{
+    out += static_cast<char>('0' + value / 10 % 10);
+    out += static_cast<char>('0' + value % 10);
+}
+
+} // namespace
+
+bool IsValidDate(int year, int month, int day) noexcept
+{
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1
+        && day <= DaysInMonth(year, month);
+}
+
+bool TryEncodeDate(int year, int month, int day, TDateTime& date) noexcept
+{
+    if (!IsValidDate(year, month, day))
+        return false;
+    date = static_cast<double>(DaysFromCivilStart(year, month, day) + 1 - DateDelta);
+    return true;
+}
+
+TDateTime EncodeDate(int year, int month, int day)
+{
+    TDateTime date = 0;
+    if (!TryEncodeDate(year, month, day, date))
+        throw EConvertError("Invalid argument to date encode");
+    return date;
+}
+
+void DecodeDate(TDateTime date, int& year, int& month, int& day) noexcept
+{
+    long days = static_cast<long>(std::floor(date)) + DateDelta - 1; // 0 = 0001-01-01
+    if (days < 0) {
+        year = month = day = 0;
+        return;
+    }
+    // 400-year cycles, then centuries, 4-year cycles and years.
+    long y = 1;
+    y += 400 * (days / 146097);
+    days %= 146097;
+    long c = days / 36524;
+    if (c == 4)
+        c = 3;
+    y += 100 * c;
+    days -= c * 36524;
+    y += 4 * (days / 1461);
+    days %= 1461;
+    long n = days / 365;
+    if (n == 4)
+        n = 3;
+    y += n;
+    days -= n * 365;
+    year = static_cast<int>(y);
+    month = 1;
+    while (days >= DaysInMonth(year, month)) {
+        days -= DaysInMonth(year, month);
+        ++month;
+    }
+    day = static_cast<int>(days) + 1;
+}
+
+TDateTime EncodeTime(int hour, int minute, int second, int millisecond) noexcept
+{
+    return (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + millisecond) / 86400000.0;
+}
+
+void DecodeTime(TDateTime time, int& hour, int& minute, int& second, int& millisecond) noexcept
+{
+    const double fraction = std::fabs(time - std::trunc(time));
+    long ms = std::lround(fraction * 86400000.0);
+    if (ms >= 86400000)
+        ms = 86399999;
+    hour = static_cast<int>(ms / 3600000);
+    minute = static_cast<int>(ms / 60000 % 60);
+    second = static_cast<int>(ms / 1000 % 60);
+    millisecond = static_cast<int>(ms % 1000);
+}
+
+int DateTimeToTimeStampDate(TDateTime date) noexcept
+{
+    return static_cast<int>(std::trunc(date)) + DateDelta;
+}
+
+TDateTime TimeStampDateToDateTime(int days) noexcept
+{
+    return static_cast<double>(days - DateDelta);
+}
+
+std::string FormatDateTime(std::string_view format, TDateTime value)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+    DecodeDate(value, year, month, day);
+    DecodeTime(value, hour, minute, second, ms);
+    std::string out;
+    size_t i = 0;
+    while (i < format.size()) {
+        const char c = format[i];
+        size_t run = 1;
+        while (i + run < format.size() && format[i + run] == c)
+            ++run;
+        switch (c) {
+        case 'd': run == 1 ? out += std::to_string(day) : (Append2(out, day), out); break;
+        case 'M': run == 1 ? out += std::to_string(month) : (Append2(out, month), out); break;
+        case 'H': run == 1 ? out += std::to_string(hour) : (Append2(out, hour), out); break;
+        case 'm': run == 1 ? out += std::to_string(minute) : (Append2(out, minute), out); break;
+        case 's': run == 1 ? out += std::to_string(second) : (Append2(out, second), out); break;
+        case 'y':
+            if (run >= 4) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "%04d", year % 10000);
+                out += buf;
+            } else {
+                Append2(out, year % 100);
+            }
+            break;
+        case 'z': {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "%03d", ms);
+            out += buf;
+            break;
+        }
+        case '"': {
+            const size_t close = format.find('"', i + 1);
+            const size_t end = close == std::string_view::npos ? format.size() : close;
+            out.append(format.substr(i + 1, end - i - 1));
+            run = end - i + (close == std::string_view::npos ? 0 : 1);
+            break;
+        }
+        default: out.append(run, c); break;
+        }
+        i += run;
+    }
+    return out;
+}
+
+std::string DateToStr(TDateTime date)
+{
+    return FormatDateTime(FormatSettings().ShortDateFormat, date);
+}
+
+std::string TimeToStr(TDateTime time)
+{
+    return FormatDateTime(FormatSettings().LongTimeFormat, time);
+}
+
+std::string DateTimeToStr(TDateTime value)
+{
+    int hour = 0, minute = 0, second = 0, ms = 0;
+    DecodeTime(value, hour, minute, second, ms);
+    std::string text = DateToStr(value);
+    if (hour != 0 || minute != 0 || second != 0) {
+        text += ' ';
+        text += TimeToStr(value);
+    }
+    return text;
+}
+
+TDateTime Now()
+{
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t t = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+    return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday)
+        + EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, ms);
+}
+
+bool TryStrToInt64(std::string_view text, std::int64_t& value) noexcept
+{
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    unsigned base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == text.size())
+        return false;
+    const unsigned long long limit = negative ? 9223372036854775808ull : 9223372036854775807ull;
+    unsigned long long acc = 0;
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        unsigned digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && std::isxdigit(c))
+            digit = static_cast<unsigned>(std::tolower(c) - 'a' + 10);
+        else
+            return false;
+        if (acc > (limit - digit) / base)
+            return false;
+        acc = acc * base + digit;
+    }
+    value = negative ? static_cast<std::int64_t>(0 - acc) : static_cast<std::int64_t>(acc);
+    return true;
+}
+
+bool TryStrToInt(std::string_view text, int& value) noexcept
+{
+    std::int64_t wide = 0;
+    if (!TryStrToInt64(text, wide) || wide < std::numeric_limits<int>::min()
+        || wide > std::numeric_limits<int>::max())
+        return false;
+    value = static_cast<int>(wide);
+    return true;
+}
+
+bool TryStrToFloat(std::string_view text, double& value) noexcept
+{
+    const char separator = FormatSettings().DecimalSeparator;
+    size_t begin = 0, end = text.size();
+    while (begin < end && text[begin] == ' ')
+        ++begin;
+    while (end > begin && text[end - 1] == ' ')
+        --end;
+    // Rebuild in the plain form with '.' and let from_chars do the arithmetic.
+    char buf[128];
+    size_t n = 0;
+    size_t i = begin;
+    auto put = [&](char c) {
+        if (n + 1 >= sizeof buf)
+            return false;
+        buf[n++] = c;
+        return true;
+    };
+    if (i < end && (text[i] == '+' || text[i] == '-'))
+        if (!put(text[i++]))
+            return false;
+    bool digits = false;
+    while (i < end && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        digits = true;
+        if (!put(text[i++]))
+            return false;
+    }
+    if (i < end && text[i] == separator) {
+        ++i;
+        if (!put('.'))
+            return false;
+        while (i < end && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            digits = true;
+            if (!put(text[i++]))
+                return false;
+        }
+    }
+    if (!digits)
+        return false;
+    if (i < end && (text[i] == 'e' || text[i] == 'E')) {
+        if (!put('e'))
+            return false;
+        ++i;
+        if (i < end && (text[i] == '+' || text[i] == '-'))
+            if (!put(text[i++]))
+                return false;
+        bool expDigits = false;
+        while (i < end && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            expDigits = true;
+            if (!put(text[i++]))
+                return false;
+        }
+        if (!expDigits)
+            return false;
+    }
+    if (i != end)
+        return false;
+    // from_chars ignores the C locale (Qt sets it from the environment) and takes no '+'.
+    const char* first = buf[0] == '+' ? buf + 1 : buf;
+    double parsed = 0;
+    const auto [stop, error] = std::from_chars(first, buf + n, parsed);
+    if (error != std::errc() || stop != buf + n || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+std::string FloatToStr(double value)
+{
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    std::string text(buf, result.ptr);
+    for (char& c : text)
+        if (c == '.')
+            c = FormatSettings().DecimalSeparator;
+    return text;
+}
+
+} // namespace parivox

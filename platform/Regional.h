@@ -1,0 +1,75 @@
+#pragma once
+// Regional settings and the date, time and number conversions that follow them.
+// Defaults are the Russian conventions the program serves: dd.MM.yyyy, H:mm:ss and a
+// decimal comma. Tests switch the separator to check both conventions.
+//
+// Format letters (case-sensitive): d dd day, M MM month, yy yyyy year, H HH hour (24h),
+// m mm minute, s ss second, zzz millisecond; any other character is copied. A text in
+// double quotes is copied without its quotes.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace parivox {
+
+// Days since 1899-12-30, the fraction being the time of day (the original's date type).
+using TDateTime = double;
+
+// Days between 0001-01-01 (day 1 of the timestamp count) and 1899-12-30.
+inline constexpr int DateDelta = 693594;
+
+struct TFormatSettings {
+    std::string ShortDateFormat = "dd.MM.yyyy";
+    std::string LongTimeFormat = "H:mm:ss";
+    char DecimalSeparator = ',';
+};
+
+// The process's regional settings, read by every conversion below. Set at start or by tests.
+TFormatSettings& FormatSettings();
+
+// Restores the settings it saw when it goes out of scope.
+class TFormatSettingsGuard {
+public:
+    TFormatSettingsGuard() : FSaved(FormatSettings()) {}
+    ~TFormatSettingsGuard() { FormatSettings() = FSaved; }
+    TFormatSettingsGuard(const TFormatSettingsGuard&) = delete;
+    TFormatSettingsGuard& operator=(const TFormatSettingsGuard&) = delete;
+
+private:
+    TFormatSettings FSaved;
+};
+
+bool IsValidDate(int year, int month, int day) noexcept;
+bool TryEncodeDate(int year, int month, int day, TDateTime& date) noexcept;
+// Raises EConvertError "Invalid argument to date encode" for an impossible date.
+TDateTime EncodeDate(int year, int month, int day);
+void DecodeDate(TDateTime date, int& year, int& month, int& day) noexcept;
+TDateTime EncodeTime(int hour, int minute, int second, int millisecond = 0) noexcept;
+void DecodeTime(TDateTime time, int& hour, int& minute, int& second, int& millisecond) noexcept;
+
+// Date as a count of days from 0001-01-01 (which is day 1), and back.
+int DateTimeToTimeStampDate(TDateTime date) noexcept;
+TDateTime TimeStampDateToDateTime(int days) noexcept;
+
+std::string FormatDateTime(std::string_view format, TDateTime value);
+std::string DateToStr(TDateTime date);
+std::string TimeToStr(TDateTime time);
+// The date, then a blank and the time unless the time is exactly 00:00:00 to the second.
+std::string DateTimeToStr(TDateTime value);
+// The local wall-clock time now.
+TDateTime Now();
+
+// Whole numbers as the original's conversions read them: leading blanks skipped, an
+// optional sign, decimal digits or a "$"/"0x" hex number, nothing after; range checked.
+bool TryStrToInt(std::string_view text, int& value) noexcept;
+bool TryStrToInt64(std::string_view text, std::int64_t& value) noexcept;
+
+// Floating point in the current format: blanks around, optional sign, digits with at most
+// one DecimalSeparator, optional exponent. A "." is not a separator unless it is the
+// current one.
+bool TryStrToFloat(std::string_view text, double& value) noexcept;
+// Shortest general form with up to 15 significant digits and the current separator.
+std::string FloatToStr(double value);
+
+} // namespace parivox

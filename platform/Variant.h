@@ -1,0 +1,74 @@
+#pragma once
+// The tagged value of the original's class library: what field values, search keys and
+// progress-line parameters travel in. Conversions follow that library: a number reads as
+// text in the current format, a text as a number when it parses, True as -1; a conversion
+// that cannot be made raises EVariantTypeCastError
+// "Could not convert variant of type (%s) into type (%s)".
+
+#include "Exception.h"
+#include "Regional.h"
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace parivox {
+
+class EVariantTypeCastError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+enum class TVarType { Empty, Null, Boolean, Integer, Float, Date, String, Array };
+
+class TVariant {
+public:
+    struct TNull {};
+    struct TDate {
+        TDateTime Value;
+    };
+
+    TVariant() = default; // Empty (unassigned)
+    TVariant(TNull) : FValue(TNull{}) {}
+    TVariant(bool value) : FValue(value) {}
+    TVariant(int value) : FValue(static_cast<std::int64_t>(value)) {}
+    TVariant(std::int64_t value) : FValue(value) {}
+    TVariant(double value) : FValue(value) {}
+    TVariant(TDate value) : FValue(value) {}
+    TVariant(std::string value) : FValue(std::move(value)) {}
+    TVariant(const char* value) : FValue(std::string(value)) {}
+    TVariant(std::vector<TVariant> values) : FValue(std::move(values)) {}
+
+    static TVariant Null() { return TVariant(TNull{}); }
+    static TVariant FromDate(TDateTime value) { return TVariant(TDate{value}); }
+
+    TVarType VarType() const noexcept { return static_cast<TVarType>(FValue.index()); }
+    bool IsEmpty() const noexcept { return VarType() == TVarType::Empty; }
+    bool IsNull() const noexcept { return VarType() == TVarType::Null; }
+    bool IsArray() const noexcept { return VarType() == TVarType::Array; }
+
+    std::string AsString() const;
+    std::int64_t AsInt64() const;
+    int AsInteger() const;
+    double AsFloat() const;
+    bool AsBoolean() const;
+    TDateTime AsDateTime() const;
+    const std::vector<TVariant>& AsArray() const;
+
+    // The library's comparison: numbers with numbers (a text that parses counts as a
+    // number when the other side is one), texts case-sensitively, Empty equals Empty,
+    // Null equals only Null.
+    friend bool operator==(const TVariant& a, const TVariant& b);
+
+    static const char* TypeName(TVarType type) noexcept;
+
+private:
+    [[noreturn]] void CastError(TVarType target) const;
+
+    std::variant<std::monostate, TNull, bool, std::int64_t, double, TDate, std::string,
+                 std::vector<TVariant>>
+        FValue;
+};
+
+} // namespace parivox
