@@ -1,0 +1,20 @@
+#pragma once
+// Writing the report text to a file, as the program's users expect it: code page 1251
+// bytes, CR LF line breaks, no byte-order mark.
+
+#include <string>
+
+#include <QString>
+
+namespace parivox {
+
+// The bytes a text is saved as: every line break becomes CR LF, every character its
+// code page 1251 byte ('?' where the page has none).
+std::string ReportFileBytes(const QString& text);
+
+// Writes `text` to `fileName`. The bytes go to a temporary file in the same folder that
+// replaces the file only once complete, so a failed save leaves an existing file intact.
+// Raises EFileError naming the file and the reason.
+void SaveReportFile(const QString& fileName, const QString& text);
+
+} // namespace parivox

@@ -1,0 +1,266 @@
+#include "app/Unit1.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFont>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+
+#include "app/DirectoryEdit.h"
+#include "app/ErrorBox.h"
+#include "app/SaveDialog.h"
+#include "app/SaveReport.h"
+
+namespace parivox {
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The window is laid out for this client size; anchored controls follow the difference.
+constexpr int DesignWidth = 868;
+constexpr int DesignHeight = 606;
+constexpr QRect Memo1Design { 16, 328, 835, 228 };
+constexpr QRect Button2Design { 16, 567, 89, 27 };
+constexpr QRect Button3Design { 120, 567, 97, 27 };
+
+constexpr const char* Label2Text =
+        "Вы обновили библиотеки Kalmo9.dll и KalmoRep9.dll? Если так, то выберите меню \"Экспорт \\ Параметры экспорта для товаров"
+        "\n"
+        "и найдите флаг \"Экспортировать все товары\". Нашли? Значит все в порядке! Снимите его и нажмите \"ОК\". Начнем?";
+constexpr const char* Label1Text =
+        "1. Выполните на АЗС или в Офисе экспорт справочника товаров (из меню \"Экспорт\") для всех товарных отделов для всех АЗС."
+        "\n"
+        "Обязательно укажите несколько последних смен (диапазон должен быть не менее 2-х месяцев).";
+constexpr const char* Button2Hint =
+        "Убедитесь, что текущая раскладка - "
+        "\n"
+        "РУССКАЯ!";
+
+// Rows of the file list are 16 pixels high, as laid out.
+class TFixedHeightDelegate : public QStyledItemDelegate {
+public:
+    TFixedHeightDelegate(int height, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , FHeight(height)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return { QStyledItemDelegate::sizeHint(option, index).width(), FHeight };
+    }
+
+private:
+    int FHeight;
+};
+
+QFont TahomaFont(int pixelSize, bool bold)
+{
+    // fontconfig substitutes a face with Cyrillic where Tahoma is not installed.
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+template <class TWidget> TWidget* Place(TWidget* widget, const char* name, QRect geometry)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QString& text)
+{
+    auto* label = Place(new QLabel(text, parent), name, geometry);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+QString DefaultExportFolder() { return QStringLiteral("C:\\VORTA\\Export"); }
+
+TForm1::TForm1(const QString& folder, QWidget* parent)
+    : QWidget(parent)
+    , ErrorBox([this](const QString& message) { ShowErrorBox(this, message); })
+    , InformationBox([this](const QString& message) {
+        QMessageBox::information(this, QCoreApplication::applicationName(), message);
+    })
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(U("Программа для поиска товаров с одинаковым штрих-кодом"));
+    setFont(TahomaFont(13, false));
+    QPalette buttonFace = palette();
+    buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
+    setPalette(buttonFace);
+    setAutoFillBackground(true);
+
+    CreateControls();
+    DirectoryEdit1->setText(folder);
+
+    resize(DesignWidth, DesignHeight);
+    move(0, 0);
+
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls()
+{
+    Label2 = MakeLabel(this, "Label2", { 8, 8, 851, 32 }, U(Label2Text));
+    Label2->setFont(TahomaFont(13, true));
+    Label1 = MakeLabel(this, "Label1", { 8, 46, 760, 32 }, U(Label1Text));
+    Label1->setWordWrap(true);
+    Label3 = MakeLabel(this, "Label3", { 8, 88, 277, 16 }, U("2. Укажите полученные файлы экспорта (dbf):"));
+    Label7 = MakeLabel(this, "Label7", { 16, 111, 130, 16 }, U("Укажите директорию:"));
+    Label8 = MakeLabel(this, "Label8", { 221, 110, 459, 16 },
+                       U("Поставьте флаг напротив файлов, соответствующих справочникам товаров:"));
+
+    DirectoryEdit1 = Place(new TDirectoryEdit(this), "DirectoryEdit1", { 16, 128, 185, 24 });
+    DirectoryEdit1->InitialDir = DefaultExportFolder();
+    DirectoryEdit1->OnAfterDialog = [this](QString& name, bool& action) { DirectoryEdit1AfterDialog(name, action); };
+
+    clbFileList = Place(new QListWidget(this), "clbFileList", { 221, 128, 363, 125 });
+    clbFileList->setItemDelegate(new TFixedHeightDelegate(16, clbFileList));
+    clbFileList->setSortingEnabled(false);
+
+    SpeedButton1 = Place(new QToolButton(this), "SpeedButton1", { 12, 165, 185, 22 });
+    SpeedButton1->setText(U("Обновить список файлов"));
+    SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+
+    Label6 = MakeLabel(this, "Label6", { 12, 267, 335, 16 }, U("3. Начните сравнение с помощью нажатия этой кнопки:"));
+
+    Button1 = Place(new QPushButton(U("Начать сравнение"), this), "Button1", { 353, 269, 200, 32 });
+    Button1->setFont(TahomaFont(16, true));
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+    cbCheckBarCodes = Place(new QCheckBox(U("Проверять правильность штрих-кодов"), this), "cbCheckBarCodes",
+                            { 32, 284, 265, 17 });
+    cbCheckBarCodes->setChecked(true);
+
+    Label4 = MakeLabel(this, "Label4", { 12, 307, 828, 16 },
+                       U("4. Ознакомьтесь с результатами сравнения. При необходимости сохраните результаты в "
+                         "файл или скопируйте в MS Word и распечатайте:"));
+
+    Memo1 = Place(new QPlainTextEdit(this), "Memo1", Memo1Design);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab moves on to the next control, as in any form; the memo is no code editor.
+    Memo1->setTabChangesFocus(true);
+
+    Button2 = Place(new QPushButton(U("Копировать"), this), "Button2", Button2Design);
+    Button2->setToolTip(U(Button2Hint));
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+    Button3 = Place(new QPushButton(U("Сохранить..."), this), "Button3", Button3Design);
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+
+    // The buttons take the focus on Tab only, like the form's other controls.
+    for (QPushButton* button : { Button1, Button2, Button3 })
+        button->setAutoDefault(false);
+
+    setTabOrder(DirectoryEdit1, clbFileList);
+    setTabOrder(clbFileList, Button1);
+    setTabOrder(Button1, Memo1);
+    setTabOrder(Memo1, cbCheckBarCodes);
+    setTabOrder(cbCheckBarCodes, Button2);
+    setTabOrder(Button2, Button3);
+
+    SaveDialog1 = std::make_unique<TSaveDialog>(this);
+    SaveDialog1->Title = U("Укажите имя файла");
+    SaveDialog1->FileName = U("РезультатСравнения");
+    SaveDialog1->InitialDir = QStringLiteral("C:\\VORTA");
+    SaveDialog1->Filters = QStringList { U("Текстовый файл (*.txt)"), U("Все файлы (*.*)") };
+    SaveDialog1->DefaultSuffix = QStringLiteral("txt");
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Memo1 is anchored to all four sides, Button2 and Button3 to the left and bottom.
+    const int dw = width() - DesignWidth;
+    const int dh = height() - DesignHeight;
+    Memo1->setGeometry(Memo1Design.left(), Memo1Design.top(), std::max(0, Memo1Design.width() + dw),
+                       std::max(0, Memo1Design.height() + dh));
+    Button2->move(Button2Design.left(), Button2Design.top() + dh);
+    Button3->move(Button3Design.left(), Button3Design.top() + dh);
+}
+
+void TForm1::FormCreate()
+{
+    RunGuarded(ErrorBox, [this] { RefreshFileList(); });
+}
+
+void TForm1::SpeedButton1Click()
+{
+    RunGuarded(ErrorBox, [this] { RefreshFileList(); });
+}
+
+void TForm1::DirectoryEdit1AfterDialog(QString& name, bool& action)
+{
+    RunGuarded(ErrorBox, [&] {
+        if (!action)
+            return;
+        DirectoryEdit1->setText(name);
+        RefreshFileList();
+    });
+}
+
+void TForm1::Button1Click()
+{
+    RunGuarded(ErrorBox, [this] { RunComparison(); });
+}
+
+void TForm1::Button2Click()
+{
+    RunGuarded(ErrorBox, [this] { QGuiApplication::clipboard()->setText(Memo1->toPlainText()); });
+}
+
+void TForm1::Button3Click()
+{
+    RunGuarded(ErrorBox, [this] { SaveReport(); });
+}
+
+void TForm1::RefreshFileList()
+{
+    clbFileList->clear();
+    // TODO file list
+}
+
+void TForm1::RunComparison()
+{
+    // TODO comparison
+}
+
+void TForm1::SaveReport()
+{
+    if (!SaveDialog1->Execute())
+        return;
+    SaveReportFile(SaveDialog1->FileName, Memo1->toPlainText());
+    InformationBox(U("Файл успешно сохранен!"));
+}
+
+int RunWindow(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    TForm1 form(argc > 1 ? QString::fromLocal8Bit(argv[1]) : DefaultExportFolder());
+    form.show();
+    return QApplication::exec();
+}
+
+} // namespace parivox

@@ -1,0 +1,77 @@
+#pragma once
+// The main window: the folder and the export files to compare, the comparison's button,
+// the report and its export. The comparison itself lives in a widget-free unit.
+
+#include <functional>
+#include <memory>
+
+#include <QString>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+namespace parivox {
+
+class TDirectoryEdit;
+class TSaveDialog;
+
+// The folder shown at every start.
+QString DefaultExportFolder();
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // `folder` is the folder edit's text at start; the file list is filled from it before
+    // the window is first shown.
+    explicit TForm1(const QString& folder = DefaultExportFolder(), QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    QLabel* Label2;
+    QLabel* Label1;
+    QLabel* Label3;
+    QLabel* Label7;
+    QLabel* Label8;
+    TDirectoryEdit* DirectoryEdit1;
+    QListWidget* clbFileList;
+    QToolButton* SpeedButton1;
+    QLabel* Label6;
+    QPushButton* Button1;
+    QCheckBox* cbCheckBarCodes;
+    QLabel* Label4;
+    QPlainTextEdit* Memo1;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    std::unique_ptr<TSaveDialog> SaveDialog1;
+
+    // Modal boxes, replaceable so tests can drive the handlers without a modal loop.
+    std::function<void(const QString& message)> ErrorBox;
+    std::function<void(const QString& message)> InformationBox;
+
+    // Event handlers. Each runs guarded: a failure shows ErrorBox and goes no further.
+    void FormCreate();
+    void SpeedButton1Click();
+    void DirectoryEdit1AfterDialog(QString& name, bool& action);
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateControls();
+    void RefreshFileList();
+    void RunComparison();
+    void SaveReport();
+};
+
+// The program's window mode: creates the application and the window, runs the message loop.
+// The first argument, when given, is the folder shown at start.
+int RunWindow(int argc, char** argv);
+
+} // namespace parivox
