@@ -1,0 +1,81 @@
+#include "dbf/RecordStore.h"
+
+#include "platform/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace parivox;
+
+namespace {
+
+// The store's rows as "text#recno", in order.
+std::vector<std::string> Rows(const TRecordStore& store)
+{
+    std::vector<std::string> rows;
+    for (std::size_t i = 0; i < store.Count(); ++i)
+        rows.push_back(std::string(store.Text(i)) + "#" + std::to_string(store.RecordNumber(i)));
+    return rows;
+}
+
+} // namespace
+
+TEST(RecordStore, LoadsRecordsBackToBackWithNulAsSpace)
+{
+    TRecordStore store;
+    const std::string records("*AB\0" " CD\0" "\0EF\0", 12);
+    store.Reserve(3, 4);
+    store.AppendRecords(records.data(), 3, 4);
+    for (std::size_t i = 0; i < store.Count(); ++i)
+        store.SetRecordNumber(i, static_cast<std::int32_t>(i + 1));
+    EXPECT_EQ(Rows(store), (std::vector<std::string>{"*AB #1", " CD #2", " EF #3"}));
+    for (std::size_t i = 0; i < store.Count(); ++i)
+        EXPECT_EQ(store.Data(i)[4], '\0');
+}
+
+TEST(RecordStore, EditingKeepsOrderInTheIndex)
+{
+    TRecordStore store;
+    const std::string records = " aa bb cc";
+    store.AppendRecords(records.data(), 3, 3);
+    for (std::size_t i = 0; i < store.Count(); ++i)
+        store.SetRecordNumber(i, static_cast<std::int32_t>(i + 1));
+
+    store.Insert(1, " new", 4);       // longer than the others: texts need not share a length
+    store.Append(" end", 5);
+    store.Insert(0, " top", 6);
+    store.ReplaceText(2, " NW");       // shorter: goes to the end of the byte store
+    store.ReplaceText(1, "*aa");       // same length: in place
+    store.MutableData(4)[0] = '*';
+    EXPECT_EQ(Rows(store), (std::vector<std::string>{" top#6", "*aa#1", " NW#4", " bb#2", "*cc#3", " end#5"}));
+    EXPECT_EQ(store.IndexOfRecordNumber(4), 2u);
+    EXPECT_EQ(store.IndexOfRecordNumber(99), store.Count());
+
+    EXPECT_THROW(store.Insert(store.Count() + 1, "x", 7), Exception);
+    EXPECT_THROW(store.ReplaceText(store.Count(), "x"), Exception);
+    store.Insert(store.Count(), " last", 7);
+    EXPECT_EQ(store.Text(store.Count() - 1), " last");
+}
+
+TEST(RecordStore, CopyingARowIntoTheStoreSurvivesGrowth)
+{
+    TRecordStore store;
+    store.Append(std::string(100, 'a'), 1);
+    // Each append of a row's own text may move the byte store under the text being copied.
+    for (int i = 0; i < 200; ++i)
+        store.Append(store.Text(store.Count() - 1), i + 2);
+    store.ReplaceText(0, store.Text(5).substr(0, 50));
+    ASSERT_EQ(store.Count(), 201u);
+    EXPECT_EQ(store.Text(200), std::string(100, 'a'));
+    EXPECT_EQ(store.Text(0), std::string(50, 'a'));
+    EXPECT_STREQ(store.Data(0), std::string(50, 'a').c_str());
+
+    store.Clear();
+    EXPECT_EQ(store.Count(), 0u);
+    EXPECT_EQ(store.ByteSize(), 0u);
+    store.Append("", 1); // empty texts are rows too
+    EXPECT_EQ(store.Text(0), "");
+    EXPECT_STREQ(store.Data(0), "");
+}
