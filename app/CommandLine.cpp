@@ -1,0 +1,303 @@
+#include "CommandLine.h"
+
+#include "app/FileList.h"
+#include "platform/CodePage.h"
+#include "platform/Exception.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <ostream>
+#include <unistd.h>
+
+namespace parivox {
+
+namespace {
+
+class EUsage : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// --help given anywhere before "--".
+struct THelpRequest {};
+
+std::string SystemReason(int error)
+{
+    return std::strerror(error);
+}
+
+// A one-line progress display on a terminal: the step and the percentage, redrawn at most
+// ten times a second so that a walk over millions of rows is not slowed by it.
+class TTerminalProgress : public TProgressSink {
+public:
+    explicit TTerminalProgress(std::ostream& err) : FErr(err) {}
+
+    void SetStepText(const std::string& ansi) override
+    {
+        FStep = ansi;
+        FStepChanged = true;
+    }
+
+    void SetPercent(double percent) override
+    {
+        FPercent = percent;
+        if (++FCalls % 1024 != 0 && !FStepChanged)
+            return;
+        FStepChanged = false;
+        const auto now = std::chrono::steady_clock::now();
+        if (FShown && now - FLastDraw < std::chrono::milliseconds(100))
+            return;
+        FLastDraw = now;
+        FShown = true;
+        char percentText[16];
+        std::snprintf(percentText, sizeof percentText, " %3d%%", static_cast<int>(FPercent));
+        FErr << "\r\x1b[K" << AnsiToUtf8(FStep) << percentText << std::flush;
+    }
+
+    void Stop() override
+    {
+        if (FShown)
+            FErr << "\r\x1b[K" << std::flush;
+        FShown = false;
+    }
+
+private:
+    std::ostream& FErr;
+    std::string FStep;
+    bool FStepChanged = false;
+    double FPercent = 0;
+    unsigned FCalls = 0;
+    bool FShown = false;
+    std::chrono::steady_clock::time_point FLastDraw;
+};
+
+// Writes a file completely under a temporary name in the same folder, then renames it over
+// the target: a failed run leaves the target as it was.
+void WriteFileAtomically(const std::string& path, const std::string& bytes)
+{
+    std::string tempPath;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        tempPath = path + FormatStr(".tmp%ld.%d", static_cast<long>(getpid()), attempt);
+        fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt > 100))
+            throw EFileError(FormatStr("Cannot create file \"%s\". %s", path.c_str(),
+                                       SystemReason(errno).c_str()));
+    }
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    int error = 0;
+    while (left > 0 && error == 0) {
+        const ssize_t written = write(fd, data, left);
+        if (written < 0) {
+            if (errno != EINTR)
+                error = errno;
+        } else {
+            data += written;
+            left -= static_cast<std::size_t>(written);
+        }
+    }
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && std::rename(tempPath.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        std::remove(tempPath.c_str());
+        throw EFileError(FormatStr("Cannot write file \"%s\". %s", path.c_str(),
+                                   SystemReason(error).c_str()));
+    }
+}
+
+struct TCompareOptions {
+    bool Check = true;
+    bool Utf8 = true;
+    bool Quiet = false;
+    std::string Output;
+    std::vector<std::string> Positional;
+};
+
+// Takes "--name VALUE" or "--name=VALUE" at args[i]; true when it matched.
+bool TakeValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
+               std::string& value)
+{
+    const std::string& arg = args[i];
+    if (arg == name) {
+        if (i + 1 >= args.size())
+            throw EUsage(FormatStr("option %s needs a value", arg.c_str()));
+        value = args[++i];
+        return true;
+    }
+    if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0
+        && arg[name.size()] == '=') {
+        value = arg.substr(name.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+TCompareOptions ParseCompare(const std::vector<std::string>& args)
+{
+    TCompareOptions options;
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string value;
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            options.Positional.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            throw THelpRequest{};
+        } else if (arg == "--no-check") {
+            options.Check = false;
+        } else if (arg == "--quiet" || arg == "-q") {
+            options.Quiet = true;
+        } else if (TakeValue(args, i, "--output", value) || TakeValue(args, i, "-o", value)) {
+            if (value.empty())
+                throw EUsage("option --output needs a file name");
+            options.Output = value;
+        } else if (TakeValue(args, i, "--encoding", value)) {
+            if (value == "utf-8" || value == "utf8" || value == "UTF-8")
+                options.Utf8 = true;
+            else if (value == "cp1251" || value == "windows-1251")
+                options.Utf8 = false;
+            else
+                throw EUsage(FormatStr("unknown encoding '%s' (utf-8 or cp1251)", value.c_str()));
+        } else {
+            throw EUsage(FormatStr("unknown option '%s' for compare", arg.c_str()));
+        }
+    }
+    if (options.Positional.empty())
+        throw EUsage("compare needs a FOLDER");
+    return options;
+}
+
+int RunCompare(const std::vector<std::string>& args, TCommandLineIO& io)
+{
+    const TCompareOptions options = ParseCompare(args);
+    TComparisonInput input;
+    input.Folder = options.Positional[0];
+    input.FileNames.assign(options.Positional.begin() + 1, options.Positional.end());
+    if (input.FileNames.empty())
+        input.FileNames = ListExportFiles(input.Folder);
+    input.CheckBarCodes = options.Check;
+
+    TProgressSink quiet;
+    TTerminalProgress terminal(io.Err);
+    TProgressSink& sink = (options.Quiet || !io.ErrIsTerminal) ? quiet : terminal;
+    const TClock clock = io.Clock ? io.Clock : TClock(&Now);
+    const TComparisonReport report = RunComparison(input, clock, sink);
+
+    std::string text;
+    for (const std::string& line : report.Lines) {
+        text += options.Utf8 ? AnsiToUtf8(line) : line;
+        text += "\r\n";
+    }
+    if (options.Output.empty())
+        io.Out.write(text.data(), static_cast<std::streamsize>(text.size())).flush();
+    else
+        WriteFileAtomically(options.Output, text);
+    return report.RemarkCount == 0 ? 0 : 1;
+}
+
+int RunList(const std::vector<std::string>& args, TCommandLineIO& io)
+{
+    bool verbose = false;
+    std::vector<std::string> positional;
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-')
+            positional.push_back(arg);
+        else if (arg == "--")
+            optionsEnded = true;
+        else if (arg == "--help" || arg == "-h")
+            throw THelpRequest{};
+        else if (arg == "--verbose" || arg == "-v")
+            verbose = true;
+        else
+            throw EUsage(FormatStr("unknown option '%s' for list", arg.c_str()));
+    }
+    if (positional.size() != 1)
+        throw EUsage("list needs exactly one FOLDER");
+
+    for (const TExportFileVerdict& verdict : CheckExportFiles(positional[0])) {
+        if (!verbose) {
+            if (verdict.Usable)
+                io.Out << verdict.Name << '\n';
+        } else if (verdict.Usable) {
+            io.Out << verdict.Name << ": listed\n";
+        } else if (!verdict.MissingField.empty()) {
+            io.Out << verdict.Name << ": left out, no field " << verdict.MissingField << '\n';
+        } else {
+            io.Out << verdict.Name << ": left out, " << AnsiToUtf8(verdict.Reason) << '\n';
+        }
+    }
+    io.Out.flush();
+    return 0;
+}
+
+} // namespace
+
+std::string CommandLineUsage()
+{
+    return "Usage:\n"
+           "  parivox                 start the window\n"
+           "  parivox FOLDER          start the window on FOLDER\n"
+           "  parivox list [--verbose] FOLDER\n"
+           "      Print the export files of FOLDER the comparison can use, one per line, in the\n"
+           "      window's order: *.dbf entries that open and carry the fields ISDEL, CATEGORY,\n"
+           "      KOD, NAME, ISMAIN and KEYNUMBER. --verbose prints every *.dbf entry with its\n"
+           "      verdict (listed, or why it is left out).\n"
+           "  parivox compare [--no-check] [--encoding utf-8|cp1251] [--output FILE] [--quiet]\n"
+           "                  FOLDER [NAME ...]\n"
+           "      Compare the named files of FOLDER in the given order (all usable files when\n"
+           "      none is named) and write the report, lines ending in CR LF.\n"
+           "      --no-check       report only barcodes with differing names, not the EAN check\n"
+           "      --encoding ENC   utf-8 (default) or cp1251 (the window's bytes)\n"
+           "      --output FILE    write the report to FILE (replaced only when complete)\n"
+           "      --quiet          no progress line on standard error\n"
+           "      Exit status: 0 no remark, 1 remarks, 2 failure (message on standard error).\n"
+           "  parivox --help          this text\n";
+}
+
+bool IsCommandLineCommand(std::string_view firstArgument)
+{
+    return firstArgument == "list" || firstArgument == "compare" || firstArgument == "--help"
+        || firstArgument == "-h" || firstArgument == "help";
+}
+
+int RunCommandLine(const std::vector<std::string>& args, TCommandLineIO& io)
+{
+    try {
+        if (args.empty())
+            throw EUsage("no command given");
+        const std::string& command = args[0];
+        if (command == "list")
+            return RunList(args, io);
+        if (command == "compare")
+            return RunCompare(args, io);
+        if (command == "--help" || command == "-h" || command == "help")
+            throw THelpRequest{};
+        throw EUsage(FormatStr("unknown command '%s'", command.c_str()));
+    } catch (const THelpRequest&) {
+        // Asked for, so on standard output; the status is that of a usage error all the same,
+        // so that a script never takes the help text for a result.
+        io.Out << CommandLineUsage() << std::flush;
+        return 2;
+    } catch (const EUsage& e) {
+        io.Err << "parivox: " << e.Message() << '\n' << CommandLineUsage() << std::flush;
+        return 2;
+    } catch (const std::exception& e) {
+        // The message the window's error box would show; engine messages are ANSI.
+        io.Err << AnsiToUtf8(e.what()) << '\n' << std::flush;
+        return 2;
+    }
+}
+
+} // namespace parivox

@@ -1,0 +1,33 @@
+#pragma once
+// The command line of the same executable, for scripts and machines without a display:
+//   parivox list [--verbose] FOLDER
+//   parivox compare [--no-check] [--encoding utf-8|cp1251] [--output FILE] [--quiet] FOLDER [NAME ...]
+// No widgets are touched.
+
+#include "app/Comparison.h"
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parivox {
+
+struct TCommandLineIO {
+    std::ostream& Out;           // the report or the list; written as bytes
+    std::ostream& Err;           // messages (UTF-8) and the progress line
+    bool ErrIsTerminal = false;  // show the progress line on Err
+    TClock Clock;                // empty: the wall clock
+};
+
+// Whether `firstArgument` selects the command line rather than the window.
+bool IsCommandLineCommand(std::string_view firstArgument);
+
+// Runs the command in `args` (without the program name). Exit status: 0 done (compare: no
+// remark), 1 compare found remarks, 2 failure or usage error (message on Err).
+int RunCommandLine(const std::vector<std::string>& args, TCommandLineIO& io);
+
+// The usage text printed by --help and after a usage error.
+std::string CommandLineUsage();
+
+} // namespace parivox

@@ -1,0 +1,451 @@
+#include "Comparison.h"
+
+#include "BarCodesUnit.h"
+#include "dataset/Field.h"
+#include "dbf/MemDBFTable.h"
+#include "platform/AnsiText.h"
+#include "platform/CodePage.h"
+#include "platform/Directory.h"
+
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace parivox {
+
+void TProgressSink::SetStepText(const std::string&) {}
+void TProgressSink::SetPercent(double) {}
+void TProgressSink::CheckCancel() {}
+void TProgressSink::Stop() {}
+
+bool IsEANBarCode(std::string_view code) noexcept
+{
+    if (code.size() != 8 && code.size() != 13)
+        return false;
+    // A non-digit makes the check character NUL; it must not then match a NUL at the end.
+    const char check = CalcEANCheckDigit(code.substr(0, code.size() - 1));
+    return check != '\0' && check == code.back();
+}
+
+std::string ReadingStepText(std::string_view ansiFileName)
+{
+    std::string text = Utf8ToAnsi("Построение списка штрих-кодов для файла: ");
+    text += ansiFileName;
+    return text;
+}
+
+std::string ReportingStepText(std::string_view ansiBarCode)
+{
+    std::string text = Utf8ToAnsi("Сбор данных для штрих-кода: ");
+    text += ansiBarCode;
+    return text;
+}
+
+namespace {
+
+constexpr std::uint32_t NoId = 0xFFFFFFFFu;
+
+// Storage in fixed-size blocks: growing never moves what is stored, so a run of millions of
+// rows never needs room for two copies of its index.
+template <class T, unsigned BlockBits = 16>
+class TBlockVector {
+public:
+    std::uint32_t Size() const noexcept { return FSize; }
+    T& operator[](std::uint32_t i) noexcept { return FBlocks[i >> BlockBits][i & Mask]; }
+    const T& operator[](std::uint32_t i) const noexcept { return FBlocks[i >> BlockBits][i & Mask]; }
+
+    std::uint32_t Add(const T& value)
+    {
+        if (FSize == NoId)
+            throw Exception("Too many entries in the barcode index");
+        if ((FSize & Mask) == 0)
+            FBlocks.push_back(std::make_unique<T[]>(BlockSize));
+        (*this)[FSize] = value;
+        return FSize++;
+    }
+
+private:
+    static constexpr std::uint32_t BlockSize = 1u << BlockBits;
+    static constexpr std::uint32_t Mask = BlockSize - 1;
+    std::vector<std::unique_ptr<T[]>> FBlocks;
+    std::uint32_t FSize = 0;
+};
+
+// Bytes of the texts a run keeps, copied once into large blocks.
+class TTextArena {
+public:
+    std::string_view Store(std::string_view text)
+    {
+        if (text.size() > FRoom) {
+            const std::size_t size = text.size() > BlockSize ? text.size() : BlockSize;
+            FBlocks.push_back(std::make_unique<char[]>(size));
+            FNext = FBlocks.back().get();
+            FRoom = size;
+        }
+        if (!text.empty())
+            std::memcpy(FNext, text.data(), text.size());
+        const std::string_view stored(FNext, text.size());
+        FNext += text.size();
+        FRoom -= text.size();
+        return stored;
+    }
+
+private:
+    static constexpr std::size_t BlockSize = 256 * 1024;
+    std::vector<std::unique_ptr<char[]>> FBlocks;
+    char* FNext = nullptr;
+    std::size_t FRoom = 0;
+};
+
+// Open-addressing hash table of entry numbers; the entries themselves live elsewhere and
+// the caller says how to compare and create them.
+class THashSlots {
+public:
+    template <class Same, class Make>
+    std::uint32_t FindOrAdd(std::uint64_t hash64, Same same, Make make)
+    {
+        if ((FCount + 1) * 2 > FSlots.size())
+            Grow();
+        const auto hash = static_cast<std::uint32_t>(hash64 ^ (hash64 >> 32));
+        const std::size_t mask = FSlots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            TSlot& slot = FSlots[i];
+            if (slot.Id == NoId) {
+                const std::uint32_t id = make();
+                slot = {hash, id};
+                ++FCount;
+                return id;
+            }
+            if (slot.Hash == hash && same(slot.Id))
+                return slot.Id;
+        }
+    }
+
+private:
+    struct TSlot {
+        std::uint32_t Hash = 0;
+        std::uint32_t Id = NoId;
+    };
+
+    void Grow()
+    {
+        std::vector<TSlot> old(FSlots.empty() ? 1024 : FSlots.size() * 2);
+        old.swap(FSlots);
+        const std::size_t mask = FSlots.size() - 1;
+        for (const TSlot& slot : old) {
+            if (slot.Id == NoId)
+                continue;
+            std::size_t i = slot.Hash & mask;
+            while (FSlots[i].Id != NoId)
+                i = (i + 1) & mask;
+            FSlots[i] = slot;
+        }
+    }
+
+    std::vector<TSlot> FSlots;
+    std::size_t FCount = 0;
+};
+
+// Texts stored once, found by their exact bytes.
+class TTextPool {
+public:
+    std::uint32_t Intern(std::string_view text)
+    {
+        return FIndex.FindOrAdd(
+            std::hash<std::string_view>{}(text), [&](std::uint32_t id) { return FTexts[id] == text; },
+            [&] { return FTexts.Add(FArena.Store(text)); });
+    }
+    std::string_view Text(std::uint32_t id) const noexcept { return FTexts[id]; }
+    std::uint32_t Size() const noexcept { return FTexts.Size(); }
+
+private:
+    TTextArena FArena;
+    TBlockVector<std::string_view, 12> FTexts;
+    THashSlots FIndex;
+};
+
+// Goods names stored once, each also filed under its class of names equal ignoring case.
+class TNamePool {
+public:
+    std::uint32_t Intern(std::string_view text)
+    {
+        const std::uint32_t before = FPool.Size();
+        const std::uint32_t id = FPool.Intern(text);
+        if (id == before) {
+            const std::uint32_t fold = FFoldIndex.FindOrAdd(
+                AnsiFoldedHash(text),
+                [&](std::uint32_t cls) { return AnsiSameText(FPool.Text(FFoldFirst[cls]), text); },
+                [&] { return FFoldFirst.Add(id); });
+            FFoldOf.Add(fold);
+        }
+        return id;
+    }
+    std::string_view Text(std::uint32_t id) const noexcept { return FPool.Text(id); }
+    std::uint32_t FoldOf(std::uint32_t id) const noexcept { return FFoldOf[id]; }
+    std::uint32_t FoldCount() const noexcept { return FFoldFirst.Size(); }
+
+private:
+    TTextPool FPool;
+    TBlockVector<std::uint32_t, 12> FFoldOf;    // name -> its case-folded class
+    TBlockVector<std::uint32_t, 12> FFoldFirst; // class -> its first name
+    THashSlots FFoldIndex;
+};
+
+struct TBarCodeEntry {
+    std::string_view Text;                // as first met
+    std::uint32_t FirstRow = NoId;        // rows of the barcode, linked in reading order
+    std::uint32_t LastRow = NoId;
+    std::uint32_t FirstNameFold = NoId;   // case-folded class of the first row's name
+    bool NamesDiffer = false;             // a later row carried a name of another class
+};
+
+// The barcode index: barcodes in order of first appearance, found by their folded hash,
+// each with its rows in reading order. Only rows whose barcode gets a block are ever
+// turned into text, in the reporting phase.
+class TBarCodeIndex {
+public:
+    void AddRow(std::string_view barCode, const TGoodsInfo& row)
+    {
+        const std::uint32_t rowId = FRows.Add(row);
+        FNextRow.Add(NoId);
+        const std::uint32_t nameFold = FNames.FoldOf(row.GoodsName);
+        const std::uint32_t code = FIndex.FindOrAdd(
+            AnsiFoldedHash(barCode),
+            [&](std::uint32_t id) { return AnsiSameText(FBarCodes[id].Text, barCode); },
+            [&] {
+                TBarCodeEntry entry;
+                entry.Text = FArena.Store(barCode);
+                entry.FirstNameFold = nameFold;
+                return FBarCodes.Add(entry);
+            });
+        TBarCodeEntry& entry = FBarCodes[code];
+        if (entry.FirstRow == NoId)
+            entry.FirstRow = rowId;
+        else
+            FNextRow[entry.LastRow] = rowId;
+        entry.LastRow = rowId;
+        if (nameFold != entry.FirstNameFold)
+            entry.NamesDiffer = true;
+    }
+
+    TTextPool& Categories() noexcept { return FCategories; }
+    TNamePool& Names() noexcept { return FNames; }
+    std::uint32_t BarCodeCount() const noexcept { return FBarCodes.Size(); }
+    const TBarCodeEntry& BarCode(std::uint32_t i) const noexcept { return FBarCodes[i]; }
+    const TGoodsInfo& Row(std::uint32_t id) const noexcept { return FRows[id]; }
+    std::uint32_t NextRow(std::uint32_t id) const noexcept { return FNextRow[id]; }
+
+private:
+    TTextPool FCategories;
+    TNamePool FNames;
+    TTextArena FArena; // barcode texts
+    TBlockVector<TBarCodeEntry, 12> FBarCodes;
+    THashSlots FIndex;
+    TBlockVector<TGoodsInfo> FRows;
+    TBlockVector<std::uint32_t> FNextRow;
+};
+
+// The fixed texts of the report, in ANSI.
+struct TReportTexts {
+    std::string StartSuffix = Utf8ToAnsi(" - начало обработки");
+    std::string EndSuffix = Utf8ToAnsi(" - обработка завершена. Всего замечаний: ");
+    std::string NamesHeaderPrefix = "[";
+    std::string NamesHeaderMiddle = Utf8ToAnsi("] - зафиксировано ");
+    std::string NamesHeaderSuffix =
+        Utf8ToAnsi(" отличающихся наименования товара в следующих dbf-файлах:");
+    std::string InvalidHeaderPrefix = Utf8ToAnsi("Штрих-код [");
+    std::string InvalidHeaderSuffix = Utf8ToAnsi("] не является кодом EAN!");
+    std::string EanRemark = Utf8ToAnsi("Штрих-код не является кодом EAN!");
+    std::string LengthRemark = Utf8ToAnsi("Длина штрих-кода превышает 13 символов!");
+    std::string DeletedMark = Utf8ToAnsi(" ЗАПИСЬ УДАЛЕНА ");
+    std::string AdditionalMark = Utf8ToAnsi(" ДОП.ШТРИХ-КОД ");
+    std::string FileLabel = Utf8ToAnsi(" ФАЙЛ: \"");
+    std::string RecordLabel = Utf8ToAnsi("\" ЗАПИСЬ: ");
+    std::string CategoryLabel = Utf8ToAnsi(" КАТЕГОРИЯ: ");
+};
+
+// The fields of one file the walk reads. KOD is taken before the walk; the others at the
+// first row, so that a file without visible rows needs only KOD, as a lookup per row would.
+struct TRowFields {
+    TField* Kod = nullptr;
+    TField* Category = nullptr;
+    TField* Name = nullptr;
+    TField* IsDel = nullptr;
+    TField* IsMain = nullptr;
+    bool IsDelLogical = false;
+
+    void Resolve(const TMemDBFTable& table)
+    {
+        Category = &table.RequireField("CATEGORY");
+        Name = &table.RequireField("NAME");
+        IsDel = &table.RequireField("ISDEL");
+        IsMain = &table.RequireField("ISMAIN");
+        IsDelLogical = IsDel->DataType() == ftBoolean;
+    }
+};
+
+// Everything one run owns; freed when it goes out of scope, whichever way the run ends.
+class TComparisonRun {
+public:
+    TComparisonRun(const TComparisonInput& input, const TClock& clock, TProgressSink& sink)
+        : FInput(input), FClock(clock), FSink(sink)
+    {
+    }
+
+    void ReadFiles()
+    {
+        const std::string folder = IncludeTrailingPathDelimiter(FInput.Folder);
+        std::string kod, category, name, lastCategory;
+        std::uint32_t lastCategoryId = NoId;
+        for (const std::string& fileName : FInput.FileNames) {
+            FFiles.push_back({Utf8ToAnsi(fileName), std::make_unique<TMemDBFTable>()});
+            const auto fileNo = static_cast<std::uint32_t>(FFiles.size() - 1);
+            TMemDBFTable& table = *FFiles.back().Table;
+            table.SetFileName(folder + fileName);
+            table.OpenDataset();
+            FSink.SetStepText(ReadingStepText(FFiles.back().AnsiName));
+
+            TRowFields fields;
+            fields.Kod = &table.RequireField("KOD");
+            const double total = table.RecordTotal();
+            while (!table.AtEnd()) {
+                const int recordNo = table.RecordNumber();
+                FSink.SetPercent(recordNo / total * 100.0);
+                FSink.CheckCancel();
+                if (!fields.Category)
+                    fields.Resolve(table);
+
+                fields.Kod->ReadText(kod);
+                fields.Category->ReadText(category);
+                fields.Name->ReadText(name);
+                TGoodsInfo row;
+                if (lastCategoryId == NoId || category != lastCategory) {
+                    lastCategoryId = FIndex.Categories().Intern(category);
+                    lastCategory = category;
+                }
+                row.Category = lastCategoryId;
+                row.GoodsName = FIndex.Names().Intern(name);
+                row.IsDeleted = fields.IsDelLogical ? fields.IsDel->ValueBoolean()
+                                                    : fields.IsDel->ValueInteger() == 1;
+                row.IsMain = fields.IsMain->ValueInteger() == 1;
+                row.RecordNo = recordNo;
+                row.FileNo = fileNo;
+                FIndex.AddRow(kod, row);
+                table.MoveNext();
+            }
+        }
+    }
+
+    TComparisonReport Report()
+    {
+        const TReportTexts texts;
+        TComparisonReport report;
+        std::vector<std::string>& lines = report.Lines;
+        lines.push_back(DateTimeToStr(FClock()) + texts.StartSuffix);
+
+        const std::uint32_t count = FIndex.BarCodeCount();
+        // Per name class, the last barcode (plus one) that counted it: distinct names of a
+        // barcode in one pass over its rows.
+        std::vector<std::uint32_t> nameSeen(FIndex.Names().FoldCount(), 0);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const TBarCodeEntry& entry = FIndex.BarCode(i);
+            FSink.SetStepText(ReportingStepText(entry.Text));
+            FSink.SetPercent(static_cast<double>(i) / count * 100.0);
+            FSink.CheckCancel();
+
+            const bool tooLong = entry.Text.size() > 13;
+            if (entry.NamesDiffer) {
+                int names = 0;
+                for (std::uint32_t r = entry.FirstRow; r != NoId; r = FIndex.NextRow(r)) {
+                    std::uint32_t& seen = nameSeen[FIndex.Names().FoldOf(FIndex.Row(r).GoodsName)];
+                    if (seen != i + 1) {
+                        seen = i + 1;
+                        ++names;
+                    }
+                }
+                lines.emplace_back();
+                lines.push_back(texts.NamesHeaderPrefix + std::string(entry.Text)
+                                + texts.NamesHeaderMiddle + std::to_string(names)
+                                + texts.NamesHeaderSuffix);
+                AppendRowLines(entry, texts, lines);
+                if (FInput.CheckBarCodes) {
+                    if (!IsEANBarCode(entry.Text))
+                        lines.push_back(texts.EanRemark);
+                    if (tooLong)
+                        lines.push_back(texts.LengthRemark);
+                }
+                ++report.RemarkCount;
+            } else if (FInput.CheckBarCodes && !IsEANBarCode(entry.Text)) {
+                lines.emplace_back();
+                lines.push_back(texts.InvalidHeaderPrefix + std::string(entry.Text)
+                                + texts.InvalidHeaderSuffix);
+                if (tooLong)
+                    lines.push_back(texts.LengthRemark);
+                AppendRowLines(entry, texts, lines);
+                ++report.RemarkCount;
+            }
+        }
+
+        lines.emplace_back();
+        lines.push_back(DateTimeToStr(FClock()) + texts.EndSuffix
+                        + std::to_string(report.RemarkCount));
+        return report;
+    }
+
+private:
+    struct TFile {
+        std::string AnsiName;
+        std::unique_ptr<TMemDBFTable> Table;
+    };
+
+    void AppendRowLines(const TBarCodeEntry& entry, const TReportTexts& texts,
+                        std::vector<std::string>& lines) const
+    {
+        for (std::uint32_t r = entry.FirstRow; r != NoId; r = FIndex.NextRow(r)) {
+            const TGoodsInfo& row = FIndex.Row(r);
+            std::string line = "    \"";
+            line += FIndex.Names().Text(row.GoodsName);
+            line += "\". ";
+            line += row.IsDeleted ? texts.DeletedMark : std::string(" ");
+            line += ' ';
+            line += row.IsMain ? std::string(" ") : texts.AdditionalMark;
+            line += texts.FileLabel;
+            line += FFiles[row.FileNo].AnsiName;
+            line += texts.RecordLabel;
+            line += std::to_string(row.RecordNo);
+            line += texts.CategoryLabel;
+            line += FIndex.Categories().Text(row.Category);
+            lines.push_back(std::move(line));
+        }
+    }
+
+    const TComparisonInput& FInput;
+    const TClock& FClock;
+    TProgressSink& FSink;
+    std::vector<TFile> FFiles;
+    TBarCodeIndex FIndex;
+};
+
+} // namespace
+
+TComparisonReport RunComparison(const TComparisonInput& input, const TClock& clock,
+                                TProgressSink& sink)
+{
+    TComparisonReport report;
+    {
+        // Declared outside the guarded part, so that the sink is stopped before the run's
+        // tables and index are freed, as the window expects.
+        TComparisonRun run(input, clock, sink);
+        try {
+            run.ReadFiles();
+            report = run.Report();
+        } catch (...) {
+            sink.Stop();
+            throw;
+        }
+        sink.Stop();
+    }
+    return report;
+}
+
+} // namespace parivox

@@ -1,0 +1,74 @@
+#pragma once
+// The goods comparison: reads the ticked export files into an index by barcode and writes
+// the report of barcodes carrying more than one goods name (and, with the check option,
+// of barcodes that are no EAN code). Knows nothing of widgets: the window, the command
+// line and the tests call it with their own progress sink and clock.
+
+#include "platform/Regional.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parivox {
+
+// What the comparison tells about its progress. The default does nothing, which is what
+// the tests and a quiet command line want. The window adapts its progress viewer to it.
+class TProgressSink {
+public:
+    virtual ~TProgressSink() = default;
+    // The current step as line 10 of the progress window (ANSI); replaces the whole line.
+    virtual void SetStepText(const std::string& ansi);
+    // 0..100.
+    virtual void SetPercent(double percent);
+    // Raises when the user has cancelled; the exception ends the run. Called after every
+    // SetPercent.
+    virtual void CheckCancel();
+    // Called exactly once when the run ends, however it ends, before anything is freed.
+    virtual void Stop();
+};
+
+// The current local date and time; passed in so that tests can fix it.
+using TClock = std::function<TDateTime()>;
+
+struct TComparisonInput {
+    std::string Folder;                 // the folder text as typed (native encoding, UTF-8)
+    std::vector<std::string> FileNames; // the ticked bare file names, in list order (UTF-8)
+    bool CheckBarCodes = true;          // also report barcodes that are no EAN code
+};
+
+struct TComparisonReport {
+    std::vector<std::string> Lines; // ANSI, without line breaks
+    int RemarkCount = 0;            // barcodes that received a block
+};
+
+// One row taken from an export file, as the index keeps it: the texts are stored once per
+// run and referred to by number (TComparisonTexts below); the row's own spelling of the
+// barcode is not kept, since the report shows the barcode as first met.
+struct TGoodsInfo {
+    std::uint32_t Category = 0;  // text number of CATEGORY
+    std::uint32_t GoodsName = 0; // text number of NAME
+    std::int32_t RecordNo = 0;   // RecordNumber, counting from 1
+    std::uint32_t FileNo : 30 = 0;
+    std::uint32_t IsDeleted : 1 = 0;
+    std::uint32_t IsMain : 1 = 0;
+};
+
+// True when `code` is 8 or 13 characters long and its last character is the EAN check
+// digit of the characters before it. Any bytes are accepted.
+bool IsEANBarCode(std::string_view code) noexcept;
+
+// Runs the comparison. Every failure (a file that does not open, a missing field, a value
+// that does not convert, a cancel raised by the sink) ends the run with that exception after
+// `sink.Stop()` and after everything the run built is freed; nothing is returned then.
+TComparisonReport RunComparison(const TComparisonInput& input, const TClock& clock,
+                                TProgressSink& sink);
+
+// The text of the comparison's step lines and report lines (ANSI), for the window's
+// progress adapter and for tests.
+std::string ReadingStepText(std::string_view ansiFileName);
+std::string ReportingStepText(std::string_view ansiBarCode);
+
+} // namespace parivox

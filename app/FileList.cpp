@@ -1,0 +1,62 @@
+#include "FileList.h"
+
+#include "dbf/MemDBFTable.h"
+#include "platform/Directory.h"
+#include "platform/Exception.h"
+
+#include <exception>
+
+namespace parivox {
+
+const char* const ExportFieldNames[6] = {"ISDEL", "CATEGORY", "KOD", "NAME", "ISMAIN", "KEYNUMBER"};
+
+namespace {
+
+TExportFileVerdict CheckOne(const std::string& folder, const std::string& name)
+{
+    TExportFileVerdict verdict;
+    verdict.Name = name;
+    // Any failure leaves the file out; the refresh swallows it, the verbose list shows it.
+    try {
+        TMemDBFTable table;
+        table.SetFileName(folder + name);
+        table.OpenDataset();
+        for (const char* field : ExportFieldNames) {
+            if (!table.LookupField(field)) {
+                verdict.MissingField = field;
+                verdict.Reason = FormatStr("Field '%s' not found", field);
+                return verdict;
+            }
+        }
+        verdict.Usable = true;
+    } catch (const std::exception& e) {
+        verdict.Reason = e.what();
+    } catch (...) {
+        verdict.Reason = "Unknown failure";
+    }
+    return verdict;
+}
+
+} // namespace
+
+std::vector<TExportFileVerdict> CheckExportFiles(const std::string& folder)
+{
+    const std::string prefix = IncludeTrailingPathDelimiter(folder);
+    const std::vector<std::string> names = FindEntries(prefix, "*.dbf");
+    std::vector<TExportFileVerdict> verdicts(names.size());
+    // Tested from the last to the first, each table freed before the next is opened.
+    for (std::size_t i = names.size(); i-- > 0;)
+        verdicts[i] = CheckOne(prefix, names[i]);
+    return verdicts;
+}
+
+std::vector<std::string> ListExportFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (TExportFileVerdict& verdict : CheckExportFiles(folder))
+        if (verdict.Usable)
+            names.push_back(std::move(verdict.Name));
+    return names;
+}
+
+} // namespace parivox

@@ -1,0 +1,70 @@
+#include "app/BarCodesUnit.h"
+#include "app/Comparison.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace parivox {
+namespace {
+
+TEST(CalcEANCheckDigit, WeightsThreeAndOneFromTheRight)
+{
+    struct Case {
+        std::string Digits;
+        char Expected;
+    };
+    const Case cases[] = {
+        {"200123456789", '3'},
+        {"2012345", '1'},
+        {"290000000001", '8'},
+        {"200000000006", '0'}, // sum a multiple of 10
+        {"", '0'},
+        {"7", '9'},            // 7*3 = 21
+        {"12345678901234567890123456789", '5'},
+        {"20012345678A", '\0'},
+        {" 200123456789", '\0'},
+        {std::string("2001\0" "2345678", 12), '\0'},
+        {"\xff", '\0'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Digits);
+        EXPECT_EQ(c.Expected, CalcEANCheckDigit(c.Digits));
+    }
+}
+
+TEST(IsEANBarCode, LengthEightOrThirteenWithTheRightCheckDigit)
+{
+    struct Case {
+        std::string Code;
+        bool Valid;
+    };
+    const Case cases[] = {
+        {"2001234567893", true},
+        {"2001234567890", false},
+        {"20123451", true},
+        {"20123452", false},
+        {"2900000000018", true},
+        {"2000000000060", true},
+        {"200123456789", false},   // 12 digits, UPC-A length
+        {"02001234567893", false}, // 14 digits
+        {"0", false},
+        {"", false},
+        {"200A234567893", false},
+        {" 2012345", false},       // 8 characters, leading blank
+        {"2012345 ", false},       // trailing blank
+        {"2001234567893 ", false}, // 14 characters
+        {"200123456789X", false},
+        {std::string("2012345\0", 8), false}, // a NUL last never equals a computed digit
+        {std::string("201\0" "3451", 8), false},
+        {std::string("A234567\0", 8), false}, // NUL check character against a NUL at the end
+        {std::string("\0\0\0\0\0\0\0\0\0\0\0\0\0", 13), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Code);
+        EXPECT_EQ(c.Valid, IsEANBarCode(c.Code));
+    }
+}
+
+} // namespace
+} // namespace parivox
