@@ -1,0 +1,308 @@
+// The main window as laid out: every control's name, place, size, text, font and tab order,
+// the anchors, the folder edit's dialog, and the export of the report.
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <sys/resource.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "app/DirectoryEdit.h"
+#include "app/SaveDialog.h"
+#include "app/Unit1.h"
+#include "tests/support/TempDir.h"
+
+namespace parivox {
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A window over a folder that does not exist, with recording boxes instead of modal ones.
+class WindowFormTest : public testing::Test {
+protected:
+    WindowFormTest()
+        : Form(QString::fromStdString(Dir.File("no-such-folder")))
+    {
+        Form.ErrorBox = [this](const QString& message) { Errors << message; };
+        Form.InformationBox = [this](const QString& message) { Messages << message; };
+    }
+
+    test::TTempDir Dir;
+    TForm1 Form;
+    QStringList Errors;
+    QStringList Messages;
+};
+
+TEST_F(WindowFormTest, WindowHasItsCaptionSizeAndFont)
+{
+    EXPECT_EQ(Form.objectName(), QStringLiteral("Form1"));
+    EXPECT_EQ(Form.windowTitle(), U("Программа для поиска товаров с одинаковым штрих-кодом"));
+    EXPECT_EQ(Form.size(), QSize(868, 606));
+    EXPECT_EQ(Form.pos(), QPoint(0, 0));
+    EXPECT_EQ(Form.font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(Form.font().pixelSize(), 13);
+    EXPECT_FALSE(Form.font().bold());
+    EXPECT_EQ(Form.palette().color(QPalette::Window), Form.palette().color(QPalette::Button));
+    EXPECT_TRUE(Form.isWindow());
+}
+
+TEST_F(WindowFormTest, EveryControlHasItsNamePlaceAndText)
+{
+    struct Case {
+        const char* Name;
+        QRect Geometry;
+        const char* Text; // nullptr: checked elsewhere
+    };
+    const Case cases[] = {
+        { "Label2", { 8, 8, 851, 32 }, nullptr },
+        { "Label1", { 8, 46, 760, 32 }, nullptr },
+        { "Label3", { 8, 88, 277, 16 }, "2. Укажите полученные файлы экспорта (dbf):" },
+        { "Label7", { 16, 111, 130, 16 }, "Укажите директорию:" },
+        { "Label8", { 221, 110, 459, 16 }, "Поставьте флаг напротив файлов, соответствующих справочникам товаров:" },
+        { "DirectoryEdit1", { 16, 128, 185, 24 }, nullptr },
+        { "clbFileList", { 221, 128, 363, 125 }, nullptr },
+        { "SpeedButton1", { 12, 165, 185, 22 }, "Обновить список файлов" },
+        { "Label6", { 12, 267, 335, 16 }, "3. Начните сравнение с помощью нажатия этой кнопки:" },
+        { "Button1", { 353, 269, 200, 32 }, "Начать сравнение" },
+        { "cbCheckBarCodes", { 32, 284, 265, 17 }, "Проверять правильность штрих-кодов" },
+        { "Label4", { 12, 307, 828, 16 },
+          "4. Ознакомьтесь с результатами сравнения. При необходимости сохраните результаты в файл или "
+          "скопируйте в MS Word и распечатайте:" },
+        { "Memo1", { 16, 328, 835, 228 }, nullptr },
+        { "Button2", { 16, 567, 89, 27 }, "Копировать" },
+        { "Button3", { 120, 567, 97, 27 }, "Сохранить..." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* widget = Form.findChild<QWidget*>(QString::fromLatin1(c.Name), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), c.Geometry);
+        if (c.Text == nullptr)
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            EXPECT_EQ(label->text(), U(c.Text));
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            EXPECT_EQ(button->text(), U(c.Text));
+        else
+            ADD_FAILURE() << "no text to compare";
+    }
+}
+
+TEST_F(WindowFormTest, TwoLineTextsHintAndSettingsAreAsWritten)
+{
+    EXPECT_EQ(Form.Label2->text(),
+              U("Вы обновили библиотеки Kalmo9.dll и KalmoRep9.dll? Если так, то выберите меню \"Экспорт \\ "
+                "Параметры экспорта для товаров\nи найдите флаг \"Экспортировать все товары\". Нашли? Значит "
+                "все в порядке! Снимите его и нажмите \"\xD0\x9E\xD0\x9A\". Начнем?"));
+    EXPECT_TRUE(Form.Label2->font().bold());
+    EXPECT_EQ(Form.Label1->text(),
+              U("1. Выполните на АЗС или в Офисе экспорт справочника товаров (из меню \"Экспорт\") для всех "
+                "товарных отделов для всех АЗС.\nОбязательно укажите несколько последних смен (диапазон должен "
+                "быть не менее 2-х месяцев)."));
+    EXPECT_TRUE(Form.Label1->wordWrap());
+    EXPECT_EQ(Form.Button2->toolTip(), U("Убедитесь, что текущая раскладка - \nРУССКАЯ!"));
+
+    EXPECT_TRUE(Form.Button1->font().bold());
+    EXPECT_EQ(Form.Button1->font().pixelSize(), 16);
+    EXPECT_EQ(Form.Label3->font().pixelSize(), 13);
+    EXPECT_EQ(Form.DirectoryEdit1->text(), QString::fromStdString(Dir.File("no-such-folder")));
+    EXPECT_EQ(Form.DirectoryEdit1->InitialDir, QStringLiteral("C:\\VORTA\\Export"));
+    EXPECT_TRUE(Form.cbCheckBarCodes->isChecked());
+    EXPECT_TRUE(Form.Memo1->toPlainText().isEmpty());
+    EXPECT_EQ(Form.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(Form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(Form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_FALSE(Form.Memo1->isReadOnly());
+    EXPECT_FALSE(Form.clbFileList->isSortingEnabled());
+    EXPECT_EQ(Form.SpeedButton1->focusPolicy(), Qt::NoFocus);
+
+    EXPECT_EQ(Form.SaveDialog1->Title, U("Укажите имя файла"));
+    EXPECT_EQ(Form.SaveDialog1->FileName, U("РезультатСравнения"));
+    EXPECT_EQ(Form.SaveDialog1->InitialDir, QStringLiteral("C:\\VORTA"));
+    EXPECT_EQ(Form.SaveDialog1->Filters, QStringList({ U("Текстовый файл (*.txt)"), U("Все файлы (*.*)") }));
+    EXPECT_EQ(Form.SaveDialog1->DefaultSuffix, QStringLiteral("txt"));
+}
+
+TEST_F(WindowFormTest, TabOrderFollowsTheLayout)
+{
+    const QStringList expected { QStringLiteral("DirectoryEdit1"), QStringLiteral("clbFileList"),
+                                 QStringLiteral("Button1"),        QStringLiteral("Memo1"),
+                                 QStringLiteral("cbCheckBarCodes"), QStringLiteral("Button2"),
+                                 QStringLiteral("Button3") };
+    QStringList order;
+    QWidget* widget = Form.DirectoryEdit1;
+    do {
+        if (widget->parentWidget() == &Form && (widget->focusPolicy() & Qt::TabFocus) != 0)
+            order << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != Form.DirectoryEdit1 && order.size() <= expected.size());
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(WindowFormTest, MemoGrowsWithTheWindowAndButtonsStayBottomLeft)
+{
+    Form.show();
+    Form.resize(1000, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form.Memo1->geometry(), QRect(16, 328, 835 + 132, 228 + 94));
+    EXPECT_EQ(Form.Button2->geometry(), QRect(16, 567 + 94, 89, 27));
+    EXPECT_EQ(Form.Button3->geometry(), QRect(120, 567 + 94, 97, 27));
+    EXPECT_EQ(Form.Button1->geometry(), QRect(353, 269, 200, 32));
+
+    Form.resize(868, 606);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form.Memo1->geometry(), QRect(16, 328, 835, 228));
+    EXPECT_EQ(Form.Button3->geometry(), QRect(120, 567, 97, 27));
+}
+
+TEST_F(WindowFormTest, BrowseDialogStartsAtTheEditsFolderOrTheRoot)
+{
+    QString startedAt;
+    Form.DirectoryEdit1->BrowseForFolder = [&](QWidget*, const QString& start) {
+        startedAt = start;
+        return QString();
+    };
+    Form.DirectoryEdit1->setText(QString::fromStdString(Dir.Path()));
+    Form.DirectoryEdit1->BrowseAction()->trigger();
+    EXPECT_EQ(startedAt, QString::fromStdString(Dir.Path()));
+
+    Form.DirectoryEdit1->setText(QString::fromStdString(Dir.File("missing")));
+    Form.DirectoryEdit1->BrowseAction()->trigger();
+    EXPECT_EQ(startedAt, QDir::rootPath());
+}
+
+TEST_F(WindowFormTest, CancelledBrowseChangesNothing)
+{
+    Form.clbFileList->addItem(QStringLiteral("kept.dbf"));
+    const QString before = Form.DirectoryEdit1->text();
+    Form.DirectoryEdit1->BrowseForFolder = [](QWidget*, const QString&) { return QString(); };
+    Form.DirectoryEdit1->BrowseAction()->trigger();
+    EXPECT_EQ(Form.DirectoryEdit1->text(), before);
+    ASSERT_EQ(Form.clbFileList->count(), 1);
+    EXPECT_EQ(Form.clbFileList->item(0)->text(), QStringLiteral("kept.dbf"));
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+// The text the memo holds after a comparison or after the user typed: Cyrillic, Latin and
+// line breaks, saved as code page 1251 with CR LF.
+const char* const EditedReport = "[2001234567893] - Шоколад\nЁлка ёж\n";
+const std::string EditedReportBytes = "[2001234567893] - \xD8\xEE\xEA\xEE\xEB\xE0\xE4\r\n\xA8\xEB\xEA\xE0 \xB8\xE6\r\n";
+
+TEST_F(WindowFormTest, SaveWritesTheEditedMemoAsAnsiWithCrLf)
+{
+    const std::string path = Dir.File("report.txt");
+    Form.SaveDialog1->ExecuteHook = [&](TSaveDialog& dialog) {
+        dialog.FileName = QString::fromStdString(path);
+        return true;
+    };
+    Form.Memo1->setPlainText(U(EditedReport));
+    Form.Button3->click();
+    EXPECT_EQ(ReadBytes(path), EditedReportBytes);
+    EXPECT_EQ(Messages, QStringList { U("Файл успешно сохранен!") });
+    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_EQ(Form.SaveDialog1->FileName, QString::fromStdString(path)); // offered next time
+}
+
+TEST_F(WindowFormTest, SaveBeforeAnyComparisonWritesAnEmptyFile)
+{
+    const std::string path = Dir.File("empty.txt");
+    WriteBytes(path, "old contents");
+    Form.SaveDialog1->ExecuteHook = [&](TSaveDialog& dialog) {
+        dialog.FileName = QString::fromStdString(path);
+        return true;
+    };
+    Form.Button3->click();
+    EXPECT_EQ(ReadBytes(path), std::string());
+    EXPECT_EQ(Messages.size(), 1);
+}
+
+TEST_F(WindowFormTest, CancelledSaveWritesAndShowsNothing)
+{
+    Form.SaveDialog1->ExecuteHook = [](TSaveDialog&) { return false; };
+    Form.Memo1->setPlainText(U(EditedReport));
+    Form.Button3->click();
+    EXPECT_TRUE(Messages.isEmpty());
+    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_TRUE(QDir(QString::fromStdString(Dir.Path())).isEmpty());
+}
+
+TEST_F(WindowFormTest, SaveIntoAMissingFolderShowsTheErrorOnly)
+{
+    const std::string path = Dir.File("missing/report.txt");
+    Form.SaveDialog1->ExecuteHook = [&](TSaveDialog& dialog) {
+        dialog.FileName = QString::fromStdString(path);
+        return true;
+    };
+    Form.Button3->click();
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].startsWith(QStringLiteral("Cannot create file ") + QString::fromStdString(path) + QStringLiteral(": ")))
+        << Errors[0].toStdString();
+    EXPECT_TRUE(Messages.isEmpty());
+}
+
+// A write that fails halfway (here: past the file size limit, which holds for root too)
+// must leave the file that was there as it was.
+TEST_F(WindowFormTest, FailedWriteLeavesTheOldFileIntact)
+{
+    const std::string path = Dir.File("report.txt");
+    WriteBytes(path, "the previous report");
+    Form.SaveDialog1->ExecuteHook = [&](TSaveDialog& dialog) {
+        dialog.FileName = QString::fromStdString(path);
+        return true;
+    };
+    Form.Memo1->setPlainText(QString(100000, QLatin1Char('x')));
+
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Form.Button3->click();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(ReadBytes(path), "the previous report");
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].startsWith(QStringLiteral("Cannot write file ") + QString::fromStdString(path)))
+        << Errors[0].toStdString();
+    EXPECT_TRUE(Messages.isEmpty());
+    EXPECT_EQ(QDir(QString::fromStdString(Dir.Path())).entryList(QDir::Files), QStringList { QStringLiteral("report.txt") });
+}
+
+TEST_F(WindowFormTest, CopyPutsTheEditedMemoOnTheClipboard)
+{
+    Form.Memo1->setPlainText(U(EditedReport));
+    Form.Memo1->appendPlainText(U("дописано"));
+    Form.Button2->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), U(EditedReport) + U("\nдописано"));
+    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_TRUE(Messages.isEmpty());
+}
+
+} // namespace
+} // namespace parivox
