@@ -1,0 +1,59 @@
+// Feeds arbitrary bytes to the DBF reader through the in-memory path the table uses. A
+// refusal (parivox::Exception) is a correct answer; a crash, any other exception, a hang or
+// a huge allocation is a finding.
+
+#include "dbf/DBFAccess.h"
+#include "platform/ByteStream.h"
+#include "platform/Exception.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace {
+
+// What a load produced, to compare two loads of the same bytes.
+struct TOutcome {
+    std::optional<std::string> Error;
+    std::size_t Rows = 0;
+    std::size_t Fields = 0;
+};
+
+TOutcome LoadOnce(parivox::TDBFAccess& access, const std::uint8_t* data, std::size_t size)
+{
+    TOutcome outcome;
+    parivox::TByteStream stream(data, size);
+    try {
+        access.LoadTable(stream);
+    } catch (const parivox::Exception& e) {
+        outcome.Error = e.Message();
+    }
+    const parivox::TRecordStore& rows = access.Records();
+    outcome.Rows = rows.Count();
+    outcome.Fields = access.Fields().size();
+    // Every row is exactly one record of text with no NUL inside and one behind it.
+    for (std::size_t i = 0; i < rows.Count(); ++i) {
+        const std::string_view text = rows.Text(i);
+        if (text.size() != access.Structure().RecordSize || std::memchr(text.data(), 0, text.size())
+            || rows.Data(i)[text.size()] != '\0')
+            __builtin_trap();
+    }
+    if (outcome.Error && rows.Count() != 0) // records are read last
+        __builtin_trap();
+    return outcome;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    parivox::TDBFAccess access;
+    const TOutcome first = LoadOnce(access, data, size);
+    // A second load into the same object must not depend on what the first one left.
+    const TOutcome second = LoadOnce(access, data, size);
+    if (first.Error != second.Error || first.Rows != second.Rows || first.Fields != second.Fields)
+        __builtin_trap();
+    return 0;
+}
