@@ -1,6 +1,9 @@
 #include "app/ErrorBox.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include "platform/CodePage.h"
@@ -8,9 +11,34 @@
 
 namespace parivox {
 
+namespace {
+
+// Ctrl+C copies the message, as the error boxes of the desktop the program comes from do;
+// users paste it into their support mails.
+class TErrorMessageBox : public QMessageBox {
+public:
+    TErrorMessageBox(QWidget* parent, const QString& message)
+        : QMessageBox(QMessageBox::Critical, QCoreApplication::applicationName(), message, QMessageBox::Ok, parent)
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(text());
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
 void ShowErrorBox(QWidget* parent, const QString& message)
 {
-    QMessageBox::critical(parent, QCoreApplication::applicationName(), message);
+    TErrorMessageBox box(parent, message);
+    box.exec();
 }
 
 QString ExceptionMessage(const std::exception& e)

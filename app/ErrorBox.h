@@ -15,7 +15,8 @@ namespace parivox {
 // Shows a failure's message. The window holds one of these so tests can replace the modal box.
 using TErrorBox = std::function<void(const QString& message)>;
 
-// A modal critical message box with an OK button; its title is the program's name.
+// A modal critical message box with an OK button; its title is the program's name. Ctrl+C
+// in the box copies the message.
 void ShowErrorBox(QWidget* parent, const QString& message);
 
 // The message of a caught exception in Unicode: the program's own exceptions carry ANSI
