@@ -1,0 +1,612 @@
+#include "dataset/DataSet.h"
+
+#include "platform/AnsiText.h"
+
+#include <utility>
+
+namespace parivox {
+
+namespace {
+
+const char* const SDataSetClosed = "Cannot perform this operation on a closed dataset";
+const char* const SNotEditing = "Dataset not in edit or insert mode";
+const char* const SDataSetEmpty = "Cannot perform this operation on an empty dataset";
+const char* const SRecordNotFound = "Record not found";
+const char* const SFieldNotFound = "Field '%s' not found";
+const char* const SDataSetReadOnly = "Cannot modify a read-only dataset";
+const char* const SDuplicateFieldName = "Duplicate field name '%s'";
+const char* const SUnknownFieldType = "Field '%s' is of an unknown type";
+const char* const SFieldTypeMismatch = "Type mismatch for field '%s', expecting: %s actual: %s";
+
+} // namespace
+
+TDataSet::TDataSet() = default;
+
+TDataSet::~TDataSet()
+{
+    // A driver closes in its own destructor (CloseForDestroy); all that can be left here
+    // are buffers of a driver that failed to, and those need its slots, which are gone.
+}
+
+void TDataSet::RaiseDatabaseError(const std::string& message)
+{
+    throw EDatabaseError(message);
+}
+
+// --- open and close ---------------------------------------------------------------------
+
+void TDataSet::OpenDataset()
+{
+    SetActive(true);
+}
+
+void TDataSet::CloseDataset()
+{
+    SetActive(false);
+}
+
+void TDataSet::SetActive(bool value)
+{
+    if (value == Active())
+        return;
+    if (value) {
+        Fire(BeforeOpen, *this);
+        try {
+            FDefaultFields = FFields.empty();
+            OpenStore();
+            FActive = NewRecordBuffer();
+            FScratch = NewRecordBuffer();
+            FState = dsBrowse;
+            FModified = false;
+            ClearWindow();
+            MoveBeforeFirst();
+            FetchNextRecord();
+            FAtBeginning = true;
+            FAtEnd = !FHasRow;
+        } catch (...) {
+            FState = dsInactive;
+            FreeBuffers();
+            CloseStore();
+            HandleOpenFailure();
+            throw;
+        }
+        Fire(AfterOpen, *this);
+    } else {
+        Fire(BeforeClose, *this);
+        FState = dsInactive;
+        FreeBuffers();
+        CloseStore();
+        FModified = false;
+        Fire(AfterClose, *this);
+    }
+}
+
+void TDataSet::CloseForDestroy() noexcept
+{
+    if (!Active())
+        return;
+    FState = dsInactive;
+    FreeBuffers();
+    CloseStore();
+}
+
+void TDataSet::FreeBuffers() noexcept
+{
+    if (FActive)
+        DisposeRecordBuffer(FActive);
+    if (FScratch)
+        DisposeRecordBuffer(FScratch);
+    FActive = FScratch = nullptr;
+    ClearWindow();
+}
+
+void TDataSet::ClearWindow() noexcept
+{
+    FHasRow = false;
+    FAtBeginning = true;
+    FAtEnd = true;
+    FCursorSynced = false;
+}
+
+// --- fields -----------------------------------------------------------------------------
+
+TField* TDataSet::LookupField(std::string_view name) const noexcept
+{
+    for (const auto& field : FFields)
+        if (AnsiSameText(field->FieldName(), name))
+            return field.get();
+    return nullptr;
+}
+
+TField& TDataSet::RequireField(std::string_view name) const
+{
+    if (TField* field = LookupField(name))
+        return *field;
+    throw EDatabaseError(FormatStr(SFieldNotFound, std::string(name).c_str()));
+}
+
+TField& TDataSet::AddField(std::unique_ptr<TField> field)
+{
+    if (LookupField(field->FieldName()))
+        throw EDatabaseError(FormatStr(SDuplicateFieldName, field->FieldName().c_str()));
+    field->FDataSet = this;
+    if (field->Calculated())
+        ++FCalcFieldCount;
+    FFields.push_back(std::move(field));
+    return *FFields.back();
+}
+
+void TDataSet::CreateFields()
+{
+    for (int i = 0; i < FFieldDefs.Count(); ++i) {
+        const TFieldDef& def = FFieldDefs[i];
+        auto field = CreateFieldForType(def.DataType(), def.Size());
+        if (!field)
+            throw EDatabaseError(FormatStr(SUnknownFieldType, def.Name().c_str()));
+        field->FFieldName = def.Name();
+        AddField(std::move(field));
+    }
+}
+
+void TDataSet::BindFields(bool binding)
+{
+    for (const auto& field : FFields) {
+        if (!binding || field->Calculated()) {
+            field->FFieldNo = field->Calculated() ? -1 : 0;
+            continue;
+        }
+        const TFieldDef* def = FFieldDefs.Find(field->FieldName());
+        if (!def)
+            throw EDatabaseError(FormatStr(SFieldNotFound, field->FieldName().c_str()));
+        // Blob-like definitions may back any blob field; others must match exactly.
+        const bool blobLike = field->DataType() == ftBlob || field->DataType() == ftMemo
+            || field->DataType() == ftDBaseOle;
+        const bool defBlobLike = def->DataType() == ftBlob || def->DataType() == ftMemo
+            || def->DataType() == ftDBaseOle;
+        if (field->DataType() != def->DataType() && !(blobLike && defBlobLike))
+            throw EDatabaseError(FormatStr(SFieldTypeMismatch, field->FieldName().c_str(),
+                                           FieldTypeName(field->DataType()),
+                                           FieldTypeName(def->DataType())));
+        field->FFieldNo = def->FieldNo();
+    }
+}
+
+void TDataSet::DestroyFields() noexcept
+{
+    FFields.clear();
+    FCalcFieldCount = 0;
+}
+
+void TDataSet::FieldChanged(TField& field)
+{
+    if (!field.Calculated())
+        FModified = true;
+    if (field.OnChange)
+        field.OnChange(field);
+    if (OnFieldChange)
+        OnFieldChange(*this, field);
+}
+
+// --- the window and the cursor ------------------------------------------------------------
+
+void TDataSet::CheckActive() const
+{
+    if (!Active())
+        RaiseDatabaseError(SDataSetClosed);
+}
+
+void TDataSet::CheckEditing() const
+{
+    if (FState != dsEdit && FState != dsInsert)
+        RaiseDatabaseError(SNotEditing);
+}
+
+void TDataSet::SyncCursor()
+{
+    if (FCursorSynced || !FHasRow)
+        return;
+    switch (ReadBookmarkFlag(FActive)) {
+    case bfBOF:
+        MoveBeforeFirst();
+        break;
+    case bfEOF:
+        MoveAfterLast();
+        break;
+    case bfCurrent:
+    case bfInserted:
+        MoveToBuffer(FActive);
+        break;
+    }
+    FCursorSynced = true;
+}
+
+bool TDataSet::FetchInto(TFetchMode mode, bool check)
+{
+    if (FetchRecord(FScratch, mode, check) == FetchOk) {
+        std::swap(FActive, FScratch);
+        FHasRow = true;
+        FCursorSynced = true;
+        return true;
+    }
+    // Skipping hidden rows may have moved the driver's cursor off the window's row.
+    FCursorSynced = false;
+    return false;
+}
+
+bool TDataSet::FetchNextRecord()
+{
+    SyncCursor();
+    return FetchInto(FetchNext, true);
+}
+
+bool TDataSet::FetchPriorRecord()
+{
+    SyncCursor();
+    return FetchInto(FetchPrior, true);
+}
+
+void TDataSet::Resync()
+{
+    FHasRow = false;
+    if (FetchInto(FetchCurrent, false) || FetchInto(FetchNext, false)
+        || FetchInto(FetchPrior, false)) {
+        FAtBeginning = false;
+        FAtEnd = false;
+    } else {
+        ClearWindow();
+    }
+}
+
+void TDataSet::MoveFirst()
+{
+    CheckBrowseMode();
+    DoBeforeScroll();
+    ClearWindow();
+    MoveBeforeFirst();
+    FetchNextRecord();
+    FAtBeginning = true;
+    FAtEnd = !FHasRow;
+    DoAfterScroll();
+}
+
+void TDataSet::MoveLast()
+{
+    CheckBrowseMode();
+    DoBeforeScroll();
+    ClearWindow();
+    MoveAfterLast();
+    FetchPriorRecord();
+    FAtEnd = true;
+    FAtBeginning = !FHasRow;
+    DoAfterScroll();
+}
+
+void TDataSet::MoveNext()
+{
+    CheckBrowseMode();
+    DoBeforeScroll();
+    if (!FAtEnd) {
+        FAtBeginning = false;
+        if (!FetchNextRecord())
+            FAtEnd = true;
+        DoAfterScroll();
+    }
+}
+
+void TDataSet::MovePrior()
+{
+    CheckBrowseMode();
+    DoBeforeScroll();
+    if (!FAtBeginning) {
+        FAtEnd = false;
+        if (!FetchPriorRecord())
+            FAtBeginning = true;
+        DoAfterScroll();
+    }
+}
+
+void TDataSet::Refresh()
+{
+    CheckBrowseMode();
+    SyncCursor();
+    Resync();
+}
+
+int TDataSet::RecordNumber() const
+{
+    // Asking the driver may first put its cursor back on the active row; that changes
+    // nothing a user of the dataset can see.
+    return const_cast<TDataSet*>(this)->CurrentRecordNumber();
+}
+
+void TDataSet::SetRecordNumber(int number)
+{
+    CheckBrowseMode();
+    MoveToRecordNumber(number);
+}
+
+int TDataSet::RecordTotal() const
+{
+    return CountRecords();
+}
+
+// --- bookmarks --------------------------------------------------------------------------
+
+std::string TDataSet::Bookmark() const
+{
+    if (!FHasRow || FBookmarkSize <= 0)
+        return {};
+    std::string bookmark(static_cast<std::size_t>(FBookmarkSize), '\0');
+    ReadBookmark(FActive, bookmark.data());
+    return bookmark;
+}
+
+void TDataSet::GotoBookmark(const std::string& bookmark)
+{
+    if (bookmark.empty())
+        return;
+    CheckBrowseMode();
+    DoBeforeScroll();
+    MoveToBookmark(bookmark.data());
+    FHasRow = false;
+    if (!FetchInto(FetchCurrent, true)) {
+        ClearWindow();
+        RaiseDatabaseError(SRecordNotFound);
+    }
+    FAtBeginning = false;
+    FAtEnd = false;
+    DoAfterScroll();
+}
+
+// --- editing ----------------------------------------------------------------------------
+
+void TDataSet::CheckBrowseMode()
+{
+    CheckActive();
+    if (FState == dsEdit || FState == dsInsert) {
+        if (FModified)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void TDataSet::RunWithErrorEvent(const std::function<void()>& op, const TDataSetErrorEvent& onError)
+{
+    for (;;) {
+        try {
+            op();
+            return;
+        } catch (const EDatabaseError& error) {
+            TDataAction action = TDataAction::daFail;
+            if (onError)
+                onError(*this, error, action);
+            if (action == TDataAction::daFail)
+                throw;
+            if (action == TDataAction::daAbort)
+                throw EAbort();
+        }
+    }
+}
+
+void TDataSet::Edit()
+{
+    if (FState == dsEdit || FState == dsInsert)
+        return;
+    if (!FHasRow) {
+        Insert();
+        return;
+    }
+    CheckBrowseMode();
+    Fire(BeforeEdit, *this);
+    SyncCursor();
+    FState = dsEdit;
+    GetCalcFields(FActive);
+    Fire(AfterEdit, *this);
+}
+
+void TDataSet::Insert()
+{
+    CheckBrowseMode();
+    Fire(BeforeInsert, *this);
+    SyncCursor();
+    StartInsert();
+    // The new row goes in front of the row the window showed.
+    std::string current = Bookmark();
+    const bool hadRow = FHasRow;
+    BlankRecordBuffer(FActive);
+    ClearCalcFields(FActive);
+    if (hadRow) {
+        WriteBookmarkFlag(FActive, bfInserted);
+        WriteBookmark(FActive, current.data());
+    } else {
+        WriteBookmarkFlag(FActive, bfBOF);
+    }
+    FHasRow = true;
+    FCursorSynced = false;
+    FAtBeginning = FAtEnd = false;
+    FState = dsInsert;
+    FModified = false;
+    if (OnNewRecord)
+        OnNewRecord(*this);
+    Fire(AfterInsert, *this);
+}
+
+void TDataSet::Append()
+{
+    CheckBrowseMode();
+    Fire(BeforeInsert, *this);
+    SyncCursor();
+    StartInsert();
+    BlankRecordBuffer(FActive);
+    ClearCalcFields(FActive);
+    WriteBookmarkFlag(FActive, bfEOF);
+    FHasRow = true;
+    FCursorSynced = false;
+    FAtBeginning = FAtEnd = false;
+    FState = dsInsert;
+    FModified = false;
+    if (OnNewRecord)
+        OnNewRecord(*this);
+    Fire(AfterInsert, *this);
+}
+
+void TDataSet::Post()
+{
+    CheckActive();
+    if (FState != dsEdit && FState != dsInsert)
+        return;
+    Fire(BeforePost, *this);
+    RunWithErrorEvent(
+        [this] {
+            SyncCursor();
+            PostRecordBuffer();
+        },
+        OnPostError);
+    FState = dsBrowse;
+    FModified = false;
+    FCursorSynced = false;
+    // The driver's cursor stands on the posted row; show it.
+    FHasRow = false;
+    Resync();
+    Fire(AfterPost, *this);
+}
+
+void TDataSet::Cancel()
+{
+    CheckActive();
+    if (FState != dsEdit && FState != dsInsert)
+        return;
+    Fire(BeforeCancel, *this);
+    const bool wasInsert = FState == dsInsert;
+    DropEdit();
+    FState = dsBrowse;
+    FModified = false;
+    // An edit is dropped by reading the stored row again; an insert never reached the
+    // store, so the window goes back to where the driver's cursor stands.
+    if (!wasInsert)
+        SyncCursor();
+    FCursorSynced = true;
+    Resync();
+    Fire(AfterCancel, *this);
+}
+
+void TDataSet::Delete()
+{
+    CheckActive();
+    if (FState == dsInsert) {
+        Cancel();
+        return;
+    }
+    if (!FHasRow)
+        RaiseDatabaseError(SDataSetEmpty);
+    if (FState == dsEdit)
+        Cancel();
+    Fire(BeforeDelete, *this);
+    DoBeforeScroll();
+    RunWithErrorEvent(
+        [this] {
+            SyncCursor();
+            DeleteCurrentRecord();
+        },
+        OnDeleteError);
+    Resync();
+    Fire(AfterDelete, *this);
+    DoAfterScroll();
+}
+
+// --- searching --------------------------------------------------------------------------
+
+bool TDataSet::FindFirst()
+{
+    return FindFilteredRecord(true, true);
+}
+
+bool TDataSet::FindLast()
+{
+    return FindFilteredRecord(true, false);
+}
+
+bool TDataSet::FindNext()
+{
+    return FindFilteredRecord(false, true);
+}
+
+bool TDataSet::FindPrior()
+{
+    return FindFilteredRecord(false, false);
+}
+
+bool TDataSet::Locate(std::string_view keyFields, const TVariant& keyValues, TLocateOptions options)
+{
+    CheckBrowseMode();
+    return LocateRecord(keyFields, keyValues, options);
+}
+
+// --- filter -----------------------------------------------------------------------------
+
+void TDataSet::SetFiltered(bool value)
+{
+    if (Active()) {
+        CheckBrowseMode();
+        SyncCursor();
+    }
+    FFiltered = value;
+}
+
+// --- default slots: a driver that cannot edit or search ---------------------------------
+
+bool TDataSet::FindFilteredRecord(bool restart, bool forward)
+{
+    static_cast<void>(restart);
+    static_cast<void>(forward);
+    return false;
+}
+
+void TDataSet::DropEdit() {}
+
+void TDataSet::StartInsert()
+{
+    RaiseDatabaseError(SDataSetReadOnly);
+}
+
+void TDataSet::AddRecordText(const char* buffer, bool append)
+{
+    static_cast<void>(buffer);
+    static_cast<void>(append);
+    RaiseDatabaseError(SDataSetReadOnly);
+}
+
+void TDataSet::DeleteCurrentRecord()
+{
+    RaiseDatabaseError(SDataSetReadOnly);
+}
+
+void TDataSet::BlankRecordBuffer(char* buffer)
+{
+    static_cast<void>(buffer);
+}
+
+void TDataSet::PostRecordBuffer()
+{
+    RaiseDatabaseError(SDataSetReadOnly);
+}
+
+void TDataSet::StoreFieldValue(TField& field, const void* value)
+{
+    static_cast<void>(field);
+    static_cast<void>(value);
+    RaiseDatabaseError(SDataSetReadOnly);
+}
+
+void TDataSet::HandleOpenFailure() {}
+
+bool TDataSet::LocateRecord(std::string_view keyFields, const TVariant& keyValues, TLocateOptions options)
+{
+    static_cast<void>(keyFields);
+    static_cast<void>(keyValues);
+    static_cast<void>(options);
+    return false;
+}
+
+} // namespace parivox

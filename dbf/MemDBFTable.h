@@ -1,0 +1,145 @@
+#pragma once
+// TMemDBFTable: a dataset whose rows come from one DBF file held wholly in memory.
+//
+// Opening reads the whole file through the owned TDBFAccess into its record store, numbers
+// the rows (row i gets record number i + 1, which is also its 4-byte bookmark), and
+// describes the fields to the framework. Rows stay as the file's bytes; a field is decoded
+// only when it is read. The table never writes its file.
+//
+// Record buffer of the framework's window, BufferSize = DataSize + 6 bytes:
+//   [0, DataSize)          the row's text: deletion flag, then every field at its Offset
+//   [InfoOffset, +4)       the record number (signed 32-bit), the bookmark
+//   InfoOffset + 4         spare
+//   InfoOffset + 5         the bookmark flag (TBookmarkFlag)
+
+#include "dataset/DataSet.h"
+#include "dbf/DBFAccess.h"
+#include "dbf/MemoFile.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace parivox {
+
+class TMemDBFTable;
+
+// Error report handler: the table and the message.
+using TDBFError = std::function<void(TMemDBFTable& sender, const std::string& errorMsg)>;
+
+// Where an error report goes when the table has no OnDBFError handler. The original showed
+// a modal message box; this layer has no GUI, so the default writes "caption: message" to
+// stderr and the application may install its own box. Returns the previous handler.
+using TDBFMessageBox = std::function<void(const std::string& text, const std::string& caption)>;
+TDBFMessageBox SetDBFMessageBox(TDBFMessageBox handler);
+
+class TMemDBFTable : public TDataSet {
+public:
+    TMemDBFTable();
+    ~TMemDBFTable() override;
+
+    // Published properties.
+    const std::string& About() const noexcept { return FAbout; }
+    void SetAbout(const std::string& value) noexcept; // accepted and ignored
+    const std::string& FileName() const noexcept { return FFileName; }
+    // Raises "Cannot change Filename if table is active" for another name while active.
+    void SetFileName(const std::string& value);
+    bool MakeBackup() const noexcept { return FMakeBackup; }
+    void SetMakeBackup(bool value) noexcept { FMakeBackup = value; }
+    bool ShowDeleted() const noexcept { return FShowDeleted; }
+    void SetShowDeleted(bool value);
+    bool PackOnSave() const noexcept { return FAccess->PackFlag; }
+    void SetPackOnSave(bool value) noexcept { FAccess->PackFlag = value; }
+    void SetFiltered(bool value) override;
+    bool OEM() const noexcept { return FOEM; }
+    void SetOEM(bool value) noexcept { FOEM = value; }
+    TDBFError OnDBFError;
+
+    // Read-only information about the last loaded file.
+    const std::string& VersionName() const noexcept { return FVersionName; }
+    const std::string& LastUpdate() const noexcept { return FLastUpdate; }
+    const TDBFStructure& Structure() const noexcept { return FStructure; }
+    const std::string& MemoFileName() const noexcept { return FMemoFileName; }
+    const std::array<char, TMemoFile::HeaderSize>& MemoHeader() const noexcept { return FMemoHeader; }
+    bool MemoFileOpen() const noexcept { return FMemoStream != nullptr; }
+    int DataSize() const noexcept { return FDataSize; }
+    int BufferSize() const noexcept { return FBufferSize; }
+    int LastRecordNumber() const noexcept { return FLastRecordNumber; }
+
+    // The error report: OnDBFError when set, else the message box. The reader's
+    // ErrorReporter leads here.
+    void ReportError(const std::string& message);
+
+    // The value of `field` in a record text (DataSize bytes) into `value`, laid out as the
+    // framework's value area for the field's type; null `value` asks only whether the field
+    // has a value. False when it has none.
+    bool DecodeFieldValue(const TField& field, void* value, const char* recordText) const;
+    // Whether a record text passes the filter expression (read afresh at every call).
+    bool MatchesFilter(const char* recordText) const;
+
+protected:
+    bool FindFilteredRecord(bool restart, bool forward) override;
+    int CountRecords() const override;
+    int CurrentRecordNumber() override;
+    void DropEdit() override;
+    void StartInsert() override;
+    void MoveToRecordNumber(int number) override;
+    char* NewRecordBuffer() override;
+    void DisposeRecordBuffer(char* buffer) noexcept override;
+    void ReadBookmark(const char* buffer, void* bookmark) const override;
+    TBookmarkFlag ReadBookmarkFlag(const char* buffer) const override;
+    std::uint16_t RecordDataSize() const override;
+    void AddRecordText(const char* buffer, bool append) override;
+    void DeleteCurrentRecord() override;
+    void MoveBeforeFirst() override;
+    void MoveToBookmark(const void* bookmark) override;
+    void BlankRecordBuffer(char* buffer) override;
+    void MoveAfterLast() override;
+    void PostRecordBuffer() override;
+    void MoveToBuffer(const char* buffer) override;
+    void WriteBookmarkFlag(char* buffer, TBookmarkFlag flag) override;
+    void WriteBookmark(char* buffer, const void* bookmark) override;
+    void StoreFieldValue(TField& field, const void* value) override;
+    TFetchResult FetchRecord(char* buffer, TFetchMode mode, bool check) override;
+    void CloseStore() noexcept override;
+    void HandleOpenFailure() override;
+    void DefineFields() override;
+    void OpenStore() override;
+    bool IsStoreOpen() const override;
+    bool ReadFieldValue(const TField& field, void* value) override;
+    bool LocateRecord(std::string_view keyFields, const TVariant& keyValues, TLocateOptions options) override;
+
+private:
+    // Offset of a member behind the record text of a buffer.
+    std::size_t Info(std::size_t member) const noexcept
+    {
+        return static_cast<std::size_t>(FInfoOffset) + member;
+    }
+    void FillBuffer(char* buffer, std::size_t index);
+    bool IsVisible(const char* recordText) const;
+
+    std::unique_ptr<TDBFAccess> FAccess;
+    TDBFStructure FStructure;                  // copy taken at open; shares store and fields
+    TRecordStore* FRecordList = nullptr;       // set by the first successful load
+    std::int32_t FDataSize = 0;                // 1 + the sum of the field widths
+    std::int32_t FBufferSize = 0;              // DataSize + 6
+    std::int32_t FInfoOffset = 0;              // DataSize
+    std::int32_t FCurrentIndex = -1;           // -1 before the first row, Count after the last
+    std::string FAbout;
+    std::string FFileName;
+    std::int32_t FLastRecordNumber = 0;
+    std::string FLastUpdate;
+    bool FMakeBackup = false;
+    bool FShowDeleted = false;
+    bool FModified = false;                    // set by edits, cleared by post and cancel
+    std::string FVersionName;
+    std::unique_ptr<TMemoFile> FMemoStream;
+    std::array<char, TMemoFile::HeaderSize> FMemoHeader{};
+    std::string FMemoFileName;
+    bool FOEM = true;
+};
+
+} // namespace parivox

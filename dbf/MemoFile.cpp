@@ -1,0 +1,87 @@
+#include "dbf/MemoFile.h"
+
+#include "platform/AnsiText.h"
+#include "platform/Directory.h"
+#include "platform/Exception.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace parivox {
+
+namespace {
+
+[[noreturn]] void RaiseOpenError(const std::string& path, int error)
+{
+    throw EFileError(FormatStr("Cannot open file \"%s\". %s", path.c_str(), std::strerror(error)));
+}
+
+std::size_t NameStart(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+} // namespace
+
+TMemoFile::TMemoFile(const std::string& path) : FPath(path)
+{
+    FHandle = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (FHandle < 0)
+        RaiseOpenError(path, errno);
+    if (::flock(FHandle, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(FHandle);
+        FHandle = -1;
+        RaiseOpenError(path, error);
+    }
+}
+
+TMemoFile::~TMemoFile()
+{
+    if (FHandle >= 0)
+        ::close(FHandle); // releases the lock
+}
+
+void TMemoFile::ReadHeader(std::array<char, HeaderSize>& header)
+{
+    std::size_t done = 0;
+    while (done < header.size()) {
+        const ssize_t got = ::pread(FHandle, header.data() + done, header.size() - done,
+                                    static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            throw Exception("Stream read error");
+        done += static_cast<std::size_t>(got);
+    }
+}
+
+std::string MemoFileNameFor(const std::string& dbfPath)
+{
+    const std::size_t start = NameStart(dbfPath);
+    const std::size_t dot = dbfPath.rfind('.');
+    if (dot == std::string::npos || dot < start)
+        return dbfPath + ".dbt";
+    return dbfPath.substr(0, dot) + ".dbt";
+}
+
+std::string ResolveFileNameCase(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0)
+        return path;
+    const std::size_t start = NameStart(path);
+    const std::string folder = start == 0 ? std::string(".") : path.substr(0, start);
+    const std::string name = path.substr(start);
+    for (const std::string& entry : FindEntries(folder, "*"))
+        if (AnsiSameText(entry, name))
+            return path.substr(0, start) + entry;
+    return path;
+}
+
+} // namespace parivox
