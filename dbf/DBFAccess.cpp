@@ -115,11 +115,22 @@ TDBFAccess::~TDBFAccess() = default;
 
 void TDBFAccess::LoadTable(TByteStream& stream)
 {
+    Load(stream, false);
+}
+
+void TDBFAccess::LoadTable(TFileBytes bytes)
+{
+    TByteStream stream(std::move(bytes));
+    Load(stream, true);
+}
+
+void TDBFAccess::Load(TByteStream& stream, bool adoptBytes)
+{
     ClearFields();
     FRecords.Clear();
     ReadHeader(stream);
     ReadDescriptors(stream);
-    ReadRecords(stream);
+    ReadRecords(stream, adoptBytes);
 }
 
 void TDBFAccess::ReadHeader(TByteStream& stream)
@@ -235,26 +246,35 @@ void TDBFAccess::CheckDescriptor(const TDBFFieldInfo& field) const
 
 void TDBFAccess::ReadRecords(TByteStream& stream)
 {
+    ReadRecords(stream, false);
+}
+
+void TDBFAccess::ReadRecords(TByteStream& stream, bool adoptBytes)
+{
     const std::int64_t headerSize = FStructure.HeaderSize;
     stream.Seek(headerSize);
     const std::size_t recordSize = FStructure.RecordSize;
     if (recordSize == 0)
         throw Exception(WrongRecordSizeText);
 
-    // Sized once from the real length, never from the header's count, so a lying header
-    // cannot make the store ask for more than the file holds.
+    // The index is sized once from the real length, never from the header's count, so a
+    // lying header cannot make the store ask for more than the file holds.
     const std::int64_t length = stream.Size();
     const double rows = std::nearbyint(static_cast<double>(length - headerSize)
                                        / static_cast<double>(recordSize)); // halves to even
-    const std::size_t hint = static_cast<std::size_t>(std::max(rows + 100.0, 100.0));
-    FRecords.Reserve(hint, recordSize);
+    FRecords.Reserve(static_cast<std::size_t>(std::max(rows + 100.0, 100.0)));
 
     // One pass: every complete record behind the header, counted or not. What is left over
     // (the 0x1A end byte, a cut-off record) is shorter than a record and ignored.
-    const std::string_view area = stream.ReadView(static_cast<std::size_t>(std::max<std::int64_t>(length - headerSize, 0)));
-    const std::size_t count = area.size() / recordSize;
+    const std::size_t available = static_cast<std::size_t>(std::max<std::int64_t>(length - headerSize, 0));
+    const std::size_t count = available / recordSize;
+    if (adoptBytes && stream.OwnsBytes()) {
+        FRecords.AdoptRecords(stream.ReleaseBytes().Release(), static_cast<std::size_t>(headerSize), count,
+                              recordSize);
+        return;
+    }
+    const std::string_view area = stream.ReadView(count * recordSize);
     FRecords.AppendRecords(area.data(), count, recordSize);
-    stream.Seek(headerSize + static_cast<std::int64_t>(count * recordSize));
 }
 
 void TDBFAccess::ClearFields() noexcept

@@ -9,6 +9,8 @@
 #include "dataset/FieldType.h"
 #include "dbf/RecordStore.h"
 
+#include "platform/FileRead.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -88,6 +90,9 @@ public:
     // same stream (positioned anywhere). A failure ends the load at once: Structure keeps
     // what was set before it, Fields the descriptors accepted so far, and the store is empty.
     void LoadTable(TByteStream& stream);
+    // The same load from a whole file's bytes, which the record store then keeps as the
+    // block its rows live in: the file is held in memory once, not twice.
+    void LoadTable(TFileBytes bytes);
 
     // Reads the 32-byte header into Structure, then CheckSizes with the stream's length.
     // "Incorrect DBF file" for a version byte outside 3..245.
@@ -120,6 +125,9 @@ public:
 
 private:
     static constexpr std::size_t ImageSize = 32;
+
+    void Load(TByteStream& stream, bool adoptBytes);
+    void ReadRecords(TByteStream& stream, bool adoptBytes);
 
     std::array<std::uint8_t, ImageSize> FHeader{};     // the header as last read
     std::array<std::uint8_t, ImageSize> FDescriptor{}; // the descriptor being read

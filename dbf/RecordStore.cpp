@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -14,12 +13,16 @@ namespace parivox {
 
 namespace {
 
-std::uint32_t TextLength(std::string_view text)
+// Edit blocks start small and double, up to a size that keeps waste low in a large table.
+constexpr std::size_t MinEditBlock = 4096;
+constexpr std::size_t MaxEditBlock = std::size_t{1} << 24;
+
+std::uint32_t TextLength(std::size_t size)
 {
     // A row is a record text; nothing near 4 GB is one.
-    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+    if (size > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("record text too long");
-    return static_cast<std::uint32_t>(text.size());
+    return static_cast<std::uint32_t>(size);
 }
 
 } // namespace
@@ -33,90 +36,81 @@ std::size_t TRecordStore::IndexOfRecordNumber(std::int32_t number) const noexcep
 
 void TRecordStore::Clear() noexcept
 {
-    FRows = {};
-    FBytes.reset();
-    FCapacity = 0;
-    FUsed = 0;
+    std::vector<TRow>().swap(FRows);
+    std::vector<std::unique_ptr<char[]>>().swap(FBlocks);
+    FBlockBytes = 0;
+    FEditPos = nullptr;
+    FEditFree = 0;
+    FEditBlockSize = 0;
 }
 
-void TRecordStore::Reserve(std::size_t rows, std::size_t textLength)
+void TRecordStore::Reserve(std::size_t rows)
 {
-    FRows.reserve(FRows.size() + rows);
-    const std::size_t perRow = textLength + 1;
-    if (rows > (std::numeric_limits<std::size_t>::max() - FUsed) / perRow)
+    if (rows > FRows.max_size() - FRows.size())
         throw std::bad_alloc();
-    const std::size_t wanted = FUsed + rows * perRow;
-    if (wanted > FCapacity) {
-        // Not zero-filled: every byte handed out is written before it is read.
-        std::unique_ptr<char[]> bytes(new char[wanted]);
-        if (FUsed != 0)
-            std::memcpy(bytes.get(), FBytes.get(), FUsed);
-        FBytes = std::move(bytes);
-        FCapacity = wanted;
-    }
+    FRows.reserve(FRows.size() + rows);
 }
 
-char* TRecordStore::Grow(std::size_t bytes)
+void TRecordStore::IndexRecords(char* first, std::size_t count, std::size_t recordSize)
 {
-    if (bytes > FCapacity - FUsed) {
-        if (bytes > std::numeric_limits<std::size_t>::max() / 2 - FUsed)
-            throw std::bad_alloc();
-        const std::size_t wanted = std::max(FUsed + bytes, std::max<std::size_t>(FCapacity * 2, 4096));
-        std::unique_ptr<char[]> grown(new char[wanted]);
-        if (FUsed != 0)
-            std::memcpy(grown.get(), FBytes.get(), FUsed);
-        FBytes = std::move(grown);
-        FCapacity = wanted;
-    }
-    return FBytes.get() + FUsed;
-}
-
-std::uint64_t TRecordStore::Put(std::string_view text)
-{
-    // The text may be another row's (a copy of a row); growing moves the byte store.
-    const char* base = FBytes.get();
-    const bool inside = base != nullptr && !std::less<const char*>()(text.data(), base)
-        && std::less<const char*>()(text.data(), base + FUsed);
-    const std::size_t sourceOffset = inside ? static_cast<std::size_t>(text.data() - base) : 0;
-    char* dst = Grow(text.size() + 1);
-    const char* src = inside ? FBytes.get() + sourceOffset : text.data();
-    if (!text.empty())
-        std::memcpy(dst, src, text.size());
-    dst[text.size()] = '\0';
-    const std::uint64_t offset = FUsed;
-    FUsed += text.size() + 1;
-    return offset;
+    const std::uint32_t length = TextLength(recordSize);
+    char* const end = first + count * recordSize;
+    // NUL is rare in a record; memchr finds the few there are at memory speed.
+    for (char* p = first; (p = static_cast<char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)))) != nullptr;)
+        *p++ = ' ';
+    if (FRows.capacity() - FRows.size() < count)
+        FRows.reserve(std::max(FRows.size() + count, FRows.capacity() * 2));
+    for (char* text = first; text != end; text += recordSize)
+        FRows.push_back(TRow{text, length, 0});
 }
 
 void TRecordStore::AppendRecords(const char* records, std::size_t count, std::size_t recordSize)
 {
-    if (count == 0)
+    if (count == 0 || recordSize == 0)
         return;
-    const std::uint32_t length = TextLength(std::string_view(records, recordSize));
-    const std::size_t perRow = recordSize + 1;
-    if (count > (std::numeric_limits<std::size_t>::max() / 2) / perRow)
+    if (count > std::numeric_limits<std::size_t>::max() / recordSize)
         throw std::bad_alloc();
-    char* dst = Grow(count * perRow);
-    FRows.reserve(FRows.size() + count);
-    std::uint64_t offset = FUsed;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::memcpy(dst, records, recordSize);
-        // NUL is rare in a record; memchr finds the few there are at memory speed.
-        char* const end = dst + recordSize;
-        for (char* p = dst; (p = static_cast<char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)))) != nullptr;)
-            *p++ = ' ';
-        dst[recordSize] = '\0';
-        FRows.push_back(TRow{offset, length, 0});
-        records += recordSize;
-        dst += perRow;
-        offset += perRow;
+    const std::size_t bytes = count * recordSize;
+    // Not zero-filled: the copy writes every byte.
+    std::unique_ptr<char[]> block(new char[bytes]);
+    std::memcpy(block.get(), records, bytes);
+    AdoptRecords(std::move(block), 0, count, recordSize);
+}
+
+void TRecordStore::AdoptRecords(std::unique_ptr<char[]> block, std::size_t offset, std::size_t count,
+                                std::size_t recordSize)
+{
+    if (count == 0 || recordSize == 0)
+        return;
+    char* const first = block.get() + offset;
+    FBlocks.push_back(std::move(block));
+    FBlockBytes += offset + count * recordSize;
+    IndexRecords(first, count, recordSize);
+}
+
+char* TRecordStore::Put(std::string_view text)
+{
+    if (text.size() > FEditFree) {
+        // A new block; the old ones stay where they are, so every text handed out (and the
+        // one being copied, which may be another row's) stays valid.
+        FEditBlockSize = std::clamp(FEditBlockSize * 2, MinEditBlock, MaxEditBlock);
+        const std::size_t size = std::max(text.size(), FEditBlockSize);
+        FBlocks.push_back(std::unique_ptr<char[]>(new char[size]));
+        FBlockBytes += size;
+        FEditPos = FBlocks.back().get();
+        FEditFree = size;
     }
-    FUsed += count * perRow;
+    char* const dst = FEditPos;
+    if (!text.empty())
+        std::memcpy(dst, text.data(), text.size());
+    FEditPos += text.size();
+    FEditFree -= text.size();
+    return dst;
 }
 
 void TRecordStore::Append(std::string_view text, std::int32_t recordNumber)
 {
-    const std::uint32_t length = TextLength(text);
+    const std::uint32_t length = TextLength(text.size());
     FRows.push_back(TRow{Put(text), length, recordNumber});
 }
 
@@ -124,9 +118,8 @@ void TRecordStore::Insert(std::size_t index, std::string_view text, std::int32_t
 {
     if (index > FRows.size())
         throw Exception(DBFErrorText(dbfOutOfRange));
-    const std::uint32_t length = TextLength(text);
-    const std::uint64_t offset = Put(text);
-    FRows.insert(FRows.begin() + static_cast<std::ptrdiff_t>(index), TRow{offset, length, recordNumber});
+    const std::uint32_t length = TextLength(text.size());
+    FRows.insert(FRows.begin() + static_cast<std::ptrdiff_t>(index), TRow{Put(text), length, recordNumber});
 }
 
 void TRecordStore::ReplaceText(std::size_t index, std::string_view text)
@@ -134,15 +127,14 @@ void TRecordStore::ReplaceText(std::size_t index, std::string_view text)
     if (index >= FRows.size())
         throw Exception(DBFErrorText(dbfOutOfRange));
     TRow& row = FRows[index];
-    const std::uint32_t length = TextLength(text);
+    const std::uint32_t length = TextLength(text.size());
     if (length == row.Length) {
         if (length != 0)
-            std::memmove(FBytes.get() + row.Offset, text.data(), length);
+            std::memmove(row.Text, text.data(), length);
         return;
     }
-    const std::uint64_t offset = Put(text);
-    FRows[index].Offset = offset;
-    FRows[index].Length = length;
+    row.Text = Put(text);
+    row.Length = length;
 }
 
 } // namespace parivox

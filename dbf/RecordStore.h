@@ -2,14 +2,15 @@
 // The rows of a loaded DBF file: each row a text (the record's bytes, deletion flag first)
 // and a 32-bit record number that identifies the row and serves as its bookmark.
 //
-// All texts live in one contiguous byte store, each followed by a NUL so that Data(i) is
-// also a C string; an index of (offset, length, record number) gives the row order. A file
-// loads in one pass with no allocation per row. Texts added or replaced later go to the end
-// of the byte store; the index alone orders the rows, so an insert moves index entries, not
-// texts. A replaced text's old bytes stay unused until Clear.
+// The texts of a load lie back to back in one block: either the file's own bytes, taken
+// over from the reader so that a file is held once, not twice, or one copy of the record
+// area. An index of (text, length, record number) gives the row order; a load allocates no
+// memory per row. Texts added or replaced by editing go to separate blocks that are never
+// moved, so an insert moves index entries, not texts, and every pointer handed out stays
+// valid until Clear (a replaced text's old bytes stay unused until then).
 //
-// Pointers and views handed out stay valid until the next call that adds or replaces a
-// text, or Clear. Row indexes passed to the getters must be below Count().
+// Texts are not NUL-terminated: use Text(i), or Data(i) with the row's length. Row indexes
+// passed to the getters must be below Count().
 
 #include <cstddef>
 #include <cstdint>
@@ -30,13 +31,12 @@ public:
 
     std::string_view Text(std::size_t index) const noexcept
     {
-        const TRow& row = FRows[index];
-        return {FBytes.get() + row.Offset, row.Length};
+        return {FRows[index].Text, FRows[index].Length};
     }
-    // The row's text, NUL-terminated (the loader keeps NUL out of the text itself).
-    const char* Data(std::size_t index) const noexcept { return FBytes.get() + FRows[index].Offset; }
-    // For changes in place that keep the length, such as the deletion flag.
-    char* MutableData(std::size_t index) noexcept { return FBytes.get() + FRows[index].Offset; }
+    const char* Data(std::size_t index) const noexcept { return FRows[index].Text; }
+    std::size_t Length(std::size_t index) const noexcept { return FRows[index].Length; }
+    // For changes in place that keep the length, such as setting the deletion flag.
+    char* MutableData(std::size_t index) noexcept { return FRows[index].Text; }
 
     std::int32_t RecordNumber(std::size_t index) const noexcept { return FRows[index].RecordNumber; }
     void SetRecordNumber(std::size_t index, std::int32_t number) noexcept
@@ -48,37 +48,43 @@ public:
 
     // Drops every row and releases the memory.
     void Clear() noexcept;
-    // Makes room for `rows` rows of `textLength` bytes so a load allocates once.
-    void Reserve(std::size_t rows, std::size_t textLength);
+    // Room in the index for `rows` more rows, so that a load grows it once.
+    void Reserve(std::size_t rows);
 
-    // Loads `count` records of `recordSize` bytes each, stored back to back at `records`, as
-    // new rows with record number 0. Every NUL byte becomes a space.
+    // Loading. Each adds `count` records of `recordSize` bytes, stored back to back, as new
+    // rows with record number 0, every NUL byte turned into a space.
+    // AppendRecords copies them from `records`; AdoptRecords takes over `block`, in which
+    // they start at `offset`, and changes it in place.
     void AppendRecords(const char* records, std::size_t count, std::size_t recordSize);
+    void AdoptRecords(std::unique_ptr<char[]> block, std::size_t offset, std::size_t count,
+                      std::size_t recordSize);
 
-    // Editing. Texts are stored as given. Insert raises "Access out of range" unless
-    // index <= Count(); ReplaceText unless index < Count().
+    // Editing. Texts are stored as given, of any length. Insert raises "Access out of
+    // range" unless index <= Count(); ReplaceText unless index < Count().
     void Append(std::string_view text, std::int32_t recordNumber);
     void Insert(std::size_t index, std::string_view text, std::int32_t recordNumber);
     void ReplaceText(std::size_t index, std::string_view text);
 
-    // Bytes of the byte store in use (texts and their terminators, replaced ones included).
-    std::size_t ByteSize() const noexcept { return FUsed; }
+    // Bytes held in blocks of texts (loaded and edited), for measurements.
+    std::size_t BlockBytes() const noexcept { return FBlockBytes; }
 
 private:
     struct TRow {
-        std::uint64_t Offset;
+        char* Text;
         std::uint32_t Length;
         std::int32_t RecordNumber;
     };
 
-    // Room for `bytes` more bytes at the end of the byte store; returns where they go.
-    char* Grow(std::size_t bytes);
-    // Copies `text` plus a terminator to the end of the byte store; returns its offset.
-    std::uint64_t Put(std::string_view text);
+    // Indexes `count` records starting at `first`, turning NUL into spaces.
+    void IndexRecords(char* first, std::size_t count, std::size_t recordSize);
+    // A copy of `text` in the edit blocks.
+    char* Put(std::string_view text);
 
-    std::unique_ptr<char[]> FBytes;
-    std::size_t FCapacity = 0;
-    std::size_t FUsed = 0;
+    std::vector<std::unique_ptr<char[]>> FBlocks;
+    std::size_t FBlockBytes = 0;
+    char* FEditPos = nullptr; // free space at the end of the newest edit block
+    std::size_t FEditFree = 0;
+    std::size_t FEditBlockSize = 0;
     std::vector<TRow> FRows;
 };
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,12 +22,20 @@ struct TOutcome {
     std::size_t Fields = 0;
 };
 
-TOutcome LoadOnce(parivox::TDBFAccess& access, const std::uint8_t* data, std::size_t size)
+// Loads from a stream viewing the bytes, or from a copy the store takes over.
+TOutcome LoadOnce(parivox::TDBFAccess& access, const std::uint8_t* data, std::size_t size, bool adopt)
 {
     TOutcome outcome;
-    parivox::TByteStream stream(data, size);
     try {
-        access.LoadTable(stream);
+        if (adopt) {
+            std::unique_ptr<char[]> copy(new char[size]);
+            if (size != 0)
+                std::memcpy(copy.get(), data, size);
+            access.LoadTable(parivox::TFileBytes(std::move(copy), size));
+        } else {
+            parivox::TByteStream stream(data, size);
+            access.LoadTable(stream);
+        }
     } catch (const parivox::Exception& e) {
         outcome.Error = e.Message();
     }
@@ -50,9 +59,10 @@ TOutcome LoadOnce(parivox::TDBFAccess& access, const std::uint8_t* data, std::si
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     parivox::TDBFAccess access;
-    const TOutcome first = LoadOnce(access, data, size);
-    // A second load into the same object must not depend on what the first one left.
-    const TOutcome second = LoadOnce(access, data, size);
+    const TOutcome first = LoadOnce(access, data, size, false);
+    // A second load into the same object, the other way, must not depend on what the first
+    // one left, nor on which way the bytes came.
+    const TOutcome second = LoadOnce(access, data, size, true);
     if (first.Error != second.Error || first.Rows != second.Rows || first.Fields != second.Fields)
         __builtin_trap();
     return 0;

@@ -57,6 +57,33 @@ TByteStream::TByteStream(const void* data, std::size_t size) noexcept
 {
 }
 
+TByteStream::TByteStream(TByteStream&& other) noexcept
+    : FOwned(std::move(other.FOwned)), FView(other.FView), FPosition(other.FPosition)
+{
+    other.FView = TByteView();
+    other.FPosition = 0;
+}
+
+TByteStream& TByteStream::operator=(TByteStream&& other) noexcept
+{
+    if (this != &other) {
+        FOwned = std::move(other.FOwned);
+        FView = other.FView;
+        FPosition = other.FPosition;
+        other.FView = TByteView();
+        other.FPosition = 0;
+    }
+    return *this;
+}
+
+TFileBytes TByteStream::ReleaseBytes() noexcept
+{
+    TFileBytes bytes = std::move(FOwned);
+    FView = TByteView();
+    FPosition = 0;
+    return bytes;
+}
+
 std::int64_t TByteStream::Seek(std::int64_t offset, TSeekOrigin origin)
 {
     std::int64_t base = 0;

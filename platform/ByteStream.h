@@ -55,8 +55,9 @@ public:
     // Views bytes owned elsewhere; they must outlive the stream.
     TByteStream(const void* data, std::size_t size) noexcept;
 
-    TByteStream(TByteStream&&) noexcept = default;
-    TByteStream& operator=(TByteStream&&) noexcept = default;
+    // A moved-from stream is empty.
+    TByteStream(TByteStream&& other) noexcept;
+    TByteStream& operator=(TByteStream&& other) noexcept;
     TByteStream(const TByteStream&) = delete;
     TByteStream& operator=(const TByteStream&) = delete;
 
@@ -74,6 +75,12 @@ public:
     // Up to `count` bytes from the position, viewed in place rather than copied; advances
     // past them.
     std::string_view ReadView(std::size_t count) noexcept;
+
+    // True when the stream owns its block.
+    bool OwnsBytes() const noexcept { return FOwned.Data() != nullptr; }
+    // Hands an owned block over (to a reader that keeps it) and leaves the stream empty;
+    // a viewing stream hands over nothing.
+    TFileBytes ReleaseBytes() noexcept;
 
     // The whole block, for typed reads at absolute offsets.
     const TByteView& View() const noexcept { return FView; }

@@ -13,6 +13,18 @@ class TFileBytes {
 public:
     TFileBytes() = default;
     TFileBytes(std::unique_ptr<char[]> data, std::size_t size) : FData(std::move(data)), FSize(size) {}
+    // A moved-from block is empty, its size included.
+    TFileBytes(TFileBytes&& other) noexcept : FData(std::move(other.FData)), FSize(other.FSize)
+    {
+        other.FSize = 0;
+    }
+    TFileBytes& operator=(TFileBytes&& other) noexcept
+    {
+        FData = std::move(other.FData);
+        FSize = other.FSize;
+        other.FSize = 0;
+        return *this;
+    }
 
     const char* Data() const noexcept { return FData.get(); }
     char* Data() noexcept { return FData.get(); }

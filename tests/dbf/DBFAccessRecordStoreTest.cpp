@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,13 +28,22 @@ TEST(RecordStore, LoadsRecordsBackToBackWithNulAsSpace)
 {
     TRecordStore store;
     const std::string records("*AB\0" " CD\0" "\0EF\0", 12);
-    store.Reserve(3, 4);
+    store.Reserve(3);
     store.AppendRecords(records.data(), 3, 4);
     for (std::size_t i = 0; i < store.Count(); ++i)
         store.SetRecordNumber(i, static_cast<std::int32_t>(i + 1));
     EXPECT_EQ(Rows(store), (std::vector<std::string>{"*AB #1", " CD #2", " EF #3"}));
-    for (std::size_t i = 0; i < store.Count(); ++i)
-        EXPECT_EQ(store.Data(i)[4], '\0');
+    EXPECT_EQ(records, std::string("*AB\0" " CD\0" "\0EF\0", 12)); // the source is not touched
+
+    // Taking over a block: rows start behind its first `offset` bytes, NULs changed in place.
+    std::unique_ptr<char[]> block(new char[9]);
+    std::memcpy(block.get(), "HDR\0ab\0cd", 9);
+    const char* const where = block.get();
+    store.AdoptRecords(std::move(block), 3, 2, 3);
+    ASSERT_EQ(store.Count(), 5u);
+    EXPECT_EQ(store.Text(3), " ab");
+    EXPECT_EQ(store.Text(4), " cd");
+    EXPECT_EQ(store.Data(3), where + 3); // no copy
 }
 
 TEST(RecordStore, EditingKeepsOrderInTheIndex)
@@ -63,19 +74,17 @@ TEST(RecordStore, CopyingARowIntoTheStoreSurvivesGrowth)
 {
     TRecordStore store;
     store.Append(std::string(100, 'a'), 1);
-    // Each append of a row's own text may move the byte store under the text being copied.
+    // Copying a row's own text while the store makes room must not read freed memory.
     for (int i = 0; i < 200; ++i)
         store.Append(store.Text(store.Count() - 1), i + 2);
     store.ReplaceText(0, store.Text(5).substr(0, 50));
     ASSERT_EQ(store.Count(), 201u);
     EXPECT_EQ(store.Text(200), std::string(100, 'a'));
     EXPECT_EQ(store.Text(0), std::string(50, 'a'));
-    EXPECT_STREQ(store.Data(0), std::string(50, 'a').c_str());
 
     store.Clear();
     EXPECT_EQ(store.Count(), 0u);
-    EXPECT_EQ(store.ByteSize(), 0u);
+    EXPECT_EQ(store.BlockBytes(), 0u);
     store.Append("", 1); // empty texts are rows too
     EXPECT_EQ(store.Text(0), "");
-    EXPECT_STREQ(store.Data(0), "");
 }

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,17 +19,33 @@ using parivox::test::TDbfWriter;
 
 namespace {
 
-// Loads `bytes` through the in-memory path the table uses; returns the message of the
-// parivox::Exception raised, or nothing when the load succeeded.
-std::optional<std::string> Load(TDBFAccess& access, const std::string& bytes)
+std::optional<std::string> LoadAndCatch(const std::function<void()>& load)
 {
-    TByteStream stream(bytes.data(), bytes.size());
     try {
-        access.LoadTable(stream);
+        load();
     } catch (const Exception& e) {
         return e.Message();
     }
     return std::nullopt;
+}
+
+// Loads `bytes` from a stream into `access`; returns the message of the parivox::Exception
+// raised, or nothing when the load succeeded. Each load is also made from the file bytes
+// the store takes over, which must end the same way.
+std::optional<std::string> Load(TDBFAccess& access, const std::string& bytes)
+{
+    TByteStream stream(bytes.data(), bytes.size());
+    const auto error = LoadAndCatch([&] { access.LoadTable(stream); });
+
+    std::unique_ptr<char[]> copy(new char[bytes.size() + 1]);
+    std::memcpy(copy.get(), bytes.data(), bytes.size());
+    TDBFAccess adopting;
+    EXPECT_EQ(LoadAndCatch([&] { adopting.LoadTable(TFileBytes(std::move(copy), bytes.size())); }), error);
+    EXPECT_EQ(adopting.Fields().size(), access.Fields().size());
+    EXPECT_EQ(adopting.Records().Count(), access.Records().Count());
+    for (std::size_t i = 0; i < std::min(adopting.Records().Count(), access.Records().Count()); ++i)
+        EXPECT_EQ(adopting.Records().Text(i), access.Records().Text(i));
+    return error;
 }
 
 TDbfWriter TwoFields()
@@ -322,7 +342,6 @@ TEST(DBFAccess, NulInARecordReadsAsSpace)
     ASSERT_EQ(access.Records().Count(), 2u);
     EXPECT_EQ(access.Records().Text(0), " AB  C");
     EXPECT_EQ(access.Records().Text(1), " xyzzy");
-    EXPECT_STREQ(access.Records().Data(0), " AB  C"); // a C string of exactly the record
 }
 
 TEST(DBFAccess, RecordSizeZeroFailsAfterTheDescriptors)

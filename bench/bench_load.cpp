@@ -1,0 +1,233 @@
+// Load speed of the DBF reader on a large file, next to the cost of just reading that file.
+//
+//   bench_load [--mb N] [--file PATH] [--keep]
+//
+// Generates a goods-export-like DBF of about N MB (600 by default) unless PATH already holds
+// one of that size, then prints, best of three runs each:
+//   read      ReadWholeFile alone (the floor for opening a table)
+//   memcpy    copying the same bytes in memory
+//   parse     LoadTable from bytes already in memory
+//   load      ReadWholeFile + LoadTable, what opening a table costs (the store keeps the
+//             file's bytes), and the same with the store copying the records
+// and the parse time for a quarter, a half and the whole record area, which grows linearly
+// when the reader makes one pass. The file is deleted afterwards unless --keep is given.
+
+#include "dbf/DBFAccess.h"
+#include "platform/ByteStream.h"
+#include "platform/FileRead.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace parivox;
+
+namespace {
+
+struct TField {
+    const char* Name;
+    char Type;
+    int Width;
+};
+
+// KOD, CATEGORY, NAME, ISDEL, ISMAIN, KEYNUMBER: 91-byte records.
+constexpr TField Fields[] = {{"KOD", 'C', 13},  {"CATEGORY", 'N', 5}, {"NAME", 'C', 60},
+                             {"ISDEL", 'L', 1}, {"ISMAIN", 'L', 1},   {"KEYNUMBER", 'N', 10}};
+constexpr std::size_t FieldCount = std::size(Fields);
+constexpr std::size_t HeaderLength = 32 + 32 * FieldCount + 1;
+
+std::size_t RecordLength()
+{
+    std::size_t length = 1;
+    for (const TField& f : Fields)
+        length += static_cast<std::size_t>(f.Width);
+    return length;
+}
+
+void PutU16(char* p, std::size_t value)
+{
+    p[0] = static_cast<char>(value & 0xFF);
+    p[1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+void PutU32(char* p, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::string Header(std::uint32_t records)
+{
+    std::string h(HeaderLength, '\0');
+    h[0] = 3;
+    h[1] = 124;
+    h[2] = 1;
+    h[3] = 15;
+    PutU32(&h[4], records);
+    PutU16(&h[8], HeaderLength);
+    PutU16(&h[10], RecordLength());
+    for (std::size_t i = 0; i < FieldCount; ++i) {
+        char* d = &h[32 + 32 * i];
+        std::memcpy(d, Fields[i].Name, std::strlen(Fields[i].Name));
+        d[11] = Fields[i].Type;
+        d[16] = static_cast<char>(Fields[i].Width);
+    }
+    h[HeaderLength - 1] = '\x0D';
+    return h;
+}
+
+std::uint32_t RecordsFor(std::size_t megabytes)
+{
+    return static_cast<std::uint32_t>(megabytes * 1000000 / RecordLength());
+}
+
+std::size_t FileSizeFor(std::uint32_t records)
+{
+    return HeaderLength + records * RecordLength() + 1;
+}
+
+void Generate(const std::string& path, std::uint32_t records)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        std::fprintf(stderr, "cannot create %s\n", path.c_str());
+        std::exit(1);
+    }
+    out << Header(records);
+    const std::size_t length = RecordLength();
+    std::vector<char> block;
+    block.reserve(length * 65536);
+    char record[256];
+    for (std::uint32_t i = 0; i < records; ++i) {
+        // Barcodes repeat every 50,000 rows; names carry OEM Cyrillic bytes.
+        std::snprintf(record, sizeof record, "%c%013llu%5u%-60.60s%c%c%10u", i % 97 == 0 ? '*' : ' ',
+                      4600000000ull + i % 50000, i % 300, "\x8c\xae\xab\xae\xaa\xae 3.2% 1\xab", 'F',
+                      i % 3 == 0 ? 'T' : 'F', i + 1);
+        block.insert(block.end(), record, record + length);
+        if (block.size() >= length * 65536) {
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+            block.clear();
+        }
+    }
+    block.push_back('\x1A');
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    if (!out.flush()) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+}
+
+double BestSeconds(int runs, const std::function<void()>& work)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
+void Print(const char* what, double seconds, std::size_t bytes)
+{
+    std::printf("%-34s %9.1f ms %9.0f MB/s\n", what, seconds * 1e3, static_cast<double>(bytes) / 1e6 / seconds);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::size_t megabytes = 600;
+    std::string path = std::string(PARIVOX_BENCH_DIR) + "/bench_load.dbf";
+    bool keep = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--mb" && i + 1 < argc)
+            megabytes = std::strtoul(argv[++i], nullptr, 10);
+        else if (arg == "--file" && i + 1 < argc)
+            path = argv[++i];
+        else if (arg == "--keep")
+            keep = true;
+        else {
+            std::fprintf(stderr, "usage: %s [--mb N] [--file PATH] [--keep]\n", argv[0]);
+            return 2;
+        }
+    }
+
+    const std::uint32_t records = RecordsFor(megabytes);
+    std::error_code error;
+    if (std::filesystem::file_size(path, error) != FileSizeFor(records)) {
+        const auto start = std::chrono::steady_clock::now();
+        Generate(path, records);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        std::printf("generated %s: %u records of %zu bytes in %.1f s\n", path.c_str(), records, RecordLength(),
+                    took.count());
+    }
+    const std::size_t size = FileSizeFor(records);
+    std::printf("file: %zu bytes, %u records\n", size, records);
+
+    ReadWholeFile(path); // warm the page cache so that every read below sees the same state
+    const double read = BestSeconds(3, [&] { ReadWholeFile(path); });
+    Print("read (ReadWholeFile)", read, size);
+
+    TFileBytes bytes = ReadWholeFile(path);
+    {
+        std::unique_ptr<char[]> copy(new char[size]);
+        const double copyTime = BestSeconds(3, [&] {
+            std::memcpy(copy.get(), bytes.Data(), size);
+            asm volatile("" : : "r"(copy.get()) : "memory");
+        });
+        Print("memcpy of the file", copyTime, size);
+    }
+
+    std::size_t rows = 0;
+    const double parse = BestSeconds(3, [&] {
+        TByteStream stream(bytes.Data(), bytes.Size());
+        TDBFAccess access;
+        access.LoadTable(stream);
+        rows = access.Records().Count();
+    });
+    Print("parse (LoadTable copying from memory)", parse, size);
+
+    const double load = BestSeconds(3, [&] {
+        TDBFAccess access;
+        access.LoadTable(ReadWholeFile(path));
+        rows = access.Records().Count();
+    });
+    Print("load (ReadWholeFile + LoadTable)", load, size);
+
+    const double loadCopy = BestSeconds(3, [&] {
+        TByteStream stream(ReadWholeFile(path));
+        TDBFAccess access;
+        access.LoadTable(stream);
+    });
+    Print("load, store copying the records", loadCopy, size);
+    std::printf("rows loaded: %zu\n", rows);
+
+    // Linearity: the same parse over the first quarter, half and all of the records (the
+    // header's count is lowered to match, so the size check passes).
+    std::printf("parse time by size:\n");
+    for (const std::uint32_t part : {records / 4, records / 2, records}) {
+        PutU32(bytes.Data() + 4, part);
+        const std::size_t partSize = HeaderLength + part * RecordLength();
+        const double took = BestSeconds(3, [&] {
+            TByteStream stream(bytes.Data(), partSize);
+            TDBFAccess access;
+            access.LoadTable(stream);
+        });
+        std::printf("  %10u records %9.1f ms  %7.2f ns/record\n", part, took * 1e3, took * 1e9 / part);
+    }
+
+    if (!keep)
+        std::filesystem::remove(path, error);
+    return 0;
+}

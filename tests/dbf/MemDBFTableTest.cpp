@@ -1,0 +1,572 @@
+// The DBF table through the framework: opening and closing, the memo file, rows and their
+// visibility, bookmarks, value decoding and the filter. Fixtures are built by TDbfWriter.
+
+#include "dbf/MemDBFTable.h"
+#include "platform/CodePage.h"
+#include "platform/Directory.h"
+#include "platform/Regional.h"
+#include "tests/support/DbfWriter.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace parivox::test {
+namespace {
+
+class MemDBFTableTest : public ::testing::Test {
+protected:
+    std::string Write(const TDbfWriter& writer, const std::string& name = "table.dbf")
+    {
+        const std::string path = Dir.File(name);
+        writer.WriteFile(path);
+        return path;
+    }
+
+    std::unique_ptr<TMemDBFTable> Open(const TDbfWriter& writer, bool showDeleted = false)
+    {
+        auto table = std::make_unique<TMemDBFTable>();
+        table->SetFileName(Write(writer));
+        table->SetShowDeleted(showDeleted);
+        table->OpenDataset();
+        return table;
+    }
+
+    static void WriteBytes(const std::string& path, std::size_t size)
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << std::string(size, '\0');
+    }
+
+    static std::vector<int> Walk(TMemDBFTable& table)
+    {
+        std::vector<int> seen;
+        for (table.MoveFirst(); !table.AtEnd(); table.MoveNext())
+            seen.push_back(table.RecordNumber());
+        return seen;
+    }
+
+    static std::string ErrorOf(const std::function<void()>& action)
+    {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "no error";
+    }
+
+    TTempDir Dir;
+    TFormatSettingsGuard Guard;
+};
+
+TDbfWriter ThreeRows(bool secondDeleted)
+{
+    return TDbfWriter()
+        .Field("KOD", 'C', 13)
+        .Field("N", 'N', 3)
+        .Record({"111", "1"})
+        .Record({"222", "2"}, secondDeleted)
+        .Record({"333", "3"});
+}
+
+// --- rows, visibility, numbers ------------------------------------------------------------------
+
+TEST_F(MemDBFTableTest, DeletedRowsAreSkippedButCounted)
+{
+    auto table = Open(ThreeRows(true));
+    EXPECT_EQ(table->RecordNumber(), 1);
+    EXPECT_EQ(Walk(*table), (std::vector<int>{1, 3}));
+    EXPECT_EQ(table->RecordTotal(), 3);
+    EXPECT_EQ(table->Structure().DeletedCount, 1);
+    EXPECT_EQ(table->LastRecordNumber(), 3);
+
+    auto all = Open(ThreeRows(true), /*showDeleted=*/true);
+    EXPECT_EQ(Walk(*all), (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(MemDBFTableTest, AllDeletedAndEmptyFilesOpenOnAnEmptyView)
+{
+    auto deleted = Open(TDbfWriter().Field("KOD", 'C', 5).Record({"a"}, true).Record({"b"}, true));
+    EXPECT_TRUE(deleted->AtEnd());
+    EXPECT_TRUE(deleted->AtBeginning());
+    EXPECT_EQ(deleted->RecordTotal(), 2);
+    EXPECT_EQ(deleted->Structure().DeletedCount, 2);
+    EXPECT_EQ(deleted->RequireField("KOD").ValueText(), "");
+
+    auto empty = Open(TDbfWriter().Field("KOD", 'C', 5));
+    EXPECT_TRUE(empty->AtEnd());
+    EXPECT_EQ(empty->RecordNumber(), 0);
+    EXPECT_EQ(empty->RecordTotal(), 0);
+    empty->MoveLast();
+    empty->MovePrior();
+    EXPECT_TRUE(empty->IsEmpty());
+}
+
+TEST_F(MemDBFTableTest, MoveToRecordNumberHonoursBounds)
+{
+    auto table = Open(ThreeRows(false));
+    table->SetRecordNumber(3);
+    EXPECT_EQ(table->RequireField("KOD").ValueText(), "333");
+    table->SetRecordNumber(1);
+    EXPECT_EQ(table->RequireField("KOD").ValueText(), "111");
+    table->SetRecordNumber(0);
+    table->SetRecordNumber(4);
+    EXPECT_EQ(table->RecordNumber(), 1);
+    EXPECT_EQ(table->RequireField("KOD").ValueText(), "111");
+}
+
+TEST_F(MemDBFTableTest, BookmarksReturnToTheirRowAndUnknownOnesFail)
+{
+    auto table = Open(ThreeRows(false));
+    table->MoveNext();
+    const std::string mark = table->Bookmark();
+    ASSERT_EQ(mark.size(), 4u);
+    table->MoveLast();
+    table->GotoBookmark(mark);
+    EXPECT_EQ(table->RecordNumber(), 2);
+
+    std::string never(4, '\0');
+    never[0] = 77;
+    EXPECT_EQ(ErrorOf([&] { table->GotoBookmark(never); }), "Cannot find bookmark");
+    EXPECT_EQ(table->RecordNumber(), 2);
+}
+
+TEST_F(MemDBFTableTest, HidingTheCurrentDeletedRowMovesToTheNextVisibleOrThePrior)
+{
+    auto table = Open(ThreeRows(true), /*showDeleted=*/true);
+    table->MoveNext();
+    ASSERT_EQ(table->RecordNumber(), 2);
+    table->SetShowDeleted(false);
+    EXPECT_EQ(table->RecordNumber(), 3);
+
+    auto last = Open(TDbfWriter().Field("KOD", 'C', 3).Record({"1"}).Record({"2"}, true), true);
+    last->MoveLast();
+    ASSERT_EQ(last->RecordNumber(), 2);
+    last->SetShowDeleted(false);
+    EXPECT_EQ(last->RecordNumber(), 1);
+    EXPECT_FALSE(last->IsEmpty());
+}
+
+// --- values ---------------------------------------------------------------------------------------
+
+// One column, one row per value; the callback checks the current row.
+struct ValueCase {
+    const char* Text;
+    std::function<void(const TField&)> Check;
+};
+
+void CheckColumn(TMemDBFTable& table, const std::vector<ValueCase>& cases)
+{
+    table.MoveFirst();
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.Text + "'");
+        ASSERT_FALSE(table.AtEnd());
+        c.Check(table.RequireField("V"));
+        table.MoveNext();
+    }
+}
+
+TDbfWriter Column(char type, int width, int decimals, const std::vector<ValueCase>& cases)
+{
+    TDbfWriter writer;
+    writer.Field("V", type, width, decimals);
+    for (const ValueCase& c : cases)
+        writer.RawRecord(std::string(" ") + c.Text);
+    return writer;
+}
+
+TEST_F(MemDBFTableTest, TextFieldsKeepLeadingBlanksAndDropTrailingOnes)
+{
+    const std::vector<ValueCase> cases = {
+        {"  Milk    ", [](const TField& f) {
+             std::string out;
+             EXPECT_TRUE(f.ReadText(out));
+             EXPECT_EQ(out, "  Milk");
+             EXPECT_FALSE(f.IsNull());
+         }},
+        {"          ", [](const TField& f) {
+             EXPECT_EQ(f.ValueText(), "");
+             EXPECT_TRUE(f.Value().VarType() == TVarType::String);
+             EXPECT_TRUE(f.IsNull()); // asking only whether it has a value
+         }},
+    };
+    auto table = Open(Column('C', 10, 0, cases));
+    EXPECT_EQ(table->RequireField("V").DataType(), ftString);
+    CheckColumn(*table, cases);
+}
+
+TEST_F(MemDBFTableTest, NumbersReadUnderEitherDecimalSeparator)
+{
+    const std::vector<ValueCase> floats = {
+        {"  12.50", [](const TField& f) { EXPECT_DOUBLE_EQ(f.ValueFloat(), 12.5); }},
+        {"  1.2.3", [](const TField& f) {
+             EXPECT_EQ(f.ValueFloat(), 0.0);
+             EXPECT_TRUE(f.Value().IsNull());
+         }},
+        {"       ", [](const TField& f) {
+             EXPECT_TRUE(f.IsNull());
+             EXPECT_EQ(f.ValueFloat(), 0.0);
+         }},
+        {"  -0.25", [](const TField& f) { EXPECT_EQ(f.ValueInteger(), 0); }},
+    };
+    for (char separator : {',', '.'}) {
+        SCOPED_TRACE(separator);
+        FormatSettings().DecimalSeparator = separator;
+        auto table = Open(Column('N', 7, 2, floats));
+        EXPECT_EQ(table->RequireField("V").DataType(), ftFloat);
+        CheckColumn(*table, floats);
+    }
+
+    const std::vector<ValueCase> integers = {
+        {"   -7", [](const TField& f) { EXPECT_EQ(f.ValueInteger(), -7); }},
+        {"  12a", [](const TField& f) {
+             EXPECT_EQ(f.ValueInteger(), 0);
+             EXPECT_TRUE(f.Value().IsNull());
+             EXPECT_EQ(f.ValueText(), "");
+         }},
+        {"     ", [](const TField& f) { EXPECT_TRUE(f.IsNull()); }},
+        {"   42", [](const TField& f) {
+             std::string out;
+             EXPECT_TRUE(f.ReadText(out));
+             EXPECT_EQ(out, "42");
+         }},
+    };
+    auto table = Open(Column('N', 5, 0, integers));
+    EXPECT_EQ(table->RequireField("V").DataType(), ftInteger);
+    CheckColumn(*table, integers);
+}
+
+TEST_F(MemDBFTableTest, DatesDecodeToDayNumbersOrNoValue)
+{
+    auto day = [](int y, int m, int d) { return EncodeDate(y, m, d); };
+    const std::vector<ValueCase> cases = {
+        {"20091231", [&](const TField& f) {
+             EXPECT_EQ(f.ValueDate(), day(2009, 12, 31));
+             EXPECT_EQ(DateTimeToTimeStampDate(f.ValueDate()), 733772);
+         }},
+        {"00000000", [](const TField& f) { EXPECT_TRUE(f.Value().IsNull()); }},
+        {"        ", [](const TField& f) { EXPECT_TRUE(f.IsNull()); }},
+        {"20090230", [](const TField& f) {
+             EXPECT_TRUE(f.Value().IsNull());
+             EXPECT_EQ(f.ValueDate(), 0.0);
+         }},
+        {"2009 1 5", [&](const TField& f) { EXPECT_EQ(f.ValueDate(), day(2009, 1, 5)); }},
+        {"2009015 ", [](const TField& f) {
+             try {
+                 f.ValueDate();
+                 ADD_FAILURE() << "no error";
+             } catch (const EConvertError& e) {
+                 EXPECT_STREQ(e.what(), "'5 ' is not a valid integer value");
+             }
+         }},
+    };
+    auto table = Open(Column('D', 8, 0, cases));
+    CheckColumn(*table, cases);
+
+    // The value area the framework gets holds the day count itself.
+    table->MoveFirst();
+    std::int32_t days = 0;
+    EXPECT_TRUE(table->DecodeFieldValue(table->RequireField("V"), &days, " 20091231"));
+    EXPECT_EQ(days, 733772);
+}
+
+TEST_F(MemDBFTableTest, LogicalLettersAndMemoFields)
+{
+    auto truth = [](bool expected) {
+        return [expected](const TField& f) {
+            EXPECT_FALSE(f.Value().IsNull());
+            EXPECT_EQ(f.ValueBoolean(), expected);
+        };
+    };
+    auto none = [](bool hasSomething) {
+        return [hasSomething](const TField& f) {
+            EXPECT_TRUE(f.Value().IsNull());
+            EXPECT_FALSE(f.ValueBoolean());
+            EXPECT_EQ(f.IsNull(), !hasSomething);
+        };
+    };
+    const std::vector<ValueCase> cases = {
+        {"T", truth(true)}, {"Y", truth(true)}, {"S", truth(true)},  {"F", truth(false)},
+        {"N", truth(false)}, {"t", none(true)}, {"?", none(true)},   {" ", none(false)},
+    };
+    auto table = Open(Column('L', 1, 0, cases));
+    CheckColumn(*table, cases);
+
+    auto memo = Open(TDbfWriter().Field("V", 'M', 10).Record({"         7"}).Record({""}));
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_FALSE(memo->RequireField("V").IsNull());
+        EXPECT_EQ(memo->RequireField("V").ValueText(), "");
+        memo->MoveNext();
+    }
+}
+
+TEST_F(MemDBFTableTest, OemTextIsConvertedOnlyWhenAsked)
+{
+    const std::string ansi = Utf8ToAnsi("Молоко 3,2%");
+    const std::string oem = AnsiToOem(ansi);
+    ASSERT_NE(ansi, oem);
+    auto table = Open(TDbfWriter().Field("NAME", 'C', 20).Record({oem}));
+    EXPECT_TRUE(table->OEM());
+    EXPECT_EQ(table->RequireField("NAME").ValueText(), ansi);
+    table->SetOEM(false);
+    EXPECT_EQ(table->RequireField("NAME").ValueText(), oem);
+}
+
+// --- the filter ----------------------------------------------------------------------------------
+
+TEST_F(MemDBFTableTest, FilterExpressions)
+{
+    const TDbfWriter writer = TDbfWriter()
+                                  .Field("KOD", 'C', 13)
+                                  .Field("NAME", 'C', 10)
+                                  .Field("PRICE", 'N', 7, 2)
+                                  .Field("ISDEL", 'L', 1)
+                                  .Field("DAY", 'D', 8)
+                                  .Field("MEMO", 'M', 10)
+                                  .Record({"4601234567890", "Milk", "12.50", "T", "20091231", "1"})
+                                  .Record({"460", "milk", "12.49", "y", "20100101", ""})
+                                  .Record({"1460", "'Milk'", "13", "F", "20090101", ""})
+                                  .Record({"999", "Bread", "", "1", "", ""})
+                                  .Record({"5", "milky", "5", "S", "20091231", ""});
+    struct Case {
+        const char* Filter;
+        bool CaseInsensitive;
+        bool NoPartial;
+        std::vector<int> Rows;
+    };
+    const std::vector<Case> cases = {
+        {"KOD=460", false, false, {1, 2, 3}},
+        {"KOD=460", false, true, {2}},
+        {"name=milk", false, false, {2, 5}},
+        {"name=milk", true, false, {1, 2, 3, 5}},
+        {"NAME = milk ", true, true, {1, 2}},
+        {"NAME='Milk'", false, true, {3}},
+        {"NAME=", false, false, {}},
+        {"KOD<>460", false, false, {1, 3, 4, 5}},
+        {"KOD>5", false, false, {4}},
+        {"KOD<=1460", false, false, {3}},
+        {"PRICE>=12,5", false, false, {1, 3}},
+        {"PRICE>=12.5", false, false, {1, 3}},
+        {"PRICE<12.5", false, false, {2, 5}},
+        {"PRICE=abc", false, false, {}},
+        {"ISDEL=Y", false, false, {1, 2, 4}},
+        {"ISDEL<>Y", false, false, {3, 5}},
+        {"DAY=31.12.2009", false, false, {1, 5}},
+        {"DAY<01.01.2010", false, false, {1, 3, 5}},
+        {"DAY=2009-12-31", false, false, {}},
+        {"MEMO=1", false, false, {}},
+        {"KOD=>5", false, false, {1, 2, 3, 4, 5}},
+        {"KOD 460", false, false, {1, 2, 3, 4, 5}},
+        {"NOSUCH=1", false, false, {1, 2, 3, 4, 5}},
+    };
+    for (char separator : {',', '.'}) {
+        FormatSettings().DecimalSeparator = separator;
+        auto table = Open(writer);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Filter) + " separator " + separator);
+            table->SetFilter(c.Filter);
+            table->SetFilterOptions({c.CaseInsensitive, c.NoPartial});
+            table->SetFiltered(true);
+            EXPECT_EQ(Walk(*table), c.Rows);
+            table->SetFiltered(false);
+            EXPECT_EQ(Walk(*table).size(), 5u);
+        }
+    }
+}
+
+TEST_F(MemDBFTableTest, FilteredRefreshesAtOnceWhileTheTextTakesEffectAtTheNextFetch)
+{
+    auto table = Open(ThreeRows(false));
+    table->SetFilter("N=3");
+    EXPECT_EQ(table->RecordNumber(), 1); // not in force yet
+    table->SetFiltered(true);
+    EXPECT_EQ(table->RecordNumber(), 3);
+    table->SetFilter("N=1");
+    EXPECT_EQ(table->RecordNumber(), 3); // the window keeps its row
+    table->MoveFirst();
+    EXPECT_EQ(table->RecordNumber(), 1);
+}
+
+// --- open, close, structure ------------------------------------------------------------------------
+
+TEST_F(MemDBFTableTest, CreationDefaultsAndSettersThatChangeNothing)
+{
+    TMemDBFTable table;
+    EXPECT_EQ(table.VersionName(), "Unknown");
+    EXPECT_TRUE(table.OEM());
+    EXPECT_FALSE(table.Active());
+    EXPECT_FALSE(table.ShowDeleted());
+    EXPECT_FALSE(table.Filtered());
+    EXPECT_EQ(table.FileName(), "");
+    EXPECT_EQ(table.FieldDefs().Count(), 0);
+    EXPECT_EQ(table.RecordTotal(), 0);
+    const std::string about = table.About();
+    EXPECT_FALSE(about.empty());
+    table.SetAbout("something else");
+    EXPECT_EQ(table.About(), about);
+    table.SetMakeBackup(true);
+    table.SetPackOnSave(true);
+    EXPECT_TRUE(table.MakeBackup());
+    EXPECT_TRUE(table.PackOnSave());
+}
+
+TEST_F(MemDBFTableTest, FileNameCannotChangeWhileActive)
+{
+    auto table = Open(ThreeRows(false));
+    const std::string name = table->FileName();
+    table->SetFileName(name);
+    EXPECT_EQ(ErrorOf([&] { table->SetFileName(name + "x"); }), "Cannot change Filename if table is active");
+    EXPECT_EQ(table->FileName(), name);
+    table->CloseDataset();
+    table->SetFileName(name + "x");
+    EXPECT_EQ(table->FileName(), name + "x");
+}
+
+TEST_F(MemDBFTableTest, BufferSizesFollowTheFieldWidths)
+{
+    auto table = Open(TDbfWriter().Field("A", 'C', 10).Field("B", 'D', 8).Field("C", 'L', 1).Record({"x"}));
+    EXPECT_EQ(table->DataSize(), 20);
+    EXPECT_EQ(table->BufferSize(), 26);
+    EXPECT_EQ(table->BookmarkSize(), 4);
+    ASSERT_EQ(table->FieldDefs().Count(), 3);
+    EXPECT_EQ(table->FieldDefs()[0].Size(), 10);
+    EXPECT_EQ(table->FieldDefs()[1].Size(), 0);
+    EXPECT_EQ(table->FieldDefs()[2].FieldNo(), 3);
+    EXPECT_NE(dynamic_cast<TDateField*>(&table->RequireField("b")), nullptr);
+}
+
+TEST_F(MemDBFTableTest, CloseKeepsTheRowsAndReopenReloadsTheFile)
+{
+    auto table = Open(ThreeRows(false));
+    table->CloseDataset();
+    EXPECT_EQ(table->RecordTotal(), 3);
+    EXPECT_EQ(table->FieldCount(), 0);      // default fields are gone
+    EXPECT_EQ(table->FieldDefs().Count(), 2); // definitions describe the last file
+    Write(ThreeRows(false).Record({"444", "4"}));
+    table->OpenDataset();
+    EXPECT_EQ(table->RecordTotal(), 4);
+}
+
+TEST_F(MemDBFTableTest, VersionNamesAndHeaderDates)
+{
+    struct Case {
+        std::uint8_t Version;
+        std::uint8_t Year;
+        const char* VersionName;
+        const char* LastUpdate;
+    };
+    const Case cases[] = {
+        {0x03, 110, "dBase III+", "15.01.2010"}, {0x8B, 5, "dBase IV", "15.01.2005"},
+        {0x04, 50, "dBase/Win", "15.01.2050"},   {0x30, 51, "dBase/Win", "15.01.1951"},
+    };
+    WriteBytes(Dir.File("table.dbt"), 512);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.VersionName);
+        auto table = Open(TDbfWriter().Version(c.Version).Date(c.Year, 1, 15).Field("A", 'C', 1));
+        EXPECT_EQ(table->VersionName(), c.VersionName);
+        EXPECT_EQ(table->LastUpdate(), c.LastUpdate);
+    }
+}
+
+TEST_F(MemDBFTableTest, InvalidHeaderDateCannotBeOpened)
+{
+    for (auto [month, day] : {std::pair<int, int>{0, 1}, {1, 0}, {2, 30}}) {
+        SCOPED_TRACE(month * 100 + day);
+        TMemDBFTable table;
+        table.SetFileName(Write(TDbfWriter()
+                                    .Date(9, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day))
+                                    .Field("A", 'C', 1)));
+        EXPECT_EQ(ErrorOf([&] { table.OpenDataset(); }), "Invalid argument to date encode");
+        EXPECT_FALSE(table.Active());
+    }
+}
+
+TEST_F(MemDBFTableTest, FailuresOfTheReaderAndTheFileLeaveTheTableInactive)
+{
+    TMemDBFTable table;
+    table.SetFileName(Dir.File("missing.dbf"));
+    EXPECT_THROW(table.OpenDataset(), EFileError);
+    EXPECT_FALSE(table.Active());
+
+    table.SetFileName(Write(TDbfWriter().Version(2).Field("A", 'C', 1)));
+    EXPECT_EQ(ErrorOf([&] { table.OpenDataset(); }), "Incorrect DBF file");
+    EXPECT_FALSE(table.Active());
+}
+
+TEST_F(MemDBFTableTest, MemoFileIsRequiredReadAndHeldUntilClose)
+{
+    const TDbfWriter writer = TDbfWriter().Version(0x83).Field("A", 'C', 1).Record({"x"});
+    const std::string dbf = Write(writer, "shop.dbf");
+
+    TMemDBFTable table;
+    table.SetFileName(dbf);
+    EXPECT_THROW(table.OpenDataset(), EFileError); // no memo file
+    EXPECT_FALSE(table.Active());
+
+    WriteBytes(Dir.File("SHOP.DBT"), 100);
+    EXPECT_EQ(ErrorOf([&] { table.OpenDataset(); }), "Stream read error");
+    EXPECT_FALSE(table.MemoFileOpen());
+
+    {
+        std::ofstream grow(Dir.File("SHOP.DBT"), std::ios::binary | std::ios::app);
+        grow << std::string(412, 'M');
+    }
+    table.OpenDataset();
+    EXPECT_TRUE(table.Active());
+    EXPECT_EQ(table.MemoFileName(), Dir.File("SHOP.DBT"));
+    EXPECT_EQ(table.MemoHeader()[511], 'M');
+
+    // Held against other holders while open, released at close.
+    TMemDBFTable second;
+    second.SetFileName(dbf);
+    EXPECT_THROW(second.OpenDataset(), EFileError);
+    table.CloseDataset();
+    EXPECT_FALSE(table.MemoFileOpen());
+    second.OpenDataset();
+    EXPECT_TRUE(second.Active());
+}
+
+TEST_F(MemDBFTableTest, ErrorReportGoesToTheHandlerOrTheMessageBox)
+{
+    TMemDBFTable table;
+    std::vector<std::string> boxed;
+    TDBFMessageBox previous = SetDBFMessageBox(
+        [&boxed](const std::string& text, const std::string& caption) { boxed.push_back(caption + ":" + text); });
+    table.ReportError("first");
+    std::string handled;
+    table.OnDBFError = [&](TMemDBFTable& sender, const std::string& message) {
+        EXPECT_EQ(&sender, &table);
+        handled = message;
+    };
+    table.ReportError("second");
+    SetDBFMessageBox(previous);
+    EXPECT_EQ(boxed, (std::vector<std::string>{"Error:first"}));
+    EXPECT_EQ(handled, "second");
+}
+
+TEST_F(MemDBFTableTest, CorpusFilesWalkWithEveryFieldRead)
+{
+    for (const std::string& name : FindEntries(PARIVOX_CORPUS_DIR, "*.dbf")) {
+        SCOPED_TRACE(name);
+        TMemDBFTable table;
+        table.SetFileName(std::string(PARIVOX_CORPUS_DIR) + "/" + name);
+        table.OpenDataset();
+        int rows = 0;
+        std::string text;
+        for (; !table.AtEnd(); table.MoveNext()) {
+            for (int i = 0; i < table.FieldCount(); ++i)
+                table.Fields(i).ReadText(text);
+            ++rows;
+        }
+        EXPECT_EQ(rows, table.RecordTotal() - table.Structure().DeletedCount);
+    }
+}
+
+} // namespace
+} // namespace parivox::test
