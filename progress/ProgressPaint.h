@@ -1,0 +1,42 @@
+#pragma once
+// Drawing helpers of the progress window: colour and font mapping and the rectangle of the
+// original drawing calls. Used by the viewer thread and the window backend; tests use them
+// to build reference images.
+
+#include "progress/ProgressTypes.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+
+#include <string_view>
+
+class QPainter;
+
+namespace parivox {
+
+// RGB colours as they are; system colours from the usual desktop scheme; clDefault as the
+// window-text colour.
+QColor ColorToQColor(TColor color);
+
+// Sizes are points at 96 dots per inch, rounded as the original did (8 pt = 11 px), so a
+// frame looks the same whatever the screen's resolution. The face is asked for by name;
+// fontconfig picks a substitute with Cyrillic glyphs when the face is missing.
+int PointsToPixels(int points);
+QFont ProgressFont(std::string_view ansiFaceName, int sizePoints, TFontStyles style);
+// The font a new drawing surface starts with: 8 pt, plain, the interface face.
+QFont SurfaceFont();
+
+// ANSI text for drawing; CR LF and a lone CR become a line break.
+QString AnsiToQString(std::string_view ansi);
+
+// The rectangle (left, top) to (right, bottom), right and bottom excluded: filled with the
+// painter's brush, outlined with its pen one pixel inside the edges.
+void DrawRectangle(QPainter& painter, int left, int top, int right, int bottom);
+
+// The cancel button's face: a raised (or, while held down, sunken) push button with its
+// caption centred in the surface font.
+QImage RenderButton(int width, int height, const QString& caption, bool pressed);
+
+} // namespace parivox

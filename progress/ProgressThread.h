@@ -1,0 +1,51 @@
+#pragma once
+// The thread class the progress viewer and its work thread derive from: a body that runs on
+// a thread of its own, a stop request the body polls, and optional self-deletion when the
+// body ends.
+//
+// Self-deletion and ownership:
+//   FreeOnTerminate off: the owner deletes the object; deleting it while the body runs asks
+//                        the body to stop and waits for it (a derived destructor must call
+//                        StopAndWait() first, while its members still exist).
+//   FreeOnTerminate on:  the body's thread deletes the object when the body returns; after
+//                        Stop() the owner must not touch it again.
+
+#include <stop_token>
+#include <thread>
+#include <atomic>
+
+namespace parivox {
+
+class TThread {
+public:
+    TThread(const TThread&) = delete;
+    TThread& operator=(const TThread&) = delete;
+    virtual ~TThread();
+
+    // Starts the body on a new thread; called once.
+    void Start();
+    // The stop request: sets the flag the body polls and returns at once.
+    void Stop() noexcept { FStop.request_stop(); }
+    bool StopRequested() const noexcept { return FStop.stop_requested(); }
+    // A handle on the stop flag that stays valid after the thread object is gone, so that
+    // another thread may send the request without knowing whether the object still exists.
+    std::stop_source StopSource() const noexcept { return FStop; }
+
+protected:
+    TThread() = default;
+    void SetFreeOnTerminate(bool value) noexcept { FFreeOnTerminate.store(value); }
+    // Turns self-deletion off, sends the stop request and waits until the body has ended.
+    // Called from the thread itself (self-deletion) it only lets the thread go.
+    void StopAndWait() noexcept;
+
+    virtual void Run() = 0;
+
+private:
+    static void ThreadEntry(TThread* self) noexcept;
+
+    std::stop_source FStop;                     // atomic (shared state of std::stop_source)
+    std::atomic<bool> FFreeOnTerminate{false};  // atomic: set by the owner, read by the body's thread
+    std::thread FThread;                        // owner's thread: started in Start, joined in StopAndWait
+};
+
+} // namespace parivox
