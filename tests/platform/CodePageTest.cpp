@@ -5,19 +5,78 @@
 
 using namespace parivox;
 
+namespace {
+
+// The 66 Cyrillic letters of Russian, upper case then lower case.
+const std::string RussianUpper = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
+const std::string RussianLower = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя";
+
+} // namespace
+
 TEST(CodePage, CyrillicRoundTripsThroughOemAndUtf8)
 {
-    const std::string ansi = Utf8ToAnsi("Ёлка МОЛОКО ёж");
-    EXPECT_EQ(AnsiToUtf8(ansi), "Ёлка МОЛОКО ёж");
-    EXPECT_EQ(OemToAnsi(AnsiToOem(ansi)), ansi);
-    EXPECT_EQ(AnsiToOem(Utf8ToAnsi("А")), "\x80");
+    const std::string ansi = Utf8ToAnsi(RussianUpper + RussianLower + " №1");
+    ASSERT_EQ(ansi.size(), 66u + 3u);
+    EXPECT_EQ(AnsiToUtf8(ansi), RussianUpper + RussianLower + " №1");
+    const std::string oem = AnsiToOem(ansi);
+    EXPECT_EQ(oem.find('?'), std::string::npos);
+    EXPECT_EQ(OemToAnsi(oem), ansi);
+}
+
+TEST(CodePage, KnownBytesOfBothPages)
+{
+    struct Case {
+        const char* utf8;
+        unsigned char ansi, oem;
+    };
+    const Case cases[] = {
+        {"А", 0xC0, 0x80}, {"Я", 0xDF, 0x9F}, {"а", 0xE0, 0xA0}, {"п", 0xEF, 0xAF}, {"р", 0xF0, 0xE0},
+        {"я", 0xFF, 0xEF}, {"Ё", 0xA8, 0xF0}, {"ё", 0xB8, 0xF1}, {"№", 0xB9, 0xFC}, {"A", 0x41, 0x41},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        const std::string ansi = Utf8ToAnsi(c.utf8);
+        ASSERT_EQ(ansi.size(), 1u);
+        EXPECT_EQ(static_cast<unsigned char>(ansi[0]), c.ansi);
+        EXPECT_EQ(static_cast<unsigned char>(AnsiToOem(ansi)[0]), c.oem);
+        EXPECT_EQ(OemToAnsi(std::string(1, static_cast<char>(c.oem))), ansi);
+    }
+}
+
+TEST(CodePage, CharactersMissingFromTheTargetPageBecomeQuestionMarks)
+{
+    EXPECT_EQ(OemToAnsi("\xB0\xC5"), "??");               // box drawing: not in 1251
+    EXPECT_EQ(AnsiToOem(Utf8ToAnsi("Ђ€")), "??");         // not in 866
+    EXPECT_EQ(Utf8ToAnsi("a\xFF" "b"), "a?b");            // malformed UTF-8
+    EXPECT_EQ(Utf8ToAnsi("中"), "?");                       // no ANSI counterpart
+
+    char buffer[] = "\x80\x81";                             // in place, as the table converts
+    OemToCharBuff(buffer, buffer, 2);
+    EXPECT_EQ(std::string(buffer), Utf8ToAnsi("АБ"));
 }
 
 TEST(AnsiText, FoldsLatinAndCyrillic)
 {
+    const std::string upper = Utf8ToAnsi(RussianUpper);
+    const std::string lower = Utf8ToAnsi(RussianLower);
+    EXPECT_EQ(AnsiLowerCase(upper), lower);
+    EXPECT_EQ(AnsiUpperCase(lower), upper);
+    EXPECT_EQ(AnsiUpperCase("kod_1 Zz"), "KOD_1 ZZ");
     EXPECT_TRUE(AnsiSameText(Utf8ToAnsi("Молоко"), Utf8ToAnsi("МОЛОКО")));
     EXPECT_TRUE(AnsiSameText(Utf8ToAnsi("ёЖ"), Utf8ToAnsi("Ёж")));
     EXPECT_TRUE(AnsiSameText("kod", "KOD"));
     EXPECT_FALSE(AnsiSameText(Utf8ToAnsi("е"), Utf8ToAnsi("ё")));
+    EXPECT_FALSE(AnsiSameText("KOD", "KOD "));
+    EXPECT_EQ(AnsiUpperCase("1.,;@[]"), "1.,;@[]");
     EXPECT_EQ(AnsiFoldedHash(Utf8ToAnsi("Молоко")), AnsiFoldedHash(Utf8ToAnsi("мОЛОКО")));
+    EXPECT_EQ(AnsiFoldedHash(Utf8ToAnsi("Ёлка")), AnsiFoldedHash(Utf8ToAnsi("ёЛКА")));
+}
+
+TEST(AnsiText, CompareTextOrdersFoldedTexts)
+{
+    EXPECT_EQ(AnsiCompareText("abc", "ABC"), 0);
+    EXPECT_LT(AnsiCompareText("abc", "ABD"), 0);
+    EXPECT_LT(AnsiCompareText("AB", "abc"), 0);
+    EXPECT_GT(AnsiCompareText(Utf8ToAnsi("Б"), Utf8ToAnsi("а")), 0);
+    EXPECT_LT(AnsiCompareText("Z", Utf8ToAnsi("а")), 0); // Latin before Cyrillic
 }

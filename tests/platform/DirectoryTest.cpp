@@ -1,0 +1,108 @@
+#include "platform/Directory.h"
+
+#include "platform/Exception.h"
+#include "platform/FileRead.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace parivox;
+using parivox::test::TTempDir;
+
+namespace {
+
+void Touch(const std::string& path, const std::string& content = "x")
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+} // namespace
+
+TEST(Directory, MasksMatchIgnoringCase)
+{
+    struct Case {
+        const char* name;
+        const char* mask;
+        bool match;
+    };
+    const Case cases[] = {
+        {"SHOP1.DBF", "*.dbf", true}, {"shop1.dbf", "*.DBF", true}, {"a.dbf", "*.dbf", true},
+        {".dbf", "*.dbf", true},      {"a.dbfx", "*.dbf", false},  {"a.db", "*.dbf", false},
+        {"a.b.dbf", "*.dbf", true},   {"abc", "a?c", true},        {"ac", "a?c", false},
+        {"abcbc", "*bc", true},       {"x", "*", true},            {"x", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " ~ " + c.mask);
+        EXPECT_EQ(MatchesMask(c.name, c.mask), c.match);
+    }
+}
+
+TEST(Directory, FindEntriesMatchesIgnoringCaseInNameOrder)
+{
+    TTempDir dir;
+    Touch(dir.File("b.DBF"));
+    Touch(dir.File("A.dbf"));
+    Touch(dir.File("c.dbf.bak"));
+    Touch(dir.File("notes.txt"));
+    Touch(dir.File("Ёлка.dbf"));
+    Touch(dir.File("a2.Dbf"));
+    std::filesystem::create_directory(dir.File("Sub.dbf")); // directories are entries too
+    EXPECT_EQ(FindEntries(dir.Path(), "*.dbf"),
+              (std::vector<std::string>{"A.dbf", "a2.Dbf", "b.DBF", "Sub.dbf", "Ёлка.dbf"}));
+    EXPECT_EQ(FindEntries(dir.Path() + "/", "*.DBF").size(), 5u);
+    EXPECT_TRUE(FindEntries(dir.File("missing"), "*.dbf").empty());
+}
+
+TEST(Directory, PathDelimiters)
+{
+    EXPECT_EQ(IncludeTrailingPathDelimiter("/tmp"), "/tmp/");
+    EXPECT_EQ(IncludeTrailingPathDelimiter("/tmp/"), "/tmp/");
+    EXPECT_EQ(IncludeTrailingPathDelimiter("C:\\VORTA\\"), "C:\\VORTA\\");
+    EXPECT_FALSE(EndsWithPathDelimiter(""));
+}
+
+TEST(FileRead, ReadsWholeFiles)
+{
+    TTempDir dir;
+    Touch(dir.File("data.bin"), std::string("a\0b\x1A", 4));
+    Touch(dir.File("empty.bin"), "");
+    const TFileBytes bytes = ReadWholeFile(dir.File("data.bin"));
+    EXPECT_EQ(std::string(bytes.Data(), bytes.Size()), std::string("a\0b\x1A", 4));
+    EXPECT_EQ(ReadWholeFile(dir.File("empty.bin")).Size(), 0u);
+}
+
+TEST(FileRead, ErrorsNameTheFileAndTheReason)
+{
+    TTempDir dir;
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {dir.File("missing.dbf"), "Cannot open file \"" + dir.File("missing.dbf") + "\". No such file or directory"},
+        {dir.Path(), "Cannot open file \"" + dir.Path() + "\". Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            ReadWholeFile(c.path);
+            ADD_FAILURE() << "no exception";
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+    }
+}
+
+TEST(FileRead, MovedFromBlockIsEmpty)
+{
+    TTempDir dir;
+    Touch(dir.File("data.bin"), "abc");
+    TFileBytes first = ReadWholeFile(dir.File("data.bin"));
+    TFileBytes second = std::move(first);
+    EXPECT_EQ(second.Size(), 3u);
+    EXPECT_EQ(first.Size(), 0u); // NOLINT(bugprone-use-after-move): the state is the point
+    EXPECT_EQ(first.Data(), nullptr);
+}

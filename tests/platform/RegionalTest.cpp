@@ -1,0 +1,140 @@
+#include "platform/Regional.h"
+
+#include "platform/Exception.h"
+
+#include <gtest/gtest.h>
+
+using namespace parivox;
+
+TEST(Regional, EncodeAndDecodeDates)
+{
+    struct Case {
+        int year, month, day;
+        double serial;
+    };
+    const Case cases[] = {
+        {1899, 12, 30, 0},  {1900, 1, 1, 2},     {2000, 2, 29, 36585}, {2024, 1, 15, 45306},
+        {1951, 6, 1, 18780}, {2050, 12, 31, 55153}, {1, 1, 1, -693593},  {9999, 12, 31, 2958465},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day));
+        EXPECT_EQ(EncodeDate(c.year, c.month, c.day), c.serial);
+        int y = 0, m = 0, d = 0;
+        DecodeDate(c.serial + 0.75, y, m, d); // the time of day does not move the date
+        EXPECT_EQ(y, c.year);
+        EXPECT_EQ(m, c.month);
+        EXPECT_EQ(d, c.day);
+    }
+    EXPECT_EQ(DateTimeToTimeStampDate(EncodeDate(1, 1, 1)), 1);
+    EXPECT_EQ(TimeStampDateToDateTime(DateTimeToTimeStampDate(45306.5)), 45306);
+}
+
+TEST(Regional, ImpossibleDatesRaise)
+{
+    struct Case {
+        int year, month, day;
+    };
+    const Case cases[] = {{2023, 2, 29}, {1900, 2, 29}, {2024, 13, 1}, {2024, 0, 1},
+                          {2024, 1, 0},  {2024, 4, 31}, {0, 1, 1},     {10000, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day));
+        try {
+            EncodeDate(c.year, c.month, c.day);
+            ADD_FAILURE() << "no exception";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), "Invalid argument to date encode");
+        }
+        TDateTime untouched = 7;
+        EXPECT_FALSE(TryEncodeDate(c.year, c.month, c.day, untouched));
+        EXPECT_EQ(untouched, 7);
+    }
+}
+
+TEST(Regional, DateAndTimeTexts)
+{
+    TFormatSettingsGuard guard;
+    const TDateTime date = EncodeDate(2024, 3, 5);
+    EXPECT_EQ(DateToStr(date), "05.03.2024");
+    EXPECT_EQ(DateTimeToStr(date), "05.03.2024"); // midnight: no time part
+    EXPECT_EQ(DateTimeToStr(date + EncodeTime(7, 4, 9)), "05.03.2024 7:04:09");
+    EXPECT_EQ(DateTimeToStr(date + EncodeTime(0, 0, 1)), "05.03.2024 0:00:01");
+    EXPECT_EQ(DateTimeToStr(date + EncodeTime(0, 0, 0, 400)), "05.03.2024"); // to the second
+    EXPECT_EQ(TimeToStr(EncodeTime(23, 59, 59, 999)), "23:59:59");
+    EXPECT_EQ(FormatDateTime("yyyymmdd", date), "20240005"); // m is minutes
+    EXPECT_EQ(FormatDateTime("yyyyMMdd \"at\" HH:mm:ss.zzz", date + EncodeTime(13, 5, 0, 7)),
+              "20240305 at 13:05:00.007");
+
+    FormatSettings().ShortDateFormat = "d/M/yy";
+    EXPECT_EQ(DateToStr(date), "5/3/24");
+}
+
+TEST(Regional, TryStrToIntReadsWholeNumbers)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        int value;
+    };
+    const Case cases[] = {
+        {"42", true, 42},       {"  -17", true, -17},   {"+5", true, 5},        {"$1F", true, 31},
+        {"0x10", true, 16},     {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0}, {"", false, 0},       {" ", false, 0},        {"12 ", false, 0},
+        {"1.5", false, 0},      {"abc", false, 0},      {"-", false, 0},        {"$", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int value = -99;
+        EXPECT_EQ(TryStrToInt(c.text, value), c.ok);
+        EXPECT_EQ(value, c.ok ? c.value : -99);
+    }
+    std::int64_t wide = 0;
+    EXPECT_TRUE(TryStrToInt64("-9223372036854775808", wide));
+    EXPECT_EQ(wide, INT64_MIN);
+    EXPECT_FALSE(TryStrToInt64("9223372036854775808", wide));
+}
+
+TEST(Regional, TryStrToFloatFollowsTheDecimalSeparator)
+{
+    struct Case {
+        char separator;
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const Case cases[] = {
+        {',', "12,5", true, 12.5},   {',', "12.5", false, 0},   {',', " -0,25 ", true, -0.25},
+        {',', "1e3", true, 1000},    {',', "1,5E-2", true, 0.015}, {',', ",5", true, 0.5},
+        {',', "1,", true, 1},        {',', "+7", true, 7},      {',', "1,2,3", false, 0},
+        {',', "", false, 0},         {',', "e5", false, 0},     {',', "1e", false, 0},
+        {',', "1e999", false, 0},    {',', "abc", false, 0},    {',', "1 000", false, 0},
+        {'.', "12.5", true, 12.5},   {'.', "12,5", false, 0},   {'.', "  3.25", true, 3.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.separator) + " " + c.text);
+        TFormatSettingsGuard guard;
+        FormatSettings().DecimalSeparator = c.separator;
+        double value = -99;
+        EXPECT_EQ(TryStrToFloat(c.text, value), c.ok);
+        EXPECT_EQ(value, c.ok ? c.value : -99);
+    }
+}
+
+TEST(Regional, FloatToStrUsesTheSeparator)
+{
+    TFormatSettingsGuard guard;
+    EXPECT_EQ(FloatToStr(12.5), "12,5");
+    EXPECT_EQ(FloatToStr(3), "3");
+    FormatSettings().DecimalSeparator = '.';
+    EXPECT_EQ(FloatToStr(0.1), "0.1");
+}
+
+TEST(Regional, GuardRestoresSettings)
+{
+    {
+        TFormatSettingsGuard guard;
+        FormatSettings().DecimalSeparator = '.';
+        FormatSettings().ShortDateFormat = "yyyy";
+    }
+    EXPECT_EQ(FormatSettings().DecimalSeparator, ',');
+    EXPECT_EQ(FormatSettings().ShortDateFormat, "dd.MM.yyyy");
+}
