@@ -192,48 +192,55 @@ private:
 };
 
 struct TBarCodeEntry {
-    std::string_view Text;                // as first met
-    std::uint32_t FirstRow = NoId;        // rows of the barcode, linked in reading order
-    std::uint32_t LastRow = NoId;
-    std::uint32_t FirstNameFold = NoId;   // case-folded class of the first row's name
-    bool NamesDiffer = false;             // a later row carried a name of another class
+    std::string_view Text;              // as first met
+    std::uint32_t FirstName = NoId;     // text number of the first row's name
+    std::uint32_t FirstNameFold = NoId; // and its case-folded class
+    bool NamesDiffer = false;           // a later row carried a name of another class
 };
 
-// The barcode index: barcodes in order of first appearance, found by their folded hash,
-// each with its rows in reading order. Only rows whose barcode gets a block are ever
-// turned into text, in the reporting phase.
+// The barcode index: barcodes in order of first appearance, found by their folded hash;
+// every row in reading order with the number of its barcode. Whether a barcode's names
+// differ is settled while the rows are read, so that the reporting phase gathers rows only
+// for the barcodes that get a block.
 class TBarCodeIndex {
 public:
-    void AddRow(std::string_view barCode, const TGoodsInfo& row)
+    void AddRow(std::string_view barCode, std::string_view name, TGoodsInfo row)
     {
-        const std::uint32_t rowId = FRows.Add(row);
-        FNextRow.Add(NoId);
-        const std::uint32_t nameFold = FNames.FoldOf(row.GoodsName);
         const std::uint32_t code = FIndex.FindOrAdd(
             AnsiFoldedHash(barCode),
             [&](std::uint32_t id) { return AnsiSameText(FBarCodes[id].Text, barCode); },
             [&] {
                 TBarCodeEntry entry;
                 entry.Text = FArena.Store(barCode);
-                entry.FirstNameFold = nameFold;
                 return FBarCodes.Add(entry);
             });
         TBarCodeEntry& entry = FBarCodes[code];
-        if (entry.FirstRow == NoId)
-            entry.FirstRow = rowId;
-        else
-            FNextRow[entry.LastRow] = rowId;
-        entry.LastRow = rowId;
-        if (nameFold != entry.FirstNameFold)
-            entry.NamesDiffer = true;
+        // Most rows repeat the name their barcode was first met with: one comparison
+        // then saves the lookup of the name.
+        if (entry.FirstName != NoId && FNames.Text(entry.FirstName) == name) {
+            row.GoodsName = entry.FirstName;
+        } else {
+            row.GoodsName = FNames.Intern(name);
+            const std::uint32_t fold = FNames.FoldOf(row.GoodsName);
+            if (entry.FirstName == NoId) {
+                entry.FirstName = row.GoodsName;
+                entry.FirstNameFold = fold;
+            } else if (fold != entry.FirstNameFold) {
+                entry.NamesDiffer = true;
+            }
+        }
+        FRows.Add(row);
+        FRowBarCode.Add(code);
     }
 
     TTextPool& Categories() noexcept { return FCategories; }
-    TNamePool& Names() noexcept { return FNames; }
+    const TTextPool& Categories() const noexcept { return FCategories; }
+    const TNamePool& Names() const noexcept { return FNames; }
     std::uint32_t BarCodeCount() const noexcept { return FBarCodes.Size(); }
     const TBarCodeEntry& BarCode(std::uint32_t i) const noexcept { return FBarCodes[i]; }
+    std::uint32_t RowCount() const noexcept { return FRows.Size(); }
     const TGoodsInfo& Row(std::uint32_t id) const noexcept { return FRows[id]; }
-    std::uint32_t NextRow(std::uint32_t id) const noexcept { return FNextRow[id]; }
+    std::uint32_t RowBarCode(std::uint32_t id) const noexcept { return FRowBarCode[id]; }
 
 private:
     TTextPool FCategories;
@@ -242,7 +249,48 @@ private:
     TBlockVector<TBarCodeEntry, 12> FBarCodes;
     THashSlots FIndex;
     TBlockVector<TGoodsInfo> FRows;
-    TBlockVector<std::uint32_t> FNextRow;
+    TBlockVector<std::uint32_t> FRowBarCode;
+};
+
+// The rows of the barcodes that get a block, grouped by barcode in reading order: one
+// counting pass and one filling pass over the rows.
+class TReportedRows {
+public:
+    TReportedRows(const TBarCodeIndex& index, const std::vector<bool>& reported)
+        : FSlotOf(index.BarCodeCount(), NoId)
+    {
+        std::uint32_t slots = 0;
+        for (std::uint32_t i = 0; i < index.BarCodeCount(); ++i)
+            if (reported[i])
+                FSlotOf[i] = slots++;
+        FStart.assign(static_cast<std::size_t>(slots) + 1, 0);
+        for (std::uint32_t r = 0; r < index.RowCount(); ++r) {
+            const std::uint32_t slot = FSlotOf[index.RowBarCode(r)];
+            if (slot != NoId)
+                ++FStart[slot + 1];
+        }
+        for (std::uint32_t k = 0; k < slots; ++k)
+            FStart[k + 1] += FStart[k];
+        FRows.resize(FStart[slots]);
+        std::vector<std::size_t> next(FStart.begin(), FStart.end() - 1);
+        for (std::uint32_t r = 0; r < index.RowCount(); ++r) {
+            const std::uint32_t slot = FSlotOf[index.RowBarCode(r)];
+            if (slot != NoId)
+                FRows[next[slot]++] = r;
+        }
+    }
+
+    // Row numbers of reported barcode `code`, in reading order.
+    std::pair<const std::uint32_t*, const std::uint32_t*> Rows(std::uint32_t code) const noexcept
+    {
+        const std::uint32_t slot = FSlotOf[code];
+        return {FRows.data() + FStart[slot], FRows.data() + FStart[slot + 1]};
+    }
+
+private:
+    std::vector<std::uint32_t> FSlotOf;
+    std::vector<std::size_t> FStart;
+    std::vector<std::uint32_t> FRows;
 };
 
 // The fixed texts of the report, in ANSI.
@@ -298,12 +346,15 @@ public:
         std::string kod, category, name, lastCategory;
         std::uint32_t lastCategoryId = NoId;
         for (const std::string& fileName : FInput.FileNames) {
-            FFiles.push_back({Utf8ToAnsi(fileName), std::make_unique<TMemDBFTable>()});
+            // The file number is the entry's index. The table lives only while its rows are
+            // read: the index holds all the report needs, so a run never keeps every file in
+            // memory at once.
+            FFiles.push_back(Utf8ToAnsi(fileName));
             const auto fileNo = static_cast<std::uint32_t>(FFiles.size() - 1);
-            TMemDBFTable& table = *FFiles.back().Table;
+            TMemDBFTable table;
             table.SetFileName(folder + fileName);
             table.OpenDataset();
-            FSink.SetStepText(ReadingStepText(FFiles.back().AnsiName));
+            FSink.SetStepText(ReadingStepText(FFiles.back()));
 
             TRowFields fields;
             fields.Kod = &table.RequireField("KOD");
@@ -324,13 +375,12 @@ public:
                     lastCategory = category;
                 }
                 row.Category = lastCategoryId;
-                row.GoodsName = FIndex.Names().Intern(name);
                 row.IsDeleted = fields.IsDelLogical ? fields.IsDel->ValueBoolean()
                                                     : fields.IsDel->ValueInteger() == 1;
                 row.IsMain = fields.IsMain->ValueInteger() == 1;
                 row.RecordNo = recordNo;
                 row.FileNo = fileNo;
-                FIndex.AddRow(kod, row);
+                FIndex.AddRow(kod, name, row);
                 table.MoveNext();
             }
         }
@@ -344,20 +394,32 @@ public:
         lines.push_back(DateTimeToStr(FClock()) + texts.StartSuffix);
 
         const std::uint32_t count = FIndex.BarCodeCount();
+        std::vector<bool> reported(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const TBarCodeEntry& entry = FIndex.BarCode(i);
+            reported[i] = entry.NamesDiffer || (FInput.CheckBarCodes && !IsEANBarCode(entry.Text));
+        }
+        const TReportedRows rows(FIndex, reported);
         // Per name class, the last barcode (plus one) that counted it: distinct names of a
         // barcode in one pass over its rows.
         std::vector<std::uint32_t> nameSeen(FIndex.Names().FoldCount(), 0);
+        const std::string stepPrefix = ReportingStepText({});
+        std::string step;
         for (std::uint32_t i = 0; i < count; ++i) {
             const TBarCodeEntry& entry = FIndex.BarCode(i);
-            FSink.SetStepText(ReportingStepText(entry.Text));
+            step.assign(stepPrefix).append(entry.Text); // no allocation per barcode
+            FSink.SetStepText(step);
             FSink.SetPercent(static_cast<double>(i) / count * 100.0);
             FSink.CheckCancel();
+            if (!reported[i])
+                continue;
 
+            const auto [first, last] = rows.Rows(i);
             const bool tooLong = entry.Text.size() > 13;
             if (entry.NamesDiffer) {
                 int names = 0;
-                for (std::uint32_t r = entry.FirstRow; r != NoId; r = FIndex.NextRow(r)) {
-                    std::uint32_t& seen = nameSeen[FIndex.Names().FoldOf(FIndex.Row(r).GoodsName)];
+                for (const std::uint32_t* r = first; r != last; ++r) {
+                    std::uint32_t& seen = nameSeen[FIndex.Names().FoldOf(FIndex.Row(*r).GoodsName)];
                     if (seen != i + 1) {
                         seen = i + 1;
                         ++names;
@@ -367,23 +429,22 @@ public:
                 lines.push_back(texts.NamesHeaderPrefix + std::string(entry.Text)
                                 + texts.NamesHeaderMiddle + std::to_string(names)
                                 + texts.NamesHeaderSuffix);
-                AppendRowLines(entry, texts, lines);
+                AppendRowLines(first, last, texts, lines);
                 if (FInput.CheckBarCodes) {
                     if (!IsEANBarCode(entry.Text))
                         lines.push_back(texts.EanRemark);
                     if (tooLong)
                         lines.push_back(texts.LengthRemark);
                 }
-                ++report.RemarkCount;
-            } else if (FInput.CheckBarCodes && !IsEANBarCode(entry.Text)) {
+            } else {
                 lines.emplace_back();
                 lines.push_back(texts.InvalidHeaderPrefix + std::string(entry.Text)
                                 + texts.InvalidHeaderSuffix);
                 if (tooLong)
                     lines.push_back(texts.LengthRemark);
-                AppendRowLines(entry, texts, lines);
-                ++report.RemarkCount;
+                AppendRowLines(first, last, texts, lines);
             }
+            ++report.RemarkCount;
         }
 
         lines.emplace_back();
@@ -393,16 +454,11 @@ public:
     }
 
 private:
-    struct TFile {
-        std::string AnsiName;
-        std::unique_ptr<TMemDBFTable> Table;
-    };
-
-    void AppendRowLines(const TBarCodeEntry& entry, const TReportTexts& texts,
-                        std::vector<std::string>& lines) const
+    void AppendRowLines(const std::uint32_t* first, const std::uint32_t* last,
+                        const TReportTexts& texts, std::vector<std::string>& lines) const
     {
-        for (std::uint32_t r = entry.FirstRow; r != NoId; r = FIndex.NextRow(r)) {
-            const TGoodsInfo& row = FIndex.Row(r);
+        for (const std::uint32_t* r = first; r != last; ++r) {
+            const TGoodsInfo& row = FIndex.Row(*r);
             std::string line = "    \"";
             line += FIndex.Names().Text(row.GoodsName);
             line += "\". ";
@@ -410,7 +466,7 @@ private:
             line += ' ';
             line += row.IsMain ? std::string(" ") : texts.AdditionalMark;
             line += texts.FileLabel;
-            line += FFiles[row.FileNo].AnsiName;
+            line += FFiles[row.FileNo];
             line += texts.RecordLabel;
             line += std::to_string(row.RecordNo);
             line += texts.CategoryLabel;
@@ -422,7 +478,7 @@ private:
     const TComparisonInput& FInput;
     const TClock& FClock;
     TProgressSink& FSink;
-    std::vector<TFile> FFiles;
+    std::vector<std::string> FFiles; // ANSI names of the files read, by file number
     TBarCodeIndex FIndex;
 };
 

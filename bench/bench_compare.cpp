@@ -1,0 +1,203 @@
+// Throughput and peak memory of `parivox compare --quiet` over generated export folders,
+// beside a minimal direct reader of the same files (baseline_compare).
+//
+//   bench_compare [--only NAME] [DATA_FOLDER]
+//
+// The folders are generated once under DATA_FOLDER (default: next to this program) and
+// reused while their spec is unchanged. Each program runs as a child process twice; the
+// faster run counts. Peak memory is the child's maximum resident set (wait4).
+// Exit status 1 when a report's remark count differs from the generator's own count.
+
+#include "gen_exports.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using parivox::bench::TExportCounts;
+using parivox::bench::TExportSpec;
+
+namespace {
+
+struct TRun {
+    double Seconds = 0;
+    double PeakMB = 0;
+    int Status = -1;
+};
+
+TRun RunChild(const std::vector<std::string>& args, const std::string& stdoutPath)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!stdoutPath.empty() && !std::freopen(stdoutPath.c_str(), "w", stdout))
+            _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    TRun run;
+    run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.PeakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TRun Best(const std::vector<std::string>& args, const std::string& stdoutPath, int times)
+{
+    TRun best;
+    for (int i = 0; i < times; ++i) {
+        const TRun run = RunChild(args, stdoutPath);
+        if (i == 0 || run.Seconds < best.Seconds)
+            best = run;
+    }
+    return best;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The last number of the report: the end line's count of remarks.
+long LastNumber(const std::string& text)
+{
+    std::size_t end = text.find_last_of("0123456789");
+    if (end == std::string::npos)
+        return -1;
+    std::size_t begin = end;
+    while (begin > 0 && std::isdigit(static_cast<unsigned char>(text[begin - 1])))
+        --begin;
+    return std::stol(text.substr(begin, end - begin + 1));
+}
+
+std::string SpecKey(const TExportSpec& spec)
+{
+    return std::to_string(spec.Files) + "x" + std::to_string(spec.RowsPerFile) + " seed "
+        + std::to_string(spec.Seed) + " v1";
+}
+
+// Generates the folder unless a complete earlier generation of the same spec is there.
+TExportCounts Prepare(const std::string& folder, const TExportSpec& spec)
+{
+    const std::string marker = folder + "/counts.txt";
+    {
+        std::ifstream in(marker);
+        std::string key;
+        TExportCounts counts;
+        long long records = 0, visible = 0, bytes = 0;
+        if (std::getline(in, key) && key == SpecKey(spec)
+            && (in >> records >> visible >> bytes >> counts.DifferingNames >> counts.InvalidSingleName)) {
+            counts.Records = records;
+            counts.VisibleRows = visible;
+            counts.Bytes = bytes;
+            return counts;
+        }
+    }
+    std::printf("   generating %s (%d files x %d rows) ...\n", folder.c_str(), spec.Files, spec.RowsPerFile);
+    std::fflush(stdout);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const TExportCounts counts = parivox::bench::GenerateExports(folder, spec);
+    std::ofstream out(marker);
+    out << SpecKey(spec) << '\n'
+        << counts.Records << ' ' << counts.VisibleRows << ' ' << counts.Bytes << ' '
+        << counts.DifferingNames << ' ' << counts.InvalidSingleName << '\n';
+    return counts;
+}
+
+struct TCase {
+    const char* Name;
+    int Files;
+    int Rows;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string dataFolder = PARIVOX_BENCH_DATA;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
+        else
+            dataFolder = argv[i];
+    }
+    const TCase cases[] = {{"2M", 200, 10000}, {"10M", 20, 500000}};
+    bool countsOk = true;
+    for (const TCase& c : cases) {
+        if (!only.empty() && only != c.Name)
+            continue;
+        TExportSpec spec;
+        spec.Files = c.Files;
+        spec.RowsPerFile = c.Rows;
+        spec.Seed = 20100203;
+        const std::string folder = dataFolder + "/" + c.Name;
+        const TExportCounts counts = Prepare(folder, spec);
+
+        std::vector<std::string> names;
+        for (int f = 1; f <= spec.Files; ++f) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s%03d.dbf", spec.FilePrefix.c_str(), f);
+            names.push_back(name);
+        }
+        std::vector<std::string> baseline{PARIVOX_BASELINE_EXE};
+        for (const std::string& n : names)
+            baseline.push_back(folder + "/" + n);
+        const std::string report = dataFolder + "/report-" + c.Name + ".txt";
+        std::vector<std::string> compare{PARIVOX_EXE, "compare", "--quiet", "--output", report, folder};
+        compare.insert(compare.end(), names.begin(), names.end());
+
+        const std::string baselineOut = dataFolder + "/baseline-" + c.Name + ".txt";
+        const TRun base = Best(baseline, baselineOut, 2);
+        fs::remove(report);
+        const TRun run = Best(compare, "", 2);
+
+        const double mb = static_cast<double>(counts.Bytes) / (1024.0 * 1024.0);
+        const double rows = static_cast<double>(counts.Records);
+        const long remarks = LastNumber(ReadText(report));
+        const std::string baseText = ReadText(baselineOut);
+        const std::size_t at = baseText.find("differing ");
+        const long baseDiffering = at == std::string::npos ? -1 : std::atol(baseText.c_str() + at + 10);
+
+        std::printf("%s: %d files x %d rows, %.0f MB of files\n", c.Name, c.Files, c.Rows, mb);
+        std::printf("   parivox compare : %6.2f s  %6.2f Mrows/s  %7.1f MB/s  peak %7.1f MB (%.2fx files)  exit %d\n",
+                    run.Seconds, rows / run.Seconds / 1e6, mb / run.Seconds, run.PeakMB, run.PeakMB / mb,
+                    run.Status);
+        std::printf("   baseline        : %6.2f s  %6.2f Mrows/s  %7.1f MB/s  peak %7.1f MB\n", base.Seconds,
+                    rows / base.Seconds / 1e6, mb / base.Seconds, base.PeakMB);
+        const double ratio = run.Seconds / base.Seconds;
+        std::printf("   time %.2fx baseline (target <= 2x: %s), memory %.2fx files (target <= 1.5x: %s)\n", ratio,
+                    ratio <= 2.0 ? "met" : "MISSED", run.PeakMB / mb, run.PeakMB / mb <= 1.5 ? "met" : "MISSED");
+        std::printf("   remarks %ld, generator says %d (%d differing names + %d invalid); baseline differing %ld%s\n",
+                    remarks, counts.RemarksWithCheck(), counts.DifferingNames, counts.InvalidSingleName,
+                    baseDiffering,
+                    remarks == counts.RemarksWithCheck() && baseDiffering == counts.DifferingNames ? "" : "  MISMATCH");
+        std::fflush(stdout);
+        if (remarks != counts.RemarksWithCheck() || baseDiffering != counts.DifferingNames || run.Status != 1)
+            countsOk = false;
+    }
+    return countsOk ? 0 : 1;
+}

@@ -1,0 +1,271 @@
+#include "gen_exports.h"
+
+#include "app/BarCodesUnit.h"
+#include "platform/AnsiText.h"
+#include "platform/CodePage.h"
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace parivox::bench {
+
+namespace {
+
+// splitmix64: small, fast and the same everywhere, so a spec always gives the same files.
+class TRandom {
+public:
+    explicit TRandom(std::uint64_t seed) : FState(seed) {}
+    std::uint64_t Next()
+    {
+        std::uint64_t z = (FState += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    }
+    std::uint64_t Below(std::uint64_t n) { return Next() % n; }
+    bool Chance(double share) { return static_cast<double>(Next() >> 11) * 0x1.0p-53 < share; }
+
+private:
+    std::uint64_t FState;
+};
+
+struct TFieldLayout {
+    const char* Name;
+    char Type;
+    int Width;
+    int Decimals;
+};
+
+// 1 + 158 = 159-byte rows.
+const TFieldLayout Layout[] = {
+    {"KOD", 'C', 13, 0},      {"CATEGORY", 'C', 30, 0}, {"NAME", 'C', 80, 0},
+    {"ISDEL", 'N', 1, 0},     {"ISMAIN", 'N', 1, 0},    {"KEYNUMBER", 'N', 10, 0},
+    {"PRICE", 'N', 12, 2},    {"UNIT", 'C', 5, 0},      {"GROUPID", 'N', 6, 0},
+};
+constexpr int FieldCount = sizeof Layout / sizeof Layout[0];
+
+std::vector<std::string> Oem(std::initializer_list<const char*> utf8)
+{
+    std::vector<std::string> texts;
+    for (const char* text : utf8)
+        texts.push_back(AnsiToOem(Utf8ToAnsi(text)));
+    return texts;
+}
+
+struct TWords {
+    std::vector<std::string> Goods = Oem({"Шоколад", "Молоко", "Сок", "Вода питьевая", "Чипсы",
+        "Печенье", "Кофе", "Чай", "Масло моторное", "Антифриз", "Жевательная резинка",
+        "Батончик", "Сухарики", "Орехи", "Йогурт", "Кефир", "Хлеб", "Сигареты", "Зажигалка",
+        "Омыватель стекла", "Щётка стеклоочистителя", "Лампа", "Энергетик", "Лимонад",
+        "Мороженое", "Вафли", "Пирожок", "Сэндвич", "Салфетки влажные", "Ароматизатор"});
+    std::vector<std::string> Kinds = Oem({"молочный", "горький", "яблочный", "апельсиновый",
+        "газированная", "негазированная", "с солью", "классический", "ванильный", "мятный",
+        "зимний", "летний", "синтетическое", "полусинтетическое", "чёрный", "зелёный",
+        "ржаной", "с вишней", "с карамелью", "ореховый"});
+    // Code page 866 has no guillemets, so brands go without quotes.
+    std::vector<std::string> Brands = Oem({"Алёнка", "Ёлочка", "Дорожный", "Север", "Вега",
+        "Заря", "Старт", "Полёт", "Радуга", "Лидер", "Тайга", "Волга"});
+    std::vector<std::string> Sizes = Oem({"100 г", "200 г", "0,5 л", "1 л", "1,5 л", "250 мл",
+        "4 л", "5 л", "50 г", "30 г", "10 шт", "1 шт"});
+    std::vector<std::string> Categories = Oem({"Кондитерские изделия", "Молочные продукты",
+        "Напитки", "Снеки", "Автохимия", "Автоаксессуары", "Табачные изделия", "Выпечка",
+        "Горячие напитки", "Мороженое", "Бытовая химия", "Масла и смазки", "Бакалея",
+        "Хозяйственные товары", "Прочее"});
+    std::vector<std::string> Units = Oem({"шт", "кг", "л", "уп"});
+};
+
+struct TItem {
+    std::string BarCode;
+    std::string Name;      // OEM
+    std::string Variant;   // OEM: another name (conflicting goods) or the name in upper case
+    std::uint16_t Category = 0;
+    std::uint8_t Unit = 0;
+    bool Conflicting = false;
+    bool CaseVariant = false;
+    bool Invalid = false;
+};
+
+std::string Ean13(std::uint64_t number)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "46%010llu", static_cast<unsigned long long>(number % 10000000000ull));
+    std::string code = digits;
+    code += CalcEANCheckDigit(code);
+    return code;
+}
+
+std::vector<TItem> MakeCatalogue(const TExportSpec& spec, TRandom& random, std::size_t size)
+{
+    const TWords words;
+    std::vector<TItem> items(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        TItem& item = items[i];
+        item.BarCode = Ean13(i * 7919 + 100000);
+        if (random.Chance(spec.InvalidShare)) {
+            item.Invalid = true;
+            switch (random.Below(3)) {
+            case 0: item.BarCode.pop_back(); break;                         // 12 digits
+            case 1: item.BarCode.back() = item.BarCode.back() == '0' ? '1' : '0'; break;
+            default: item.BarCode.back() = 'x'; break;                   // a letter
+            }
+        }
+        const std::size_t kind = random.Below(words.Kinds.size());
+        const std::string goods = words.Goods[random.Below(words.Goods.size())];
+        const std::string tail = ' ' + words.Brands[random.Below(words.Brands.size())] + ' '
+            + words.Sizes[random.Below(words.Sizes.size())] + " N" + std::to_string(i % 9973);
+        item.Name = goods + ' ' + words.Kinds[kind] + tail;
+        item.Category = static_cast<std::uint16_t>(random.Below(words.Categories.size()));
+        item.Unit = static_cast<std::uint8_t>(random.Below(words.Units.size()));
+        if (random.Chance(spec.ConflictShare)) {
+            item.Conflicting = true;
+            item.Variant = goods + ' ' + words.Kinds[(kind + 1) % words.Kinds.size()] + tail;
+        } else if (random.Chance(spec.CaseVariantShare)) {
+            item.CaseVariant = true;
+            item.Variant = AnsiToOem(AnsiUpperCase(OemToAnsi(item.Name)));
+        }
+    }
+    return items;
+}
+
+void Put(char* field, int width, std::string_view text, bool right)
+{
+    std::memset(field, ' ', static_cast<std::size_t>(width));
+    const std::size_t n = text.size() < static_cast<std::size_t>(width) ? text.size() : static_cast<std::size_t>(width);
+    std::memcpy(field + (right ? static_cast<std::size_t>(width) - n : 0), text.data(), n);
+}
+
+class TDbfFile {
+public:
+    TDbfFile(const std::string& path, std::int32_t records) : FFile(std::fopen(path.c_str(), "wb"))
+    {
+        if (!FFile)
+            throw std::runtime_error("cannot create " + path);
+        std::vector<unsigned char> header(32 + 32 * FieldCount + 1, 0);
+        int recordSize = 1;
+        for (const TFieldLayout& f : Layout)
+            recordSize += f.Width;
+        const int headerSize = static_cast<int>(header.size());
+        header[0] = 3;
+        header[1] = 124; // 2024-06-01
+        header[2] = 6;
+        header[3] = 1;
+        std::memcpy(&header[4], &records, 4);
+        header[8] = static_cast<unsigned char>(headerSize & 0xFF);
+        header[9] = static_cast<unsigned char>(headerSize >> 8);
+        header[10] = static_cast<unsigned char>(recordSize & 0xFF);
+        header[11] = static_cast<unsigned char>(recordSize >> 8);
+        for (int i = 0; i < FieldCount; ++i) {
+            unsigned char* d = &header[static_cast<std::size_t>(32 + 32 * i)];
+            std::memcpy(d, Layout[i].Name, std::strlen(Layout[i].Name));
+            d[11] = static_cast<unsigned char>(Layout[i].Type);
+            d[16] = static_cast<unsigned char>(Layout[i].Width);
+            d[17] = static_cast<unsigned char>(Layout[i].Decimals);
+        }
+        header.back() = 0x0D;
+        std::fwrite(header.data(), 1, header.size(), FFile);
+        FRecordSize = static_cast<std::size_t>(recordSize);
+        FBuffer.reserve(FRecordSize * 4096);
+    }
+    ~TDbfFile()
+    {
+        if (FFile)
+            std::fclose(FFile);
+    }
+    TDbfFile(const TDbfFile&) = delete;
+    TDbfFile& operator=(const TDbfFile&) = delete;
+
+    std::size_t RecordSize() const { return FRecordSize; }
+    void Add(const char* record)
+    {
+        FBuffer.insert(FBuffer.end(), record, record + FRecordSize);
+        if (FBuffer.size() >= FRecordSize * 4096)
+            Flush();
+    }
+    void Finish(const std::string& path)
+    {
+        Flush();
+        std::fputc(0x1A, FFile);
+        if (std::fclose(FFile) != 0)
+            throw std::runtime_error("cannot write " + path);
+        FFile = nullptr;
+    }
+
+private:
+    void Flush()
+    {
+        if (!FBuffer.empty() && std::fwrite(FBuffer.data(), 1, FBuffer.size(), FFile) != FBuffer.size())
+            throw std::runtime_error("write failed");
+        FBuffer.clear();
+    }
+
+    std::FILE* FFile;
+    std::size_t FRecordSize = 0;
+    std::vector<char> FBuffer;
+};
+
+} // namespace
+
+TExportCounts GenerateExports(const std::string& folder, const TExportSpec& spec)
+{
+    TRandom random(spec.Seed);
+    const TWords words;
+    const auto catalogueSize = static_cast<std::size_t>(spec.RowsPerFile) * 3 / 2 + 16;
+    const std::vector<TItem> items = MakeCatalogue(spec, random, catalogueSize);
+    // Per goods, from the visible rows: 1 = the name seen, 2 = the other name seen.
+    std::vector<unsigned char> seen(catalogueSize, 0);
+
+    TExportCounts counts;
+    for (int f = 0; f < spec.Files; ++f) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s%03d.dbf", spec.FilePrefix.c_str(), f + 1);
+        const std::string path = folder + "/" + name;
+        TDbfFile file(path, spec.RowsPerFile);
+        std::vector<char> record(file.RecordSize());
+        // Some files carry the other names of the conflicting and upper-case goods.
+        const bool variantFile = f % 5 == 2;
+        const std::size_t start = random.Below(catalogueSize);
+        for (int r = 0; r < spec.RowsPerFile; ++r) {
+            const std::size_t index = (start + static_cast<std::size_t>(r)) % catalogueSize;
+            const TItem& item = items[index];
+            const bool deleted = random.Chance(spec.DeletedShare);
+            const bool variant = variantFile && (item.Conflicting || item.CaseVariant);
+            char* p = record.data();
+            *p++ = deleted ? '*' : ' ';
+            const std::string values[FieldCount] = {
+                item.BarCode,
+                words.Categories[item.Category],
+                variant ? item.Variant : item.Name,
+                random.Chance(0.01) ? "1" : (random.Chance(0.01) ? "2" : "0"),
+                random.Chance(0.1) ? "0" : "1",
+                std::to_string(index + 1),
+                std::to_string(10 + random.Below(5000)) + "." + std::to_string(10 + random.Below(90)),
+                words.Units[item.Unit],
+                std::to_string(item.Category + 1),
+            };
+            for (int i = 0; i < FieldCount; ++i) {
+                Put(p, Layout[i].Width, values[i], Layout[i].Type == 'N');
+                p += Layout[i].Width;
+            }
+            file.Add(record.data());
+            ++counts.Records;
+            if (!deleted) {
+                ++counts.VisibleRows;
+                seen[index] |= (variant && item.Conflicting) ? 2 : 1;
+            }
+        }
+        file.Finish(path);
+        counts.Bytes += static_cast<std::int64_t>(32 + 32 * FieldCount + 1)
+            + static_cast<std::int64_t>(file.RecordSize()) * spec.RowsPerFile + 1;
+    }
+    for (std::size_t i = 0; i < catalogueSize; ++i) {
+        if (seen[i] == 3)
+            ++counts.DifferingNames;
+        else if (seen[i] != 0 && items[i].Invalid)
+            ++counts.InvalidSingleName;
+    }
+    return counts;
+}
+
+} // namespace parivox::bench

@@ -1,0 +1,394 @@
+#include "app/Comparison.h"
+
+#include "ExportFixtures.h"
+#include "app/BarCodesUnit.h"
+#include "support/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace parivox {
+namespace {
+
+using test::TExportLayout;
+using test::TExportRow;
+using test::Utf8Lines;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+
+class ECancelled : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Records every call in order; CheckCancel raises at its CancelAt-th call.
+class TRecordingSink : public TProgressSink {
+public:
+    std::vector<std::string> Events;
+    std::vector<std::string> Steps;
+    std::vector<double> Percents;
+    int Checks = 0;
+    int Stops = 0;
+    int CancelAt = 0;
+
+    void SetStepText(const std::string& ansi) override
+    {
+        Events.push_back("step");
+        Steps.push_back(AnsiToUtf8(ansi));
+    }
+    void SetPercent(double percent) override
+    {
+        Events.push_back("percent");
+        Percents.push_back(percent);
+    }
+    void CheckCancel() override
+    {
+        Events.push_back("check");
+        if (++Checks == CancelAt)
+            throw ECancelled(Utf8ToAnsi("Прервано пользователем!"));
+    }
+    void Stop() override
+    {
+        Events.push_back("stop");
+        ++Stops;
+    }
+};
+
+std::string Ean13(const std::string& twelve)
+{
+    return twelve + CalcEANCheckDigit(twelve);
+}
+
+class ComparisonTest : public ::testing::Test {
+protected:
+    std::string Write(const std::string& name, const std::vector<TExportRow>& rows,
+                      const TExportLayout& layout = {})
+    {
+        test::WriteExport(Dir.File(name), rows, layout);
+        return name;
+    }
+
+    // The start at 14:05:07, the end at 14:05:09.
+    TComparisonReport Run(const std::vector<std::string>& names, bool check = true)
+    {
+        TComparisonInput input{Dir.Path(), names, check};
+        int calls = 0;
+        const TClock clock = [&calls] { return ++calls == 1 ? test::At(14, 5, 7) : test::At(14, 5, 9); };
+        return RunComparison(input, clock, Sink);
+    }
+
+    // Filler rows: valid, distinct barcodes under one name each.
+    static std::vector<TExportRow> Fillers(int count, int base)
+    {
+        std::vector<TExportRow> rows;
+        for (int i = 0; i < count; ++i) {
+            char digits[16];
+            std::snprintf(digits, sizeof digits, "4600000%05d", base + i);
+            rows.push_back({Ean13(digits), "Filler " + std::to_string(base + i)});
+        }
+        return rows;
+    }
+
+    // The lines of the report between the start line and the empty line before the end.
+    static std::vector<std::string> Body(const TComparisonReport& report)
+    {
+        const std::vector<std::string> lines = Utf8Lines(report.Lines);
+        return {lines.begin() + 1, lines.end() - 2};
+    }
+
+    test::TTempDir Dir;
+    TRecordingSink Sink;
+};
+
+TEST_F(ComparisonTest, ExampleReportByteForByte)
+{
+    const std::string category = "Кондитерские изделия";
+    std::vector<TExportRow> shop1 = Fillers(4, 1);
+    shop1.push_back({"2001234567893", "Шоколад молочный 100 г", category, "0", "1"});
+    std::vector<TExportRow> shop2 = Fillers(11, 1);
+    shop2.push_back({"2001234567893", "Шоколад горький 100 г", category, "1", "0"});
+    Write("shop1.dbf", shop1);
+    Write("shop2.dbf", shop2);
+
+    const TComparisonReport report = Run({"shop1.dbf", "shop2.dbf"});
+
+    const std::vector<std::string> expected = {
+        "03.02.2010 14:05:07 - начало обработки",
+        "",
+        "[2001234567893] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:",
+        "    \"Шоколад молочный 100 г\".     ФАЙЛ: \"shop1.dbf\" ЗАПИСЬ: 5 КАТЕГОРИЯ: Кондитерские изделия",
+        "    \"Шоколад горький 100 г\".  ЗАПИСЬ УДАЛЕНА   ДОП.ШТРИХ-КОД  ФАЙЛ: \"shop2.dbf\" ЗАПИСЬ: 12 "
+        "КАТЕГОРИЯ: Кондитерские изделия",
+        "",
+        "03.02.2010 14:05:09 - обработка завершена. Всего замечаний: 1",
+    };
+    std::vector<std::string> expectedAnsi;
+    for (const std::string& line : expected)
+        expectedAnsi.push_back(Utf8ToAnsi(line));
+    EXPECT_EQ(expectedAnsi, report.Lines); // the window's bytes
+    EXPECT_EQ(1, report.RemarkCount);
+}
+
+TEST_F(ComparisonTest, FourMarkCombinations)
+{
+    // One name under an invalid barcode: a block that lists every row.
+    Write("f.dbf", {{"1", "X", "Y", "0", "1"},
+                    {"1", "X", "Y", "0", "0"},
+                    {"1", "X", "Y", "1", "1"},
+                    {"1", "X", "Y", "1", "0"}});
+    const TComparisonReport report = Run({"f.dbf"});
+    EXPECT_THAT(Body(report),
+                ElementsAre("", "Штрих-код [1] не является кодом EAN!",
+                            "    \"X\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Y",
+                            "    \"X\".    ДОП.ШТРИХ-КОД  ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: Y",
+                            "    \"X\".  ЗАПИСЬ УДАЛЕНА    ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 3 КАТЕГОРИЯ: Y",
+                            "    \"X\".  ЗАПИСЬ УДАЛЕНА   ДОП.ШТРИХ-КОД  ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 4 КАТЕГОРИЯ: Y"));
+}
+
+TEST_F(ComparisonTest, LetterCaseIsIgnoredForNamesAndBarCodes)
+{
+    const std::string milk = Ean13("460000000001");
+    Write("a.dbf", {{milk, "Молоко"}, {"abc", "Ёлка"}, {"штрих", "Milk"}, {"q1", "один"}});
+    Write("b.dbf", {{milk, "МОЛОКО"}, {"ABC", "ёЛКА"}, {"ШТРИХ", "MILK"}, {"Q1", "ОДИН"}, {"q1", "два"}});
+
+    const TComparisonReport report = Run({"a.dbf", "b.dbf"});
+    // Names equal ignoring case make no block; barcodes equal ignoring case share one entry
+    // shown as first met; only q1 has two names (один/ОДИН count once).
+    EXPECT_THAT(Body(report),
+                ElementsAre("", "Штрих-код [abc] не является кодом EAN!",
+                            "    \"Ёлка\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: Category",
+                            "    \"ёЛКА\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: Category",
+                            "", "Штрих-код [штрих] не является кодом EAN!",
+                            "    \"Milk\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 3 КАТЕГОРИЯ: Category",
+                            "    \"MILK\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 3 КАТЕГОРИЯ: Category",
+                            "", "[q1] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:",
+                            "    \"один\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 4 КАТЕГОРИЯ: Category",
+                            "    \"ОДИН\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 4 КАТЕГОРИЯ: Category",
+                            "    \"два\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 5 КАТЕГОРИЯ: Category",
+                            "Штрих-код не является кодом EAN!"));
+    EXPECT_EQ(3, report.RemarkCount);
+
+    const TComparisonReport unchecked = Run({"a.dbf", "b.dbf"}, false);
+    EXPECT_EQ(1, unchecked.RemarkCount);
+    EXPECT_THAT(Body(unchecked)[1], HasSubstr("[q1] - зафиксировано 2"));
+}
+
+TEST_F(ComparisonTest, BarCodeLengthsWithAndWithoutTheCheck)
+{
+    const std::string valid13 = Ean13("200123456789");
+    Write("f.dbf", {{"200123456789", "Twelve"},
+                    {valid13, "Thirteen"},
+                    {"12345678901234", "Fourteen"},
+                    {"", "Empty"},
+                    {"", "Empty"},
+                    {"99999999999999", "Long one"},
+                    {"99999999999999", "Long two"},
+                    {"2001234567890", "Bad check"},
+                    {"2001234567890", "Bad check two"}});
+
+    struct Case {
+        bool Check;
+        std::vector<std::string> Body;
+    };
+    const Case cases[] = {
+        {true,
+         {"", "Штрих-код [200123456789] не является кодом EAN!",
+          "    \"Twelve\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Category",
+          "", "Штрих-код [12345678901234] не является кодом EAN!",
+          "Длина штрих-кода превышает 13 символов!",
+          "    \"Fourteen\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 3 КАТЕГОРИЯ: Category",
+          "", "Штрих-код [] не является кодом EAN!",
+          "    \"Empty\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 4 КАТЕГОРИЯ: Category",
+          "    \"Empty\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 5 КАТЕГОРИЯ: Category",
+          "", "[99999999999999] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:",
+          "    \"Long one\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 6 КАТЕГОРИЯ: Category",
+          "    \"Long two\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 7 КАТЕГОРИЯ: Category",
+          "Штрих-код не является кодом EAN!", "Длина штрих-кода превышает 13 символов!",
+          "", "[2001234567890] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:",
+          "    \"Bad check\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 8 КАТЕГОРИЯ: Category",
+          "    \"Bad check two\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 9 КАТЕГОРИЯ: Category",
+          "Штрих-код не является кодом EAN!"}},
+        {false,
+         {"", "[99999999999999] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:",
+          "    \"Long one\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 6 КАТЕГОРИЯ: Category",
+          "    \"Long two\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 7 КАТЕГОРИЯ: Category",
+          "", "[2001234567890] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:",
+          "    \"Bad check\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 8 КАТЕГОРИЯ: Category",
+          "    \"Bad check two\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 9 КАТЕГОРИЯ: Category"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Check);
+        const TComparisonReport report = Run({"f.dbf"}, c.Check);
+        EXPECT_THAT(Body(report), ElementsAreArray(c.Body));
+        EXPECT_EQ(c.Check ? 5 : 2, report.RemarkCount);
+    }
+}
+
+TEST_F(ComparisonTest, DeletedAndMainFlagsByFieldType)
+{
+    TExportLayout logical;
+    logical.IsDelType = 'L';
+    Write("l.dbf", {{"1", "A", "C", "T"}, {"1", "A", "C", "F"}, {"1", "A", "C", "?"}}, logical);
+    Write("n.dbf", {{"1", "A", "C", "1", "1"}, {"1", "A", "C", "2", "0"}, {"1", "A", "C", "0", "5"},
+                    {"1", "A", "C", "", ""}});
+    // Rows flagged deleted in the file are never read, whatever their fields hold.
+    Write("d.dbf", {{"1", "Other", "C", "x", "x", true}});
+
+    const TComparisonReport report = Run({"l.dbf", "n.dbf", "d.dbf"});
+    EXPECT_THAT(Body(report),
+                ElementsAre("", "Штрих-код [1] не является кодом EAN!",
+                            "    \"A\".  ЗАПИСЬ УДАЛЕНА    ФАЙЛ: \"l.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: C",
+                            "    \"A\".     ФАЙЛ: \"l.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: C",
+                            "    \"A\".     ФАЙЛ: \"l.dbf\" ЗАПИСЬ: 3 КАТЕГОРИЯ: C",
+                            "    \"A\".  ЗАПИСЬ УДАЛЕНА    ФАЙЛ: \"n.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: C",
+                            "    \"A\".    ДОП.ШТРИХ-КОД  ФАЙЛ: \"n.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: C",
+                            "    \"A\".    ДОП.ШТРИХ-КОД  ФАЙЛ: \"n.dbf\" ЗАПИСЬ: 3 КАТЕГОРИЯ: C",
+                            "    \"A\".    ДОП.ШТРИХ-КОД  ФАЙЛ: \"n.dbf\" ЗАПИСЬ: 4 КАТЕГОРИЯ: C"));
+}
+
+TEST_F(ComparisonTest, FailuresEndTheRunAndStopTheSink)
+{
+    TExportLayout logicalMain;
+    logicalMain.IsMainType = 'L';
+    Write("logical-main.dbf", {{"1", "A", "C", "0", "T"}}, logicalMain);
+    TExportLayout textDel;
+    textDel.IsDelType = 'C';
+    Write("text-del.dbf", {{"1", "A", "C", "x"}}, textDel);
+    TExportLayout noName;
+    noName.Without = "NAME";
+    Write("no-name.dbf", {{"1", "A"}}, noName);
+    TExportLayout noKod;
+    noKod.Without = "KOD";
+    Write("no-kod-empty.dbf", {}, noKod);
+    std::filesystem::create_directory(Dir.File("folder.dbf"));
+
+    struct Case {
+        std::string File;
+        std::string Message; // a part of it
+    };
+    const Case cases[] = {
+        {"logical-main.dbf", "Cannot access field 'ISMAIN' as type"},
+        {"text-del.dbf", "'x' is not a valid integer value"},
+        {"no-name.dbf", "Field 'NAME' not found"},
+        {"no-kod-empty.dbf", "Field 'KOD' not found"},
+        {"missing.dbf", "missing.dbf"},
+        {"folder.dbf", "folder.dbf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        Sink = {};
+        try {
+            Run({c.File});
+            ADD_FAILURE() << "no failure";
+        } catch (const Exception& e) {
+            EXPECT_THAT(e.Message(), HasSubstr(c.Message));
+        }
+        EXPECT_EQ(1, Sink.Stops);
+        EXPECT_EQ("stop", Sink.Events.back());
+    }
+}
+
+TEST_F(ComparisonTest, FieldsOtherThanKodAreNeededOnlyWhenARowIsRead)
+{
+    TExportLayout noCategory;
+    noCategory.Without = "CATEGORY";
+    Write("empty.dbf", {}, noCategory);
+    Write("hidden.dbf", {{"1", "A", "C", "0", "1", true}}, noCategory);
+    const TComparisonReport report = Run({"empty.dbf", "hidden.dbf"});
+    EXPECT_EQ(0, report.RemarkCount);
+}
+
+TEST_F(ComparisonTest, NoFileOrOnlyEmptyFiles)
+{
+    Write("empty.dbf", {});
+    for (const std::vector<std::string>& names : {std::vector<std::string>{}, {"empty.dbf"}}) {
+        const TComparisonReport report = Run(names);
+        EXPECT_THAT(Utf8Lines(report.Lines),
+                    ElementsAre("03.02.2010 14:05:07 - начало обработки", "",
+                                "03.02.2010 14:05:09 - обработка завершена. Всего замечаний: 0"));
+        EXPECT_EQ(0, report.RemarkCount);
+    }
+}
+
+TEST_F(ComparisonTest, MidnightShowsTheDateAlone)
+{
+    TComparisonInput input{Dir.Path(), {}, true};
+    const TComparisonReport report
+        = RunComparison(input, [] { return EncodeDate(2010, 2, 3); }, Sink);
+    EXPECT_EQ("03.02.2010 - начало обработки", AnsiToUtf8(report.Lines.front()));
+    EXPECT_EQ("03.02.2010 - обработка завершена. Всего замечаний: 0", AnsiToUtf8(report.Lines.back()));
+}
+
+TEST_F(ComparisonTest, ProgressCallsInBothPhases)
+{
+    const std::string bar1 = Ean13("460000000001"), bar2 = Ean13("460000000002");
+    Write("a.dbf", {{bar1, "A"}, {"x", "X", "C", "0", "1", true}, {bar2, "B"}, {bar1, "A"}});
+    Write("b.dbf", {{bar2, "B"}});
+
+    Run({"a.dbf", "b.dbf"});
+    EXPECT_THAT(Sink.Steps, ElementsAre("Построение списка штрих-кодов для файла: a.dbf",
+                                        "Построение списка штрих-кодов для файла: b.dbf",
+                                        "Сбор данных для штрих-кода: " + bar1,
+                                        "Сбор данных для штрих-кода: " + bar2));
+    // Rows 1, 3, 4 of 4 (row 2 flagged deleted), row 1 of 1, then barcode 0 and 1 of 2.
+    EXPECT_THAT(Sink.Percents, ElementsAre(25.0, 75.0, 100.0, 100.0, 0.0, 50.0));
+    EXPECT_EQ(6, Sink.Checks);
+    // Every Percent is followed by CheckCancel; Stop comes once, last.
+    for (std::size_t i = 0; i < Sink.Events.size(); ++i) {
+        if (Sink.Events[i] == "percent") {
+            EXPECT_EQ("check", Sink.Events.at(i + 1));
+        }
+    }
+    EXPECT_EQ(1, Sink.Stops);
+    EXPECT_EQ("stop", Sink.Events.back());
+}
+
+TEST_F(ComparisonTest, CancelInEitherPhase)
+{
+    Write("a.dbf", {{"1", "A"}, {"2", "B"}, {"1", "C"}});
+    // Three rows, then two barcodes: calls 1-3 are rows, 4-5 barcodes.
+    for (int at : {1, 3, 4, 5}) {
+        SCOPED_TRACE(at);
+        Sink = {};
+        Sink.CancelAt = at;
+        try {
+            Run({"a.dbf"});
+            ADD_FAILURE() << "no cancel";
+        } catch (const ECancelled& e) {
+            EXPECT_EQ("Прервано пользователем!", AnsiToUtf8(e.Message()));
+        }
+        EXPECT_EQ(at, Sink.Checks);
+        EXPECT_EQ(1, Sink.Stops);
+        EXPECT_EQ("stop", Sink.Events.back());
+    }
+}
+
+TEST_F(ComparisonTest, FolderJoinsWithOneDelimiterAndFileNumbersFollowTheTickedOrder)
+{
+    Write("b.dbf", {{"7", "Same"}});
+    Write("a.dbf", {{"7", "Same"}, {"7", "Other"}});
+    TComparisonInput input{Dir.Path() + "/", {"b.dbf", "a.dbf"}, false};
+    const TComparisonReport report
+        = RunComparison(input, [] { return test::At(1, 2, 3); }, Sink);
+    EXPECT_THAT(Body(report),
+                ElementsAre("", "[7] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:",
+                            "    \"Same\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Category",
+                            "    \"Same\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Category",
+                            "    \"Other\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: Category"));
+}
+
+TEST_F(ComparisonTest, NonAsciiFileNamesAreReportedInAnsi)
+{
+    const std::string name = "Магазин №1.dbf";
+    Write(name, {{"7", "A"}, {"7", "B"}});
+    const TComparisonReport report = Run({name}, false);
+    EXPECT_THAT(Body(report)[2], HasSubstr("ФАЙЛ: \"Магазин №1.dbf\" ЗАПИСЬ: 1"));
+}
+
+} // namespace
+} // namespace parivox

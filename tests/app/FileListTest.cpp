@@ -1,0 +1,69 @@
+#include "app/FileList.h"
+
+#include "ExportFixtures.h"
+#include "support/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace parivox {
+namespace {
+
+using test::TExportLayout;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+TEST(FileList, UsableExportFilesInNameOrder)
+{
+    test::TTempDir dir;
+    const std::vector<test::TExportRow> rows = {{"2001234567893", "A"}};
+    TExportLayout lower;
+    lower.LowerCaseNames = true;
+    test::WriteExport(dir.File("lower.dbf"), rows, lower);
+    TExportLayout noKey;
+    noKey.Without = "KEYNUMBER";
+    test::WriteExport(dir.File("nokey.dbf"), rows, noKey);
+    test::WriteExport(dir.File("empty.dbf"), {});
+    test::WriteExport(dir.File("UPPER.DBF"), rows);
+    test::WriteExport(dir.File("export.txt"), rows);
+    std::ofstream(dir.File("garbage.dbf")) << "this is no table";
+    std::filesystem::create_directory(dir.File("x.dbf"));
+
+    const std::vector<TExportFileVerdict> verdicts = CheckExportFiles(dir.Path());
+    std::vector<std::string> names;
+    for (const TExportFileVerdict& v : verdicts)
+        names.push_back(v.Name + (v.Usable ? " +" : " -"));
+    EXPECT_THAT(names, ElementsAre("empty.dbf +", "garbage.dbf -", "lower.dbf +", "nokey.dbf -",
+                                   "UPPER.DBF +", "x.dbf -"));
+    EXPECT_EQ("KEYNUMBER", verdicts[3].MissingField);
+    EXPECT_EQ("Field 'KEYNUMBER' not found", verdicts[3].Reason);
+    EXPECT_TRUE(verdicts[1].MissingField.empty());
+    EXPECT_FALSE(verdicts[1].Reason.empty());
+    EXPECT_FALSE(verdicts[5].Reason.empty());
+
+    const std::vector<std::string> expected = {"empty.dbf", "lower.dbf", "UPPER.DBF"};
+    EXPECT_EQ(expected, ListExportFiles(dir.Path()));
+    EXPECT_EQ(expected, ListExportFiles(dir.Path() + "/")); // no second delimiter
+}
+
+TEST(FileList, FirstMissingFieldInLookupOrder)
+{
+    test::TTempDir dir;
+    test::TDbfWriter().Field("KOD", 'C', 13).Field("NAME", 'C', 20).WriteFile(dir.File("a.dbf"));
+    const std::vector<TExportFileVerdict> verdicts = CheckExportFiles(dir.Path());
+    ASSERT_EQ(1u, verdicts.size());
+    EXPECT_EQ("ISDEL", verdicts[0].MissingField);
+}
+
+TEST(FileList, FolderThatDoesNotExistGivesNothing)
+{
+    test::TTempDir dir;
+    EXPECT_THAT(ListExportFiles(dir.File("none")), IsEmpty());
+    EXPECT_THAT(ListExportFiles(dir.Path()), IsEmpty());
+}
+
+} // namespace
+} // namespace parivox
