@@ -1,6 +1,8 @@
 #include "app/Unit1.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,10 +17,15 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
+#include "app/Comparison.h"
 #include "app/DirectoryEdit.h"
 #include "app/ErrorBox.h"
+#include "app/FileList.h"
 #include "app/SaveDialog.h"
 #include "app/SaveReport.h"
+#include "app/ViewerProgressSink.h"
+#include "platform/CodePage.h"
+#include "platform/Regional.h"
 
 namespace parivox {
 
@@ -65,8 +72,10 @@ private:
 
 QFont TahomaFont(int pixelSize, bool bold)
 {
-    // fontconfig substitutes a face with Cyrillic where Tahoma is not installed.
-    QFont font(QStringLiteral("Tahoma"));
+    // Where Tahoma is not installed, Liberation Sans comes closest to its widths at this size;
+    // without either, fontconfig substitutes a face with Cyrillic.
+    QFont font;
+    font.setFamilies({ QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans") });
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
@@ -87,6 +96,14 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QStri
     return label;
 }
 
+// Labels size themselves to their text; the laid-out widths fit Tahoma, so a wider
+// substitute face widens a one-line label instead of cutting its text.
+void FitLabelWidth(QLabel* label)
+{
+    if (!label->wordWrap())
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+}
+
 } // namespace
 
 QString DefaultExportFolder() { return QStringLiteral("C:\\VORTA\\Export"); }
@@ -96,6 +113,9 @@ TForm1::TForm1(const QString& folder, QWidget* parent)
     , ErrorBox([this](const QString& message) { ShowErrorBox(this, message); })
     , InformationBox([this](const QString& message) {
         QMessageBox::information(this, QCoreApplication::applicationName(), message);
+    })
+    , CreateProgress([]() -> std::unique_ptr<TProgressSink> {
+        return std::make_unique<TViewerProgressSink>(Utf8ToAnsi("Сравнение справочников товаров"));
     })
 {
     setObjectName(QStringLiteral("Form1"));
@@ -174,6 +194,9 @@ void TForm1::CreateControls()
     for (QPushButton* button : { Button1, Button2, Button3 })
         button->setAutoDefault(false);
 
+    for (QLabel* label : { Label2, Label1, Label3, Label7, Label8, Label6, Label4 })
+        FitLabelWidth(label);
+
     setTabOrder(DirectoryEdit1, clbFileList);
     setTabOrder(clbFileList, Button1);
     setTabOrder(Button1, Memo1);
@@ -223,7 +246,7 @@ void TForm1::DirectoryEdit1AfterDialog(QString& name, bool& action)
 
 void TForm1::Button1Click()
 {
-    RunGuarded(ErrorBox, [this] { RunComparison(); });
+    RunGuarded(ErrorBox, [this] { CompareFiles(); });
 }
 
 void TForm1::Button2Click()
@@ -239,12 +262,35 @@ void TForm1::Button3Click()
 void TForm1::RefreshFileList()
 {
     clbFileList->clear();
-    // TODO file list
+    const std::vector<std::string> names = ListExportFiles(DirectoryEdit1->text().toStdString());
+    for (const std::string& name : names) {
+        auto* item = new QListWidgetItem(QString::fromStdString(name), clbFileList);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
 }
 
-void TForm1::RunComparison()
+void TForm1::CompareFiles()
 {
-    // TODO comparison
+    TComparisonInput input;
+    input.CheckBarCodes = cbCheckBarCodes->isChecked();
+    input.Folder = DirectoryEdit1->text().toStdString();
+    for (int i = 0; i < clbFileList->count(); ++i) {
+        const QListWidgetItem* item = clbFileList->item(i);
+        if (item->checkState() == Qt::Checked)
+            input.FileNames.push_back(item->text().toStdString());
+    }
+
+    const std::unique_ptr<TProgressSink> progress = CreateProgress();
+    // The memo changes only when the whole run succeeded; a failure leaves it as it was.
+    const TComparisonReport report = RunComparison(input, [] { return Now(); }, *progress);
+
+    QString text;
+    for (const std::string& line : report.Lines) {
+        text += QString::fromStdString(AnsiToUtf8(line));
+        text += QLatin1Char('\n');
+    }
+    Memo1->setPlainText(text);
 }
 
 void TForm1::SaveReport()

@@ -18,6 +18,7 @@ class QToolButton;
 namespace parivox {
 
 class TDirectoryEdit;
+class TProgressSink;
 class TSaveDialog;
 
 // The folder shown at every start.
@@ -51,6 +52,9 @@ public:
     // Modal boxes, replaceable so tests can drive the handlers without a modal loop.
     std::function<void(const QString& message)> ErrorBox;
     std::function<void(const QString& message)> InformationBox;
+    // The comparison's progress display: by default a progress viewer. Raising here means
+    // the run does not start.
+    std::function<std::unique_ptr<TProgressSink>()> CreateProgress;
 
     // Event handlers. Each runs guarded: a failure shows ErrorBox and goes no further.
     void FormCreate();
@@ -66,7 +70,7 @@ protected:
 private:
     void CreateControls();
     void RefreshFileList();
-    void RunComparison();
+    void CompareFiles();
     void SaveReport();
 };
 

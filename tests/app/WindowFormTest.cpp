@@ -63,7 +63,7 @@ TEST_F(WindowFormTest, WindowHasItsCaptionSizeAndFont)
     EXPECT_EQ(Form.windowTitle(), U("Программа для поиска товаров с одинаковым штрих-кодом"));
     EXPECT_EQ(Form.size(), QSize(868, 606));
     EXPECT_EQ(Form.pos(), QPoint(0, 0));
-    EXPECT_EQ(Form.font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(Form.font().families().value(0), QStringLiteral("Tahoma"));
     EXPECT_EQ(Form.font().pixelSize(), 13);
     EXPECT_FALSE(Form.font().bold());
     EXPECT_EQ(Form.palette().color(QPalette::Window), Form.palette().color(QPalette::Button));
@@ -100,7 +100,15 @@ TEST_F(WindowFormTest, EveryControlHasItsNamePlaceAndText)
         SCOPED_TRACE(c.Name);
         auto* widget = Form.findChild<QWidget*>(QString::fromLatin1(c.Name), Qt::FindDirectChildrenOnly);
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), c.Geometry);
+        if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && !label->wordWrap()) {
+            // A one-line label widens for a face wider than Tahoma, never cutting its text.
+            EXPECT_EQ(widget->pos(), c.Geometry.topLeft());
+            EXPECT_EQ(widget->height(), c.Geometry.height());
+            EXPECT_GE(widget->width(), c.Geometry.width());
+            EXPECT_GE(widget->width(), label->sizeHint().width());
+        } else {
+            EXPECT_EQ(widget->geometry(), c.Geometry);
+        }
         if (c.Text == nullptr)
             continue;
         if (auto* label = qobject_cast<QLabel*>(widget))

@@ -1,0 +1,40 @@
+#include "app/ViewerProgressSink.h"
+
+#include "progress/ProgressViewer.h"
+
+namespace parivox {
+
+namespace {
+
+constexpr std::int32_t StepLine = 10;
+constexpr std::int32_t StepFontSize = 12;
+
+} // namespace
+
+TViewerProgressSink::TViewerProgressSink(const std::string& ansiCaption)
+    : FViewer(new TProgressViewer(ansiCaption, /*progressKnown=*/true, /*showCancelButton=*/true))
+{
+}
+
+TViewerProgressSink::~TViewerProgressSink() { Stop(); }
+
+void TViewerProgressSink::SetStepText(const std::string& ansi)
+{
+    // An empty font name leaves the face to the viewer's fall-backs.
+    FViewer->SetString(StepLine, ansi, taRightJustify, /*wordWrap=*/true, clGreen, /*fontStyle=*/0, StepFontSize,
+                       std::string());
+}
+
+void TViewerProgressSink::SetPercent(double percent) { FViewer->SetPercent(percent); }
+
+void TViewerProgressSink::CheckCancel() { FViewer->CheckCancel(); }
+
+void TViewerProgressSink::Stop()
+{
+    if (FViewer == nullptr)
+        return;
+    FViewer->Stop();
+    FViewer = nullptr;
+}
+
+} // namespace parivox

@@ -1,0 +1,312 @@
+// The window over real export files: the file list a refresh builds, a comparison started
+// by its button (with the progress viewer or a recording sink), failures and cancels.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "app/DirectoryEdit.h"
+#include "app/Unit1.h"
+#include "app/ViewerProgressSink.h"
+#include "platform/CodePage.h"
+#include "progress/ProgressViewer.h"
+#include "tests/support/DbfWriter.h"
+#include "tests/support/TempDir.h"
+
+namespace parivox {
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+std::string Oem(const char* utf8) { return AnsiToOem(Utf8ToAnsi(utf8)); }
+
+struct TRow {
+    const char* Kod;
+    const char* Name; // UTF-8
+};
+
+// An export file with the six fields (names as given) and the rows.
+void WriteExport(const std::string& path, const std::vector<TRow>& rows,
+                 const std::vector<const char*>& fields = { "KOD", "CATEGORY", "NAME", "ISDEL", "ISMAIN", "KEYNUMBER" })
+{
+    test::TDbfWriter writer;
+    const int widths[] = { 13, 20, 30, 1, 1, 10 };
+    const char types[] = { 'C', 'C', 'C', 'N', 'N', 'N' };
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        writer.Field(fields[i], types[i], widths[i]);
+    int number = 0;
+    for (const TRow& row : rows)
+        writer.Record({ row.Kod, Oem("Сладости"), Oem(row.Name), "0", "1", std::to_string(++number) });
+    writer.WriteFile(path);
+}
+
+QStringList Items(const QListWidget& list)
+{
+    QStringList items;
+    for (int i = 0; i < list.count(); ++i)
+        items << list.item(i)->text();
+    return items;
+}
+
+bool AllTicked(const QListWidget& list)
+{
+    for (int i = 0; i < list.count(); ++i)
+        if (list.item(i)->checkState() != Qt::Checked || (list.item(i)->flags() & Qt::ItemIsUserCheckable) == 0)
+            return false;
+    return true;
+}
+
+// What a recording sink saw; it outlives the sink, which the window frees after the run.
+struct TProgressRecord {
+    std::vector<std::string> Steps; // UTF-8
+    int Checks = 0;
+    int Stops = 0;
+};
+
+// Records what the comparison reports; cancels at the given CheckCancel call when asked.
+class TRecordingSink : public TProgressSink {
+public:
+    explicit TRecordingSink(TProgressRecord& record, int cancelAt = -1)
+        : FRecord(record)
+        , FCancelAt(cancelAt)
+    {
+    }
+    void SetStepText(const std::string& ansi) override { FRecord.Steps.push_back(AnsiToUtf8(ansi)); }
+    void SetPercent(double) override { }
+    void CheckCancel() override
+    {
+        if (FCancelAt >= 0 && FRecord.Checks++ == FCancelAt)
+            throw EProgressCancelByUser(Utf8ToAnsi("Прервано пользователем!"));
+    }
+    void Stop() override { ++FRecord.Stops; }
+
+private:
+    TProgressRecord& FRecord;
+    int FCancelAt;
+};
+
+class WindowRunTest : public testing::Test {
+protected:
+    WindowRunTest()
+    {
+        WriteExport(Dir.File("shop1.dbf"), { { "2001234567893", "Шоколад молочный 100 г" }, { "4600000000008", "Вода" } });
+        WriteExport(Dir.File("shop2.dbf"), { { "2001234567893", "Шоколад горький 100 г" }, { "4600000000008", "ВОДА" } });
+    }
+
+    // A window over Dir, with recording boxes.
+    std::unique_ptr<TForm1> OpenForm()
+    {
+        auto form = std::make_unique<TForm1>(QString::fromStdString(Dir.Path()));
+        form->ErrorBox = [this](const QString& message) { Errors << message; };
+        form->InformationBox = [](const QString&) { };
+        return form;
+    }
+
+    test::TTempDir Dir;
+    QStringList Errors;
+};
+
+TEST_F(WindowRunTest, RefreshListsTheUsableExportFilesAllTicked)
+{
+    WriteExport(Dir.File("lower.dbf"), { { "1", "a" } }, { "kod", "category", "name", "isdel", "ismain", "keynumber" });
+    WriteExport(Dir.File("nokey.dbf"), { { "1", "a" } }, { "KOD", "CATEGORY", "NAME", "ISDEL", "ISMAIN" });
+    WriteExport(Dir.File("empty.dbf"), {});
+    WriteExport(Dir.File("UPPER.DBF"), { { "1", "a" } });
+    test::TDbfWriter().Field("X", 'C', 1).Record({ "x" }).WriteFile(Dir.File("other.dbf"));
+    std::filesystem::create_directory(Dir.File("x.dbf"));
+    WriteExport(Dir.File("notes.txt"), { { "1", "a" } });
+    {
+        std::FILE* garbage = std::fopen(Dir.File("garbage.dbf").c_str(), "wb");
+        std::fputs("this is no table at all", garbage);
+        std::fclose(garbage);
+    }
+
+    const auto form = OpenForm();
+    const QStringList expected { QStringLiteral("empty.dbf"), QStringLiteral("lower.dbf"), QStringLiteral("shop1.dbf"),
+                                 QStringLiteral("shop2.dbf"), QStringLiteral("UPPER.DBF") };
+    EXPECT_EQ(Items(*form->clbFileList), expected);
+    EXPECT_TRUE(AllTicked(*form->clbFileList));
+    EXPECT_TRUE(Errors.isEmpty());
+
+    form->clbFileList->item(1)->setCheckState(Qt::Unchecked);
+    form->clbFileList->item(4)->setCheckState(Qt::Unchecked);
+    form->SpeedButton1->click();
+    EXPECT_EQ(Items(*form->clbFileList), expected);
+    EXPECT_TRUE(AllTicked(*form->clbFileList));
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(WindowRunTest, TypingDoesNotRefreshButAConfirmedFolderDoes)
+{
+    test::TTempDir other;
+    WriteExport(other.File("third.dbf"), { { "1", "a" } });
+    const auto form = OpenForm();
+    const QStringList shops { QStringLiteral("shop1.dbf"), QStringLiteral("shop2.dbf") };
+
+    form->DirectoryEdit1->setText(QString::fromStdString(other.Path()));
+    EXPECT_EQ(Items(*form->clbFileList), shops);
+
+    form->DirectoryEdit1->setText(QString::fromStdString(Dir.Path()));
+    form->DirectoryEdit1->BrowseForFolder = [&](QWidget*, const QString&) { return QString::fromStdString(other.Path()); };
+    form->DirectoryEdit1->BrowseAction()->trigger();
+    EXPECT_EQ(form->DirectoryEdit1->text(), QString::fromStdString(other.Path()));
+    EXPECT_EQ(Items(*form->clbFileList), QStringList { QStringLiteral("third.dbf") });
+    EXPECT_TRUE(AllTicked(*form->clbFileList));
+
+    form->DirectoryEdit1->BrowseForFolder = [](QWidget*, const QString&) { return QString(); };
+    form->DirectoryEdit1->BrowseAction()->trigger();
+    EXPECT_EQ(form->DirectoryEdit1->text(), QString::fromStdString(other.Path()));
+    EXPECT_EQ(Items(*form->clbFileList), QStringList { QStringLiteral("third.dbf") });
+}
+
+TEST_F(WindowRunTest, AFolderThatDoesNotExistGivesAnEmptyListSilently)
+{
+    auto form = std::make_unique<TForm1>(QString::fromStdString(Dir.File("missing")));
+    EXPECT_EQ(form->clbFileList->count(), 0);
+    form->ErrorBox = [this](const QString& message) { Errors << message; };
+    form->SpeedButton1->click();
+    EXPECT_EQ(form->clbFileList->count(), 0);
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+// The default progress display: a real viewer (windowless without a display).
+TEST_F(WindowRunTest, ARunWithTheViewerFillsTheMemoWithTheReport)
+{
+    const auto form = OpenForm();
+    form->Memo1->setPlainText(QStringLiteral("old text"));
+    form->Button1->click();
+    ASSERT_TRUE(Errors.isEmpty()) << Errors.join(QLatin1Char('\n')).toStdString();
+
+    const QStringList lines = form->Memo1->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 8) << form->Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(lines[0].endsWith(U(" - начало обработки")));
+    EXPECT_EQ(lines[1], QString());
+    EXPECT_EQ(lines[2], U("[2001234567893] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:"));
+    EXPECT_EQ(lines[3], U("    \"Шоколад молочный 100 г\".     ФАЙЛ: \"shop1.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Сладости"));
+    EXPECT_EQ(lines[4], U("    \"Шоколад горький 100 г\".     ФАЙЛ: \"shop2.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Сладости"));
+    EXPECT_EQ(lines[5], QString());
+    EXPECT_TRUE(lines[6].endsWith(U(" - обработка завершена. Всего замечаний: 1")));
+    EXPECT_EQ(lines[7], QString()); // every line is followed by a line break
+}
+
+TEST_F(WindowRunTest, OnlyTickedFilesAndTheCheckOptionCount)
+{
+    WriteExport(Dir.File("shop3.dbf"), { { "123", "Вода" } });
+    struct Case {
+        const char* Name;
+        bool Check;
+        bool TickShop2;
+        int Remarks;
+    };
+    const Case cases[] = {
+        { "all ticked, check on", true, true, 2 },
+        { "all ticked, check off", false, true, 1 },
+        { "shop2 unticked, check on", true, false, 1 },
+        { "shop2 unticked, check off", false, false, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto form = OpenForm();
+        TProgressRecord record;
+        form->CreateProgress = [&] { return std::make_unique<TRecordingSink>(record); };
+        form->cbCheckBarCodes->setChecked(c.Check);
+        form->clbFileList->item(1)->setCheckState(c.TickShop2 ? Qt::Checked : Qt::Unchecked);
+        form->Button1->click();
+        EXPECT_TRUE(Errors.isEmpty());
+        EXPECT_TRUE(form->Memo1->toPlainText().endsWith(U("Всего замечаний: %1\n").arg(c.Remarks)))
+            << form->Memo1->toPlainText().toStdString();
+        ASSERT_FALSE(record.Steps.empty());
+        EXPECT_EQ(record.Steps.front(), "Построение списка штрих-кодов для файла: shop1.dbf");
+        EXPECT_EQ(record.Stops, 1);
+    }
+}
+
+TEST_F(WindowRunTest, AFailingRunKeepsTheMemoAndShowsTheMessage)
+{
+    const auto form = OpenForm();
+    form->Memo1->setPlainText(QStringLiteral("previous report\n"));
+    std::filesystem::remove(Dir.File("shop2.dbf")); // gone since the list was refreshed
+    form->Button1->click();
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].contains(QStringLiteral("shop2.dbf"))) << Errors[0].toStdString();
+    EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("previous report\n"));
+    EXPECT_TRUE(form->isEnabled());
+
+    // The window stays usable: the next run, over what is left, completes.
+    Errors.clear();
+    form->clbFileList->item(1)->setCheckState(Qt::Unchecked);
+    form->Button1->click();
+    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_TRUE(form->Memo1->toPlainText().endsWith(U("Всего замечаний: 0\n")));
+}
+
+TEST_F(WindowRunTest, ACancelKeepsTheMemoAndShowsTheCancelMessage)
+{
+    const auto form = OpenForm();
+    form->Memo1->setPlainText(QStringLiteral("previous report\n"));
+    for (int cancelAt : { 0, 3 }) { // while reading the files, while reporting the barcodes
+        SCOPED_TRACE(cancelAt);
+        Errors.clear();
+        TProgressRecord record;
+        form->CreateProgress = [&] { return std::make_unique<TRecordingSink>(record, cancelAt); };
+        form->Button1->click();
+        EXPECT_EQ(Errors, QStringList { U("Прервано пользователем!") });
+        EXPECT_EQ(record.Stops, 1);
+        EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("previous report\n"));
+    }
+}
+
+TEST_F(WindowRunTest, AProgressDisplayThatCannotBeCreatedStopsTheRunBeforeItStarts)
+{
+    const auto form = OpenForm();
+    form->Memo1->setPlainText(QStringLiteral("previous report\n"));
+    form->CreateProgress = []() -> std::unique_ptr<TProgressSink> { throw EProgressException("no viewer"); };
+    form->Button1->click();
+    EXPECT_EQ(Errors, QStringList { QStringLiteral("no viewer") });
+    EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("previous report\n"));
+}
+
+TEST(ViewerProgressSink, StepsGoToLineTenInGreenRightJustified)
+{
+    TViewerProgressSink sink(Utf8ToAnsi("Сравнение справочников товаров"));
+    ASSERT_NE(sink.Viewer(), nullptr);
+    EXPECT_EQ(sink.Viewer()->Caption(), Utf8ToAnsi("Сравнение справочников товаров"));
+    sink.SetStepText(Utf8ToAnsi("Сбор данных для штрих-кода: 1"));
+    sink.SetPercent(42.5);
+    EXPECT_NO_THROW(sink.CheckCancel());
+    EXPECT_DOUBLE_EQ(sink.Viewer()->Percent(), 42.5);
+
+    const std::vector<TStringInfo> lines = sink.Viewer()->Strings();
+    const auto line = std::find_if(lines.begin(), lines.end(), [](const TStringInfo& s) { return s.LineNo == 10; });
+    ASSERT_NE(line, lines.end());
+    EXPECT_EQ(line->Text, Utf8ToAnsi("Сбор данных для штрих-кода: 1"));
+    EXPECT_EQ(line->Alignment, taRightJustify);
+    EXPECT_TRUE(line->WordWrap);
+    EXPECT_EQ(line->FontColor, clGreen);
+    EXPECT_EQ(line->FontStyle, 0);
+    EXPECT_EQ(line->FontSize, 12);
+
+    const std::weak_ptr<const void> lifetime = sink.Viewer()->Lifetime();
+    sink.Stop();
+    EXPECT_EQ(sink.Viewer(), nullptr);
+    sink.Stop(); // a second stop is harmless
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!lifetime.expired() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(lifetime.expired()) << "the viewer did not delete itself after Stop";
+}
+
+} // namespace
+} // namespace parivox
