@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -46,34 +47,61 @@ const TFieldLayout Layout[] = {
 };
 constexpr int FieldCount = sizeof Layout / sizeof Layout[0];
 
-std::vector<std::string> Oem(std::initializer_list<const char*> utf8)
+std::string Oem(const char* utf8)
 {
-    std::vector<std::string> texts;
-    for (const char* text : utf8)
-        texts.push_back(AnsiToOem(Utf8ToAnsi(text)));
-    return texts;
+    return AnsiToOem(Utf8ToAnsi(utf8));
 }
 
+// A kind of goods as a station sells it: its category, its variants and pack sizes.
+struct TGoodsKind {
+    const char* Goods;
+    const char* Category;
+    std::vector<const char*> Kinds;
+    std::vector<const char*> Sizes;
+};
+
+const TGoodsKind GoodsKinds[] = {
+    {"Шоколад", "Кондитерские изделия", {"молочный", "горький", "с орехами", "белый"}, {"50 г", "100 г", "200 г"}},
+    {"Печенье", "Кондитерские изделия", {"овсяное", "сахарное", "шоколадное"}, {"200 г", "300 г"}},
+    {"Батончик", "Кондитерские изделия", {"шоколадный", "с нугой", "злаковый"}, {"35 г", "50 г"}},
+    {"Жевательная резинка", "Кондитерские изделия", {"мятная", "арбузная", "ментол"}, {"14 г", "10 шт"}},
+    {"Молоко", "Молочные продукты", {"3,2%", "2,5%", "ультрапастеризованное"}, {"0,5 л", "1 л"}},
+    {"Йогурт", "Молочные продукты", {"питьевой клубничный", "питьевой персиковый"}, {"0,27 л"}},
+    {"Сок", "Напитки", {"яблочный", "апельсиновый", "томатный", "вишнёвый"}, {"0,2 л", "1 л"}},
+    {"Вода питьевая", "Напитки", {"газированная", "негазированная"}, {"0,5 л", "1,5 л", "5 л"}},
+    {"Энергетик", "Напитки", {"классический", "без сахара", "манго"}, {"0,25 л", "0,45 л"}},
+    {"Кофе", "Горячие напитки", {"американо", "капучино", "латте", "эспрессо"}, {"0,3 л", "0,4 л"}},
+    {"Чай", "Горячие напитки", {"чёрный", "зелёный", "с лимоном"}, {"0,3 л", "25 пак."}},
+    {"Чипсы", "Снеки", {"с солью", "со сметаной и луком", "с беконом"}, {"70 г", "150 г"}},
+    {"Сухарики", "Снеки", {"ржаные с чесноком", "пшеничные с сыром"}, {"40 г", "100 г"}},
+    {"Хот-дог", "Кулинария", {"классический", "французский", "датский"}, {"1 шт"}},
+    {"Сэндвич", "Кулинария", {"с курицей", "с ветчиной и сыром", "с тунцом"}, {"1 шт"}},
+    {"Мороженое", "Мороженое", {"пломбир", "эскимо", "рожок шоколадный"}, {"80 г", "100 г"}},
+    {"Масло моторное", "Масла и смазки", {"синтетическое 5W-40", "полусинтетическое 10W-40", "минеральное 15W-40"}, {"1 л", "4 л", "5 л"}},
+    {"Антифриз", "Автохимия", {"G11 зелёный", "G12 красный"}, {"1 кг", "5 кг"}},
+    {"Омыватель стекла", "Автохимия", {"зимний -20", "зимний -30", "летний"}, {"4 л", "5 л"}},
+    {"Щётка стеклоочистителя", "Автоаксессуары", {"каркасная", "бескаркасная", "гибридная"}, {"400 мм", "500 мм", "600 мм"}},
+    {"Лампа", "Автоаксессуары", {"H4 12V 60/55W", "H7 12V 55W", "W5W 12V"}, {"1 шт", "2 шт"}},
+    {"Ароматизатор", "Автоаксессуары", {"ваниль", "хвоя", "морской бриз"}, {"1 шт"}},
+    {"Салфетки влажные", "Хозяйственные товары", {"для рук", "для стёкол", "для салона"}, {"15 шт", "30 шт"}},
+    {"Газ для зажигалок", "Хозяйственные товары", {"очищенный", "универсальный"}, {"90 мл", "250 мл"}},
+};
+
+// Code page 866 has no guillemets, so brands go without quotes.
+const char* const Brands[] = {"Алёнка", "Ёлочка", "Дорожный", "Север", "Вега", "Заря",
+                              "Старт", "Полёт", "Радуга", "Лидер", "Тайга", "Волга"};
+const char* const Units[] = {"шт", "кг", "л", "уп"};
+
 struct TWords {
-    std::vector<std::string> Goods = Oem({"Шоколад", "Молоко", "Сок", "Вода питьевая", "Чипсы",
-        "Печенье", "Кофе", "Чай", "Масло моторное", "Антифриз", "Жевательная резинка",
-        "Батончик", "Сухарики", "Орехи", "Йогурт", "Кефир", "Хлеб", "Сигареты", "Зажигалка",
-        "Омыватель стекла", "Щётка стеклоочистителя", "Лампа", "Энергетик", "Лимонад",
-        "Мороженое", "Вафли", "Пирожок", "Сэндвич", "Салфетки влажные", "Ароматизатор"});
-    std::vector<std::string> Kinds = Oem({"молочный", "горький", "яблочный", "апельсиновый",
-        "газированная", "негазированная", "с солью", "классический", "ванильный", "мятный",
-        "зимний", "летний", "синтетическое", "полусинтетическое", "чёрный", "зелёный",
-        "ржаной", "с вишней", "с карамелью", "ореховый"});
-    // Code page 866 has no guillemets, so brands go without quotes.
-    std::vector<std::string> Brands = Oem({"Алёнка", "Ёлочка", "Дорожный", "Север", "Вега",
-        "Заря", "Старт", "Полёт", "Радуга", "Лидер", "Тайга", "Волга"});
-    std::vector<std::string> Sizes = Oem({"100 г", "200 г", "0,5 л", "1 л", "1,5 л", "250 мл",
-        "4 л", "5 л", "50 г", "30 г", "10 шт", "1 шт"});
-    std::vector<std::string> Categories = Oem({"Кондитерские изделия", "Молочные продукты",
-        "Напитки", "Снеки", "Автохимия", "Автоаксессуары", "Табачные изделия", "Выпечка",
-        "Горячие напитки", "Мороженое", "Бытовая химия", "Масла и смазки", "Бакалея",
-        "Хозяйственные товары", "Прочее"});
-    std::vector<std::string> Units = Oem({"шт", "кг", "л", "уп"});
+    std::vector<std::string> Categories;
+    std::vector<std::string> Units;
+    TWords()
+    {
+        for (const TGoodsKind& kind : GoodsKinds)
+            Categories.push_back(Oem(kind.Category));
+        for (const char* unit : parivox::bench::Units)
+            Units.push_back(Oem(unit));
+    }
 };
 
 struct TItem {
@@ -96,11 +124,10 @@ std::string Ean13(std::uint64_t number)
     return code;
 }
 
-std::vector<TItem> MakeCatalogue(const TExportSpec& spec, TRandom& random, std::size_t size)
+std::vector<TItem> MakeCatalogue(const TExportSpec& spec, TRandom& random, std::size_t count)
 {
-    const TWords words;
-    std::vector<TItem> items(size);
-    for (std::size_t i = 0; i < size; ++i) {
+    std::vector<TItem> items(count);
+    for (std::size_t i = 0; i < count; ++i) {
         TItem& item = items[i];
         item.BarCode = Ean13(i * 7919 + 100000);
         if (random.Chance(spec.InvalidShare)) {
@@ -111,16 +138,23 @@ std::vector<TItem> MakeCatalogue(const TExportSpec& spec, TRandom& random, std::
             default: item.BarCode.back() = 'x'; break;                   // a letter
             }
         }
-        const std::size_t kind = random.Below(words.Kinds.size());
-        const std::string goods = words.Goods[random.Below(words.Goods.size())];
-        const std::string tail = ' ' + words.Brands[random.Below(words.Brands.size())] + ' '
-            + words.Sizes[random.Below(words.Sizes.size())] + " N" + std::to_string(i % 9973);
-        item.Name = goods + ' ' + words.Kinds[kind] + tail;
-        item.Category = static_cast<std::uint16_t>(random.Below(words.Categories.size()));
-        item.Unit = static_cast<std::uint8_t>(random.Below(words.Units.size()));
+        const std::size_t goods = random.Below(std::size(GoodsKinds));
+        const TGoodsKind& kind = GoodsKinds[goods];
+        const std::size_t variant = random.Below(kind.Kinds.size());
+        const std::string brand = Brands[random.Below(std::size(Brands))];
+        const std::string size = kind.Sizes[random.Below(kind.Sizes.size())];
+        const auto name = [&](std::size_t v, const std::string& b) {
+            return Oem((std::string(kind.Goods) + ' ' + kind.Kinds[v] + ' ' + b + ' ' + size).c_str());
+        };
+        item.Name = name(variant, brand);
+        item.Category = static_cast<std::uint16_t>(goods);
+        item.Unit = static_cast<std::uint8_t>(random.Below(std::size(Units)));
         if (random.Chance(spec.ConflictShare)) {
+            // Another variant of the same goods, or another brand where there is one variant.
             item.Conflicting = true;
-            item.Variant = goods + ' ' + words.Kinds[(kind + 1) % words.Kinds.size()] + tail;
+            item.Variant = kind.Kinds.size() > 1
+                ? name((variant + 1) % kind.Kinds.size(), brand)
+                : name(variant, brand == Brands[0] ? Brands[1] : Brands[0]);
         } else if (random.Chance(spec.CaseVariantShare)) {
             item.CaseVariant = true;
             item.Variant = AnsiToOem(AnsiUpperCase(OemToAnsi(item.Name)));

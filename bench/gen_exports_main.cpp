@@ -1,5 +1,5 @@
-// gen_exports FOLDER FILES ROWS [SEED]: writes an export folder and prints what the
-// comparison of all its files must report.
+// gen_exports FOLDER FILES ROWS [SEED [CONFLICT_SHARE INVALID_SHARE]]: writes an export
+// folder and prints what the comparison of all its files must report.
 
 #include "gen_exports.h"
 
@@ -11,7 +11,7 @@
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: gen_exports FOLDER FILES ROWS [SEED]\n");
+        std::fprintf(stderr, "usage: gen_exports FOLDER FILES ROWS [SEED [CONFLICT_SHARE INVALID_SHARE]]\n");
         return 2;
     }
     parivox::bench::TExportSpec spec;
@@ -19,6 +19,10 @@ int main(int argc, char** argv)
     spec.RowsPerFile = std::atoi(argv[3]);
     if (argc > 4)
         spec.Seed = std::strtoull(argv[4], nullptr, 10);
+    if (argc > 6) {
+        spec.ConflictShare = std::atof(argv[5]);
+        spec.InvalidShare = std::atof(argv[6]);
+    }
     try {
         std::filesystem::create_directories(argv[1]);
         const parivox::bench::TExportCounts counts = parivox::bench::GenerateExports(argv[1], spec);
