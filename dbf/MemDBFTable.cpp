@@ -2,7 +2,6 @@
 
 #include "dataset/Conversions.h"
 #include "platform/AnsiText.h"
-#include "platform/ByteStream.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/FileRead.h"
@@ -189,12 +188,9 @@ void TMemDBFTable::SetFiltered(bool value)
 void TMemDBFTable::OpenStore()
 {
     FieldDefs().Clear();
-    {
-        // The file's bytes live only as long as the load.
-        TByteStream stream(ReadWholeFile(FFileName));
-        stream.Seek(0);
-        FAccess->LoadTable(stream);
-    }
+    // The file is read in one piece; the record store keeps that block as the home of its
+    // rows, so the file is held in memory once.
+    FAccess->LoadTable(ReadWholeFile(FFileName));
     FStructure = FAccess->Structure();
     FRecordList = FStructure.Records;
 
