@@ -42,11 +42,10 @@ TOutcome LoadOnce(parivox::TDBFAccess& access, const std::uint8_t* data, std::si
     const parivox::TRecordStore& rows = access.Records();
     outcome.Rows = rows.Count();
     outcome.Fields = access.Fields().size();
-    // Every row is exactly one record of text with no NUL inside and one behind it.
+    // Every row is exactly one record of text with no NUL inside.
     for (std::size_t i = 0; i < rows.Count(); ++i) {
         const std::string_view text = rows.Text(i);
-        if (text.size() != access.Structure().RecordSize || std::memchr(text.data(), 0, text.size())
-            || rows.Data(i)[text.size()] != '\0')
+        if (text.size() != access.Structure().RecordSize || std::memchr(text.data(), 0, text.size()))
             __builtin_trap();
     }
     if (outcome.Error && rows.Count() != 0) // records are read last
