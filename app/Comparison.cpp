@@ -7,8 +7,12 @@
 #include "platform/CodePage.h"
 #include "platform/Directory.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <sys/mman.h>
+#include <type_traits>
 #include <utility>
 
 namespace parivox {
@@ -45,11 +49,48 @@ namespace {
 
 constexpr std::uint32_t NoId = 0xFFFFFFFFu;
 
+// Memory for large blocks of the index: 2 MB aligned and offered to the kernel as huge
+// pages, so that filling millions of rows costs a page fault per 2 MB, not per 4 KB.
+struct TBlockMemory {
+    static constexpr std::size_t HugePage = 2 * 1024 * 1024;
+
+    static void* Allocate(std::size_t bytes)
+    {
+        if (bytes < HugePage)
+            return ::operator new(bytes);
+        const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
+        void* block = std::aligned_alloc(HugePage, rounded);
+        if (!block)
+            throw std::bad_alloc();
+        madvise(block, rounded, MADV_HUGEPAGE); // a hint; without it the block still works
+        return block;
+    }
+    static void Free(void* block, std::size_t bytes) noexcept
+    {
+        if (bytes < HugePage)
+            ::operator delete(block);
+        else
+            std::free(block);
+    }
+};
+
 // Storage in fixed-size blocks: growing never moves what is stored, so a run of millions of
-// rows never needs room for two copies of its index.
+// rows never needs room for two copies of its index. For trivially copyable entries only;
+// a slot is written before it is read.
 template <class T, unsigned BlockBits = 16>
 class TBlockVector {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
 public:
+    TBlockVector() = default;
+    TBlockVector(const TBlockVector&) = delete;
+    TBlockVector& operator=(const TBlockVector&) = delete;
+    ~TBlockVector()
+    {
+        for (T* block : FBlocks)
+            TBlockMemory::Free(block, BlockBytes);
+    }
+
     std::uint32_t Size() const noexcept { return FSize; }
     T& operator[](std::uint32_t i) noexcept { return FBlocks[i >> BlockBits][i & Mask]; }
     const T& operator[](std::uint32_t i) const noexcept { return FBlocks[i >> BlockBits][i & Mask]; }
@@ -58,16 +99,19 @@ public:
     {
         if (FSize == NoId)
             throw Exception("Too many entries in the barcode index");
-        if ((FSize & Mask) == 0)
-            FBlocks.push_back(std::make_unique<T[]>(BlockSize));
-        (*this)[FSize] = value;
+        if ((FSize & Mask) == 0) {
+            FBlocks.reserve(FBlocks.size() + 1);
+            FBlocks.push_back(static_cast<T*>(TBlockMemory::Allocate(BlockBytes)));
+        }
+        std::construct_at(&(*this)[FSize], value);
         return FSize++;
     }
 
 private:
     static constexpr std::uint32_t BlockSize = 1u << BlockBits;
     static constexpr std::uint32_t Mask = BlockSize - 1;
-    std::vector<std::unique_ptr<T[]>> FBlocks;
+    static constexpr std::size_t BlockBytes = sizeof(T) * BlockSize;
+    std::vector<T*> FBlocks;
     std::uint32_t FSize = 0;
 };
 
@@ -101,12 +145,19 @@ private:
 // the caller says how to compare and create them.
 class THashSlots {
 public:
+    // Starts loading the slot `hash64` will probe first, for a lookup a little later.
+    void Prefetch(std::uint64_t hash64) const noexcept
+    {
+        if (!FSlots.empty())
+            __builtin_prefetch(&FSlots[Fold(hash64) & (FSlots.size() - 1)]);
+    }
+
     template <class Same, class Make>
     std::uint32_t FindOrAdd(std::uint64_t hash64, Same same, Make make)
     {
         if ((FCount + 1) * 2 > FSlots.size())
             Grow();
-        const auto hash = static_cast<std::uint32_t>(hash64 ^ (hash64 >> 32));
+        const std::uint32_t hash = Fold(hash64);
         const std::size_t mask = FSlots.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             TSlot& slot = FSlots[i];
@@ -122,6 +173,11 @@ public:
     }
 
 private:
+    static std::uint32_t Fold(std::uint64_t hash64) noexcept
+    {
+        return static_cast<std::uint32_t>(hash64 ^ (hash64 >> 32));
+    }
+
     struct TSlot {
         std::uint32_t Hash = 0;
         std::uint32_t Id = NoId;
@@ -204,10 +260,16 @@ struct TBarCodeEntry {
 // for the barcodes that get a block.
 class TBarCodeIndex {
 public:
-    void AddRow(std::string_view barCode, std::string_view name, TGoodsInfo row)
+    // The slot of a barcode is far from everything else a row touches: its load is started
+    // before the row's other fields are read.
+    void Prefetch(std::uint64_t barCodeHash) const noexcept { FIndex.Prefetch(barCodeHash); }
+
+    // `barCodeHash` is AnsiFoldedHash(barCode).
+    void AddRow(std::string_view barCode, std::uint64_t barCodeHash, std::string_view name,
+                TGoodsInfo row)
     {
         const std::uint32_t code = FIndex.FindOrAdd(
-            AnsiFoldedHash(barCode),
+            barCodeHash,
             [&](std::uint32_t id) { return AnsiSameText(FBarCodes[id].Text, barCode); },
             [&] {
                 TBarCodeEntry entry;
@@ -248,8 +310,8 @@ private:
     TTextArena FArena; // barcode texts
     TBlockVector<TBarCodeEntry, 12> FBarCodes;
     THashSlots FIndex;
-    TBlockVector<TGoodsInfo> FRows;
-    TBlockVector<std::uint32_t> FRowBarCode;
+    TBlockVector<TGoodsInfo, 17> FRows;          // 2 MB blocks
+    TBlockVector<std::uint32_t, 19> FRowBarCode; // 2 MB blocks
 };
 
 // The rows of the barcodes that get a block, grouped by barcode in reading order: one
@@ -367,6 +429,8 @@ public:
                     fields.Resolve(table);
 
                 fields.Kod->ReadText(kod);
+                const std::uint64_t kodHash = AnsiFoldedHash(kod);
+                FIndex.Prefetch(kodHash);
                 fields.Category->ReadText(category);
                 fields.Name->ReadText(name);
                 TGoodsInfo row;
@@ -380,7 +444,7 @@ public:
                 row.IsMain = fields.IsMain->ValueInteger() == 1;
                 row.RecordNo = recordNo;
                 row.FileNo = fileNo;
-                FIndex.AddRow(kod, name, row);
+                FIndex.AddRow(kod, kodHash, name, row);
                 table.MoveNext();
             }
         }
