@@ -127,6 +127,36 @@ public:
         XFlush(FDisplay);
     }
 
+    Window FocusWindow()
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(FDisplay, &focus, &revert);
+        return focus;
+    }
+
+    // Whether the window asks to be kept above others.
+    bool StaysOnTop(Window window)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool above = false;
+        if (XGetWindowProperty(FDisplay, window, XInternAtom(FDisplay, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                               &type, &format, &items, &after, &data)
+                == Success
+            && data != nullptr && format == 32) {
+            const Atom wanted = XInternAtom(FDisplay, "_NET_WM_STATE_ABOVE", False);
+            const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+            for (unsigned long i = 0; i < items; ++i)
+                above = above || atoms[i] == wanted;
+        }
+        if (data != nullptr)
+            XFree(data);
+        return above;
+    }
+
     void Focus(Window window)
     {
         XSetInputFocus(FDisplay, window, RevertToPointerRoot, CurrentTime);
@@ -353,8 +383,9 @@ TEST(WindowEndToEnd, CompletedRunFillsMemoAndEscCancelsTheNextOne)
     x.Click(startX, startY);
     std::optional<TTopWindow> progress;
     ASSERT_TRUE(WaitFor([&] { return (progress = x.Find(isProgress)).has_value(); }, 20s)) << "no progress window";
-    x.MovePointer(progress->X + 20, progress->Y + 20);
-    x.Focus(progress->Id);
+    EXPECT_TRUE(x.StaysOnTop(progress->Id));
+    // The progress window takes the keyboard when it appears; the user just presses Esc.
+    ASSERT_TRUE(WaitFor([&] { return x.FocusWindow() == progress->Id; }, 10s)) << "the progress window has no focus";
     x.Key(XK_Escape);
     ASSERT_TRUE(WaitFor([&] { return !x.Find(isProgress).has_value(); }, 20s)) << "Esc did not end the run";
 
@@ -362,6 +393,7 @@ TEST(WindowEndToEnd, CompletedRunFillsMemoAndEscCancelsTheNextOne)
     ASSERT_TRUE(WaitFor([&] { return (box = x.Find([&](const TTopWindow& w) { return w.Id != main->Id && w.Name == "parivox"; })).has_value(); }, 20s))
         << "no error box";
     x.TakeClipboard();
+    // Without a window manager nothing hands the keyboard to the new box; do what a click would.
     x.MovePointer(box->X + 10, box->Y + 10);
     x.Focus(box->Id);
     ASSERT_TRUE(WaitFor([&] { x.Key(XK_c, true); return WaitFor([&] { return x.ClipboardTakenBack(); }, 500ms); }, 10s));

@@ -248,6 +248,17 @@ TEST_F(WindowFormTest, SaveBeforeAnyComparisonWritesAnEmptyFile)
     EXPECT_EQ(Messages.size(), 1);
 }
 
+TEST_F(WindowFormTest, SaveDialogStartsAtTheLastFileOrTheInitialFolderOrHome)
+{
+    TSaveDialog& dialog = *Form.SaveDialog1;
+    EXPECT_EQ(dialog.StartDir(), QDir::homePath()); // no C:\VORTA here
+    dialog.InitialDir = QString::fromStdString(Dir.Path());
+    EXPECT_EQ(dialog.StartDir(), QString::fromStdString(Dir.Path()));
+    dialog.InitialDir = QStringLiteral("C:\\VORTA");
+    dialog.FileName = QString::fromStdString(Dir.File("kept.txt")); // after a confirmed save
+    EXPECT_EQ(dialog.StartDir(), QString::fromStdString(Dir.Path()));
+}
+
 TEST_F(WindowFormTest, CancelledSaveWritesAndShowsNothing)
 {
     Form.SaveDialog1->ExecuteHook = [](TSaveDialog&) { return false; };

@@ -139,6 +139,7 @@ TEST_F(WindowRunTest, RefreshListsTheUsableExportFilesAllTicked)
     EXPECT_EQ(Items(*form->clbFileList), expected);
     EXPECT_TRUE(AllTicked(*form->clbFileList));
     EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_EQ(form->clbFileList->sizeHintForRow(0), 16);
 
     form->clbFileList->item(1)->setCheckState(Qt::Unchecked);
     form->clbFileList->item(4)->setCheckState(Qt::Unchecked);
