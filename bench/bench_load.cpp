@@ -5,7 +5,7 @@
 // Generates a goods-export-like DBF of about N MB (600 by default) unless PATH already holds
 // one of that size, then prints, best of three runs each:
 //   read      ReadWholeFile alone (the floor for opening a table)
-//   memcpy    copying the same bytes in memory
+//   memcpy    copying the same bytes in memory, into fresh and into touched pages
 //   parse     LoadTable from bytes already in memory
 //   load      ReadWholeFile + LoadTable, what opening a table costs (the store keeps the
 //             file's bytes), and the same with the store copying the records
@@ -181,12 +181,21 @@ int main(int argc, char** argv)
 
     TFileBytes bytes = ReadWholeFile(path);
     {
-        std::unique_ptr<char[]> copy(new char[size]);
-        const double copyTime = BestSeconds(3, [&] {
+        // Into new memory, as a load that copies must: on some machines touching fresh
+        // pages costs far more than copying.
+        const double fresh = BestSeconds(3, [&] {
+            std::unique_ptr<char[]> copy(new char[size]);
             std::memcpy(copy.get(), bytes.Data(), size);
             asm volatile("" : : "r"(copy.get()) : "memory");
         });
-        Print("memcpy of the file", copyTime, size);
+        Print("memcpy into a fresh block", fresh, size);
+        std::unique_ptr<char[]> copy(new char[size]);
+        std::memset(copy.get(), 0, size);
+        const double touched = BestSeconds(3, [&] {
+            std::memcpy(copy.get(), bytes.Data(), size);
+            asm volatile("" : : "r"(copy.get()) : "memory");
+        });
+        Print("memcpy into a touched block", touched, size);
     }
 
     std::size_t rows = 0;

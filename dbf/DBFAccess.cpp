@@ -143,10 +143,8 @@ void TDBFAccess::ReadHeader(TByteStream& stream)
         Raise(dbfIncorrectFile);
 
     const bool shortForm = version == 0x03 || version == 0x83;
-    if (shortForm)
-        FShortForm = true;
-    const TByteView header = ReadImage(stream, FHeader);
     FShortForm = shortForm;
+    const TByteView header = ReadImage(stream, FHeader);
 
     TDBFStructure& s = FStructure;
     s.Year = header.U8(hdrYear);
