@@ -28,7 +28,8 @@ QString TDirectoryEdit::DialogStartDir() const
 
 void TDirectoryEdit::Browse()
 {
-    const QString chosen = BrowseForFolder ? BrowseForFolder(window(), DialogStartDir()) : QString();
+    const QString chosen
+        = BrowseForFolder ? BrowseForFolder(window(), DialogStartDir()) : QString();
     bool action = !chosen.isEmpty();
     QString name = action ? QDir::toNativeSeparators(chosen) : text();
     if (OnAfterDialog)

@@ -18,7 +18,8 @@ namespace {
 class TErrorMessageBox : public QMessageBox {
 public:
     TErrorMessageBox(QWidget* parent, const QString& message)
-        : QMessageBox(QMessageBox::Critical, QCoreApplication::applicationName(), message, QMessageBox::Ok, parent)
+        : QMessageBox(QMessageBox::Critical, QCoreApplication::applicationName(), message,
+            QMessageBox::Ok, parent)
     {
     }
 

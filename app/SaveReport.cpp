@@ -14,8 +14,8 @@ namespace {
 [[noreturn]] void RaiseFileError(const char* what, const QString& fileName, const QString& reason)
 {
     throw EFileError(Exception::CreateFmt("Cannot %s file %s: %s", what,
-                                          Utf8ToAnsi(QDir::toNativeSeparators(fileName).toStdString()).c_str(),
-                                          Utf8ToAnsi(reason.toStdString()).c_str())
+        Utf8ToAnsi(QDir::toNativeSeparators(fileName).toStdString()).c_str(),
+        Utf8ToAnsi(reason.toStdString()).c_str())
                          .Message());
 }
 
@@ -35,14 +35,16 @@ void SaveReportFile(const QString& fileName, const QString& text)
     // direct write would.
     const QFileInfo existing(fileName);
     if (existing.exists() && (existing.isDir() || !existing.isWritable()))
-        RaiseFileError("create", fileName, existing.isDir() ? QStringLiteral("Is a directory")
-                                                            : QStringLiteral("Permission denied"));
+        RaiseFileError("create", fileName,
+            existing.isDir() ? QStringLiteral("Is a directory")
+                             : QStringLiteral("Permission denied"));
 
     const std::string bytes = ReportFileBytes(text);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         RaiseFileError("create", fileName, file.errorString());
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+    if (file.write(bytes.data(), static_cast<qint64>(bytes.size()))
+        != static_cast<qint64>(bytes.size()))
         RaiseFileError("write", fileName, file.errorString());
     if (!file.commit())
         RaiseFileError("write", fileName, file.errorString());

@@ -40,18 +40,17 @@ constexpr QRect Memo1Design { 16, 328, 835, 228 };
 constexpr QRect Button2Design { 16, 567, 89, 27 };
 constexpr QRect Button3Design { 120, 567, 97, 27 };
 
-constexpr const char* Label2Text =
-        "Вы обновили библиотеки Kalmo9.dll и KalmoRep9.dll? Если так, то выберите меню \"Экспорт \\ Параметры экспорта для товаров"
-        "\n"
-        "и найдите флаг \"Экспортировать все товары\". Нашли? Значит все в порядке! Снимите его и нажмите \"ОК\". Начнем?";
-constexpr const char* Label1Text =
-        "1. Выполните на АЗС или в Офисе экспорт справочника товаров (из меню \"Экспорт\") для всех товарных отделов для всех АЗС."
-        "\n"
-        "Обязательно укажите несколько последних смен (диапазон должен быть не менее 2-х месяцев).";
-constexpr const char* Button2Hint =
-        "Убедитесь, что текущая раскладка - "
-        "\n"
-        "РУССКАЯ!";
+constexpr const char* Label2Text
+    = "Вы обновили библиотеки Kalmo9.dll и KalmoRep9.dll? Если так, то выберите меню \"Экспорт \\ Параметры экспорта для товаров"
+      "\n"
+      "и найдите флаг \"Экспортировать все товары\". Нашли? Значит все в порядке! Снимите его и нажмите \"ОК\". Начнем?";
+constexpr const char* Label1Text
+    = "1. Выполните на АЗС или в Офисе экспорт справочника товаров (из меню \"Экспорт\") для всех товарных отделов для всех АЗС."
+      "\n"
+      "Обязательно укажите несколько последних смен (диапазон должен быть не менее 2-х месяцев).";
+constexpr const char* Button2Hint = "Убедитесь, что текущая раскладка - "
+                                    "\n"
+                                    "РУССКАЯ!";
 
 // Rows of the file list are 16 pixels high, as laid out.
 class TFixedHeightDelegate : public QStyledItemDelegate {
@@ -143,14 +142,16 @@ void TForm1::CreateControls()
     Label2->setFont(TahomaFont(13, true));
     Label1 = MakeLabel(this, "Label1", { 8, 46, 760, 32 }, U(Label1Text));
     Label1->setWordWrap(true);
-    Label3 = MakeLabel(this, "Label3", { 8, 88, 277, 16 }, U("2. Укажите полученные файлы экспорта (dbf):"));
+    Label3 = MakeLabel(
+        this, "Label3", { 8, 88, 277, 16 }, U("2. Укажите полученные файлы экспорта (dbf):"));
     Label7 = MakeLabel(this, "Label7", { 16, 111, 130, 16 }, U("Укажите директорию:"));
     Label8 = MakeLabel(this, "Label8", { 221, 110, 459, 16 },
-                       U("Поставьте флаг напротив файлов, соответствующих справочникам товаров:"));
+        U("Поставьте флаг напротив файлов, соответствующих справочникам товаров:"));
 
     DirectoryEdit1 = Place(new TDirectoryEdit(this), "DirectoryEdit1", { 16, 128, 185, 24 });
     DirectoryEdit1->InitialDir = DefaultExportFolder();
-    DirectoryEdit1->OnAfterDialog = [this](QString& name, bool& action) { DirectoryEdit1AfterDialog(name, action); };
+    DirectoryEdit1->OnAfterDialog
+        = [this](QString& name, bool& action) { DirectoryEdit1AfterDialog(name, action); };
 
     clbFileList = Place(new QListWidget(this), "clbFileList", { 221, 128, 363, 125 });
     clbFileList->setItemDelegate(new TFixedHeightDelegate(16, clbFileList));
@@ -162,19 +163,20 @@ void TForm1::CreateControls()
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
 
-    Label6 = MakeLabel(this, "Label6", { 12, 267, 335, 16 }, U("3. Начните сравнение с помощью нажатия этой кнопки:"));
+    Label6 = MakeLabel(this, "Label6", { 12, 267, 335, 16 },
+        U("3. Начните сравнение с помощью нажатия этой кнопки:"));
 
     Button1 = Place(new QPushButton(U("Начать сравнение"), this), "Button1", { 353, 269, 200, 32 });
     Button1->setFont(TahomaFont(16, true));
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
-    cbCheckBarCodes = Place(new QCheckBox(U("Проверять правильность штрих-кодов"), this), "cbCheckBarCodes",
-                            { 32, 284, 265, 17 });
+    cbCheckBarCodes = Place(new QCheckBox(U("Проверять правильность штрих-кодов"), this),
+        "cbCheckBarCodes", { 32, 284, 265, 17 });
     cbCheckBarCodes->setChecked(true);
 
     Label4 = MakeLabel(this, "Label4", { 12, 307, 828, 16 },
-                       U("4. Ознакомьтесь с результатами сравнения. При необходимости сохраните результаты в "
-                         "файл или скопируйте в MS Word и распечатайте:"));
+        U("4. Ознакомьтесь с результатами сравнения. При необходимости сохраните результаты в "
+          "файл или скопируйте в MS Word и распечатайте:"));
 
     Memo1 = Place(new QPlainTextEdit(this), "Memo1", Memo1Design);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -219,7 +221,7 @@ void TForm1::resizeEvent(QResizeEvent* event)
     const int dw = width() - DesignWidth;
     const int dh = height() - DesignHeight;
     Memo1->setGeometry(Memo1Design.left(), Memo1Design.top(), std::max(0, Memo1Design.width() + dw),
-                       std::max(0, Memo1Design.height() + dh));
+        std::max(0, Memo1Design.height() + dh));
     Button2->move(Button2Design.left(), Button2Design.top() + dh);
     Button3->move(Button3Design.left(), Button3Design.top() + dh);
 }
@@ -283,7 +285,8 @@ void TForm1::CompareFiles()
 
     const std::unique_ptr<TProgressSink> progress = CreateProgress();
     // The memo changes only when the whole run succeeded; a failure leaves it as it was.
-    const TComparisonReport report = RunComparison(input, [] { return Now(); }, *progress);
+    const TComparisonReport report = RunComparison(
+        input, [] { return Now(); }, *progress);
 
     QString text;
     for (const std::string& line : report.Lines) {

@@ -21,8 +21,8 @@ TViewerProgressSink::~TViewerProgressSink() { Stop(); }
 void TViewerProgressSink::SetStepText(const std::string& ansi)
 {
     // An empty font name leaves the face to the viewer's fall-backs.
-    FViewer->SetString(StepLine, ansi, taRightJustify, /*wordWrap=*/true, clGreen, /*fontStyle=*/0, StepFontSize,
-                       std::string());
+    FViewer->SetString(StepLine, ansi, taRightJustify, /*wordWrap=*/true, clGreen, /*fontStyle=*/0,
+        StepFontSize, std::string());
 }
 
 void TViewerProgressSink::SetPercent(double percent) { FViewer->SetPercent(percent); }

@@ -89,7 +89,8 @@ public:
             return result;
         for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes attributes {};
-            if (XGetWindowAttributes(FDisplay, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+            if (XGetWindowAttributes(FDisplay, children[i], &attributes) == 0
+                || attributes.map_state != IsViewable)
                 continue;
             TTopWindow window;
             window.Id = children[i];
@@ -143,8 +144,8 @@ public:
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
         bool above = false;
-        if (XGetWindowProperty(FDisplay, window, XInternAtom(FDisplay, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
-                               &type, &format, &items, &after, &data)
+        if (XGetWindowProperty(FDisplay, window, XInternAtom(FDisplay, "_NET_WM_STATE", False), 0,
+                64, False, XA_ATOM, &type, &format, &items, &after, &data)
                 == Success
             && data != nullptr && format == 32) {
             const Atom wanted = XInternAtom(FDisplay, "_NET_WM_STATE_ABOVE", False);
@@ -195,15 +196,18 @@ public:
         XFlush(FDisplay);
         XEvent event {};
         const bool answered = WaitFor(
-            [&] { return XCheckTypedWindowEvent(FDisplay, FHelper, SelectionNotify, &event) == True; }, 5000ms);
+            [&] {
+                return XCheckTypedWindowEvent(FDisplay, FHelper, SelectionNotify, &event) == True;
+            },
+            5000ms);
         if (!answered || event.xselection.property == 0)
             return std::nullopt;
         Atom type = 0;
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
-        XGetWindowProperty(FDisplay, FHelper, FTarget, 0, 1L << 24, True, AnyPropertyType, &type, &format, &items,
-                           &after, &data);
+        XGetWindowProperty(FDisplay, FHelper, FTarget, 0, 1L << 24, True, AnyPropertyType, &type,
+            &format, &items, &after, &data);
         std::string text;
         if (data != nullptr && format == 8)
             text.assign(reinterpret_cast<const char*>(data), items);
@@ -217,8 +221,9 @@ public:
     // The pixels of a window as the screen shows them.
     QImage Grab(const TTopWindow& window)
     {
-        XImage* image = XGetImage(FDisplay, FRoot, window.X, window.Y, static_cast<unsigned>(window.Width),
-                                  static_cast<unsigned>(window.Height), AllPlanes, ZPixmap);
+        XImage* image
+            = XGetImage(FDisplay, FRoot, window.X, window.Y, static_cast<unsigned>(window.Width),
+                static_cast<unsigned>(window.Height), AllPlanes, ZPixmap);
         if (image == nullptr)
             return {};
         QImage result(window.Width, window.Height, QImage::Format_RGB32);
@@ -237,8 +242,8 @@ private:
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
         std::string name;
-        if (XGetWindowProperty(FDisplay, window, FNetWmName, 0, 1024, False, FUtf8, &type, &format, &items, &after,
-                               &data)
+        if (XGetWindowProperty(FDisplay, window, FNetWmName, 0, 1024, False, FUtf8, &type, &format,
+                &items, &after, &data)
                 == Success
             && data != nullptr) {
             name.assign(reinterpret_cast<const char*>(data), items);
@@ -318,7 +323,8 @@ void WriteExportFolder(const std::string& folder, int files, int rowsPerFile)
             std::string name = Oem("Товар ") + std::to_string(r);
             if (r % 50000 == 7 && f == 1)
                 name = Oem("Шоколад горький ") + std::to_string(r);
-            writer.Record({ Ean13(r), Oem("Продукты"), name, "0", r % 3 == 0 ? "0" : "1", std::to_string(r + 1) });
+            writer.Record({ Ean13(r), Oem("Продукты"), name, "0", r % 3 == 0 ? "0" : "1",
+                std::to_string(r + 1) });
         }
         writer.Record({ "20012345", Oem("Напитки"), Oem("Вода 0,5 л"), "1", "1", "1" });
         writer.WriteFile(folder + "/shop" + std::to_string(f + 1) + ".dbf");
@@ -348,22 +354,33 @@ TEST(WindowEndToEnd, CompletedRunFillsMemoAndEscCancelsTheNextOne)
     TProgram program({ PARIVOX_EXE, dir.Path() });
 
     std::optional<TTopWindow> main;
-    ASSERT_TRUE(WaitFor([&] { return (main = x.Find([](const TTopWindow& w) { return w.Name == Caption; })).has_value(); },
-                        20s))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return (main = x.Find([](const TTopWindow& w) {
+                return w.Name == Caption;
+            })).has_value();
+        },
+        20s))
         << "the main window did not appear";
     ASSERT_EQ(main->Width, 868);
     ASSERT_EQ(main->Height, 606);
-    const auto isProgress = [&](const TTopWindow& w) { return w.Width == ProgressWidth && w.Id != main->Id; };
-    const auto at = [&](int x0, int y0, int w, int h) { return std::pair { main->X + x0 + w / 2, main->Y + y0 + h / 2 }; };
+    const auto isProgress
+        = [&](const TTopWindow& w) { return w.Width == ProgressWidth && w.Id != main->Id; };
+    const auto at = [&](int x0, int y0, int w, int h) {
+        return std::pair { main->X + x0 + w / 2, main->Y + y0 + h / 2 };
+    };
     const auto [startX, startY] = at(353, 269, 200, 32);
     const auto [copyX, copyY] = at(16, 567, 89, 27);
 
     // A completed run.
     x.Click(startX, startY);
-    ASSERT_TRUE(WaitFor([&] { return x.Find(isProgress).has_value(); }, 20s)) << "no progress window";
+    ASSERT_TRUE(WaitFor([&] { return x.Find(isProgress).has_value(); }, 20s))
+        << "no progress window";
     const auto shownAt = TClockType::now();
-    ASSERT_TRUE(WaitFor([&] { return !x.Find(isProgress).has_value(); }, 120s)) << "the run did not end";
-    const auto shownFor = std::chrono::duration_cast<std::chrono::milliseconds>(TClockType::now() - shownAt);
+    ASSERT_TRUE(WaitFor([&] { return !x.Find(isProgress).has_value(); }, 120s))
+        << "the run did not end";
+    const auto shownFor
+        = std::chrono::duration_cast<std::chrono::milliseconds>(TClockType::now() - shownAt);
     RecordProperty("ProgressShownMs", static_cast<int>(shownFor.count()));
     std::printf("progress window shown for %lld ms\n", static_cast<long long>(shownFor.count()));
     x.TakeClipboard();
@@ -373,7 +390,8 @@ TEST(WindowEndToEnd, CompletedRunFillsMemoAndEscCancelsTheNextOne)
     ASSERT_TRUE(report.has_value());
     EXPECT_NE(report->find(" - начало обработки\n"), std::string::npos) << *report;
     EXPECT_NE(report->find("отличающихся наименования товара"), std::string::npos) << *report;
-    EXPECT_NE(report->find(" - обработка завершена. Всего замечаний: "), std::string::npos) << *report;
+    EXPECT_NE(report->find(" - обработка завершена. Всего замечаний: "), std::string::npos)
+        << *report;
 
     const QImage picture = x.Grab(*main);
     ASSERT_FALSE(picture.isNull());
@@ -382,24 +400,41 @@ TEST(WindowEndToEnd, CompletedRunFillsMemoAndEscCancelsTheNextOne)
     // A cancelled run: Esc in the progress window.
     x.Click(startX, startY);
     std::optional<TTopWindow> progress;
-    ASSERT_TRUE(WaitFor([&] { return (progress = x.Find(isProgress)).has_value(); }, 20s)) << "no progress window";
+    ASSERT_TRUE(WaitFor([&] { return (progress = x.Find(isProgress)).has_value(); }, 20s))
+        << "no progress window";
     EXPECT_TRUE(x.StaysOnTop(progress->Id));
     // The progress window takes the keyboard when it appears; the user just presses Esc.
-    ASSERT_TRUE(WaitFor([&] { return x.FocusWindow() == progress->Id; }, 10s)) << "the progress window has no focus";
+    ASSERT_TRUE(WaitFor([&] { return x.FocusWindow() == progress->Id; }, 10s))
+        << "the progress window has no focus";
     x.Key(XK_Escape);
-    ASSERT_TRUE(WaitFor([&] { return !x.Find(isProgress).has_value(); }, 20s)) << "Esc did not end the run";
+    ASSERT_TRUE(WaitFor([&] { return !x.Find(isProgress).has_value(); }, 20s))
+        << "Esc did not end the run";
 
     std::optional<TTopWindow> box;
-    ASSERT_TRUE(WaitFor([&] { return (box = x.Find([&](const TTopWindow& w) { return w.Id != main->Id && w.Name == "parivox"; })).has_value(); }, 20s))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return (box = x.Find([&](const TTopWindow& w) {
+                return w.Id != main->Id && w.Name == "parivox";
+            })).has_value();
+        },
+        20s))
         << "no error box";
     x.TakeClipboard();
-    // Without a window manager nothing hands the keyboard to the new box; do what a click would.
+    // Without a window manager nothing hands the keyboard to the new box; do what a click
+    // would.
     x.MovePointer(box->X + 10, box->Y + 10);
     x.Focus(box->Id);
-    ASSERT_TRUE(WaitFor([&] { x.Key(XK_c, true); return WaitFor([&] { return x.ClipboardTakenBack(); }, 500ms); }, 10s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            x.Key(XK_c, true);
+            return WaitFor([&] { return x.ClipboardTakenBack(); }, 500ms);
+        },
+        10s));
     EXPECT_EQ(x.ClipboardText(), std::optional<std::string>("Прервано пользователем!"));
     x.Key(XK_Return);
-    ASSERT_TRUE(WaitFor([&] { return !x.Find([&](const TTopWindow& w) { return w.Id == box->Id; }).has_value(); }, 10s));
+    ASSERT_TRUE(WaitFor(
+        [&] { return !x.Find([&](const TTopWindow& w) { return w.Id == box->Id; }).has_value(); },
+        10s));
 
     x.TakeClipboard();
     x.Click(copyX, copyY);

@@ -82,7 +82,8 @@ TEST_F(WindowFormTest, EveryControlHasItsNamePlaceAndText)
         { "Label1", { 8, 46, 760, 32 }, nullptr },
         { "Label3", { 8, 88, 277, 16 }, "2. Укажите полученные файлы экспорта (dbf):" },
         { "Label7", { 16, 111, 130, 16 }, "Укажите директорию:" },
-        { "Label8", { 221, 110, 459, 16 }, "Поставьте флаг напротив файлов, соответствующих справочникам товаров:" },
+        { "Label8", { 221, 110, 459, 16 },
+            "Поставьте флаг напротив файлов, соответствующих справочникам товаров:" },
         { "DirectoryEdit1", { 16, 128, 185, 24 }, nullptr },
         { "clbFileList", { 221, 128, 363, 125 }, nullptr },
         { "SpeedButton1", { 12, 165, 185, 22 }, "Обновить список файлов" },
@@ -90,15 +91,16 @@ TEST_F(WindowFormTest, EveryControlHasItsNamePlaceAndText)
         { "Button1", { 353, 269, 200, 32 }, "Начать сравнение" },
         { "cbCheckBarCodes", { 32, 284, 265, 17 }, "Проверять правильность штрих-кодов" },
         { "Label4", { 12, 307, 828, 16 },
-          "4. Ознакомьтесь с результатами сравнения. При необходимости сохраните результаты в файл или "
-          "скопируйте в MS Word и распечатайте:" },
+            "4. Ознакомьтесь с результатами сравнения. При необходимости сохраните результаты в файл или "
+            "скопируйте в MS Word и распечатайте:" },
         { "Memo1", { 16, 328, 835, 228 }, nullptr },
         { "Button2", { 16, 567, 89, 27 }, "Копировать" },
         { "Button3", { 120, 567, 97, 27 }, "Сохранить..." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        auto* widget = Form.findChild<QWidget*>(QString::fromLatin1(c.Name), Qt::FindDirectChildrenOnly);
+        auto* widget
+            = Form.findChild<QWidget*>(QString::fromLatin1(c.Name), Qt::FindDirectChildrenOnly);
         ASSERT_NE(widget, nullptr);
         if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && !label->wordWrap()) {
             // A one-line label widens for a face wider than Tahoma, never cutting its text.
@@ -123,14 +125,14 @@ TEST_F(WindowFormTest, EveryControlHasItsNamePlaceAndText)
 TEST_F(WindowFormTest, TwoLineTextsHintAndSettingsAreAsWritten)
 {
     EXPECT_EQ(Form.Label2->text(),
-              U("Вы обновили библиотеки Kalmo9.dll и KalmoRep9.dll? Если так, то выберите меню \"Экспорт \\ "
-                "Параметры экспорта для товаров\nи найдите флаг \"Экспортировать все товары\". Нашли? Значит "
-                "все в порядке! Снимите его и нажмите \"\xD0\x9E\xD0\x9A\". Начнем?"));
+        U("Вы обновили библиотеки Kalmo9.dll и KalmoRep9.dll? Если так, то выберите меню \"Экспорт \\ "
+          "Параметры экспорта для товаров\nи найдите флаг \"Экспортировать все товары\". Нашли? Значит "
+          "все в порядке! Снимите его и нажмите \"\xD0\x9E\xD0\x9A\". Начнем?"));
     EXPECT_TRUE(Form.Label2->font().bold());
     EXPECT_EQ(Form.Label1->text(),
-              U("1. Выполните на АЗС или в Офисе экспорт справочника товаров (из меню \"Экспорт\") для всех "
-                "товарных отделов для всех АЗС.\nОбязательно укажите несколько последних смен (диапазон должен "
-                "быть не менее 2-х месяцев)."));
+        U("1. Выполните на АЗС или в Офисе экспорт справочника товаров (из меню \"Экспорт\") для всех "
+          "товарных отделов для всех АЗС.\nОбязательно укажите несколько последних смен (диапазон должен "
+          "быть не менее 2-х месяцев)."));
     EXPECT_TRUE(Form.Label1->wordWrap());
     EXPECT_EQ(Form.Button2->toolTip(), U("Убедитесь, что текущая раскладка - \nРУССКАЯ!"));
 
@@ -151,16 +153,16 @@ TEST_F(WindowFormTest, TwoLineTextsHintAndSettingsAreAsWritten)
     EXPECT_EQ(Form.SaveDialog1->Title, U("Укажите имя файла"));
     EXPECT_EQ(Form.SaveDialog1->FileName, U("РезультатСравнения"));
     EXPECT_EQ(Form.SaveDialog1->InitialDir, QStringLiteral("C:\\VORTA"));
-    EXPECT_EQ(Form.SaveDialog1->Filters, QStringList({ U("Текстовый файл (*.txt)"), U("Все файлы (*.*)") }));
+    EXPECT_EQ(Form.SaveDialog1->Filters,
+        QStringList({ U("Текстовый файл (*.txt)"), U("Все файлы (*.*)") }));
     EXPECT_EQ(Form.SaveDialog1->DefaultSuffix, QStringLiteral("txt"));
 }
 
 TEST_F(WindowFormTest, TabOrderFollowsTheLayout)
 {
     const QStringList expected { QStringLiteral("DirectoryEdit1"), QStringLiteral("clbFileList"),
-                                 QStringLiteral("Button1"),        QStringLiteral("Memo1"),
-                                 QStringLiteral("cbCheckBarCodes"), QStringLiteral("Button2"),
-                                 QStringLiteral("Button3") };
+        QStringLiteral("Button1"), QStringLiteral("Memo1"), QStringLiteral("cbCheckBarCodes"),
+        QStringLiteral("Button2"), QStringLiteral("Button3") };
     QStringList order;
     QWidget* widget = Form.DirectoryEdit1;
     do {
@@ -218,7 +220,8 @@ TEST_F(WindowFormTest, CancelledBrowseChangesNothing)
 // The text the memo holds after a comparison or after the user typed: Cyrillic, Latin and
 // line breaks, saved as code page 1251 with CR LF.
 const char* const EditedReport = "[2001234567893] - Шоколад\nЁлка ёж\n";
-const std::string EditedReportBytes = "[2001234567893] - \xD8\xEE\xEA\xEE\xEB\xE0\xE4\r\n\xA8\xEB\xEA\xE0 \xB8\xE6\r\n";
+const std::string EditedReportBytes
+    = "[2001234567893] - \xD8\xEE\xEA\xEE\xEB\xE0\xE4\r\n\xA8\xEB\xEA\xE0 \xB8\xE6\r\n";
 
 TEST_F(WindowFormTest, SaveWritesTheEditedMemoAsAnsiWithCrLf)
 {
@@ -278,7 +281,8 @@ TEST_F(WindowFormTest, SaveIntoAMissingFolderShowsTheErrorOnly)
     };
     Form.Button3->click();
     ASSERT_EQ(Errors.size(), 1);
-    EXPECT_TRUE(Errors[0].startsWith(QStringLiteral("Cannot create file ") + QString::fromStdString(path) + QStringLiteral(": ")))
+    EXPECT_TRUE(Errors[0].startsWith(QStringLiteral("Cannot create file ")
+        + QString::fromStdString(path) + QStringLiteral(": ")))
         << Errors[0].toStdString();
     EXPECT_TRUE(Messages.isEmpty());
 }
@@ -307,10 +311,12 @@ TEST_F(WindowFormTest, FailedWriteLeavesTheOldFileIntact)
 
     EXPECT_EQ(ReadBytes(path), "the previous report");
     ASSERT_EQ(Errors.size(), 1);
-    EXPECT_TRUE(Errors[0].startsWith(QStringLiteral("Cannot write file ") + QString::fromStdString(path)))
+    EXPECT_TRUE(
+        Errors[0].startsWith(QStringLiteral("Cannot write file ") + QString::fromStdString(path)))
         << Errors[0].toStdString();
     EXPECT_TRUE(Messages.isEmpty());
-    EXPECT_EQ(QDir(QString::fromStdString(Dir.Path())).entryList(QDir::Files), QStringList { QStringLiteral("report.txt") });
+    EXPECT_EQ(QDir(QString::fromStdString(Dir.Path())).entryList(QDir::Files),
+        QStringList { QStringLiteral("report.txt") });
 }
 
 TEST_F(WindowFormTest, CopyPutsTheEditedMemoOnTheClipboard)

@@ -39,7 +39,8 @@ struct TRow {
 
 // An export file with the six fields (names as given) and the rows.
 void WriteExport(const std::string& path, const std::vector<TRow>& rows,
-                 const std::vector<const char*>& fields = { "KOD", "CATEGORY", "NAME", "ISDEL", "ISMAIN", "KEYNUMBER" })
+    const std::vector<const char*>& fields
+    = { "KOD", "CATEGORY", "NAME", "ISDEL", "ISMAIN", "KEYNUMBER" })
 {
     test::TDbfWriter writer;
     const int widths[] = { 13, 20, 30, 1, 1, 10 };
@@ -48,7 +49,8 @@ void WriteExport(const std::string& path, const std::vector<TRow>& rows,
         writer.Field(fields[i], types[i], widths[i]);
     int number = 0;
     for (const TRow& row : rows)
-        writer.Record({ row.Kod, Oem("Сладости"), Oem(row.Name), "0", "1", std::to_string(++number) });
+        writer.Record(
+            { row.Kod, Oem("Сладости"), Oem(row.Name), "0", "1", std::to_string(++number) });
     writer.WriteFile(path);
 }
 
@@ -63,7 +65,8 @@ QStringList Items(const QListWidget& list)
 bool AllTicked(const QListWidget& list)
 {
     for (int i = 0; i < list.count(); ++i)
-        if (list.item(i)->checkState() != Qt::Checked || (list.item(i)->flags() & Qt::ItemIsUserCheckable) == 0)
+        if (list.item(i)->checkState() != Qt::Checked
+            || (list.item(i)->flags() & Qt::ItemIsUserCheckable) == 0)
             return false;
     return true;
 }
@@ -83,7 +86,10 @@ public:
         , FCancelAt(cancelAt)
     {
     }
-    void SetStepText(const std::string& ansi) override { FRecord.Steps.push_back(AnsiToUtf8(ansi)); }
+    void SetStepText(const std::string& ansi) override
+    {
+        FRecord.Steps.push_back(AnsiToUtf8(ansi));
+    }
     void SetPercent(double) override { }
     void CheckCancel() override
     {
@@ -101,8 +107,10 @@ class WindowRunTest : public testing::Test {
 protected:
     WindowRunTest()
     {
-        WriteExport(Dir.File("shop1.dbf"), { { "2001234567893", "Шоколад молочный 100 г" }, { "4600000000008", "Вода" } });
-        WriteExport(Dir.File("shop2.dbf"), { { "2001234567893", "Шоколад горький 100 г" }, { "4600000000008", "ВОДА" } });
+        WriteExport(Dir.File("shop1.dbf"),
+            { { "2001234567893", "Шоколад молочный 100 г" }, { "4600000000008", "Вода" } });
+        WriteExport(Dir.File("shop2.dbf"),
+            { { "2001234567893", "Шоколад горький 100 г" }, { "4600000000008", "ВОДА" } });
     }
 
     // A window over Dir, with recording boxes.
@@ -110,7 +118,7 @@ protected:
     {
         auto form = std::make_unique<TForm1>(QString::fromStdString(Dir.Path()));
         form->ErrorBox = [this](const QString& message) { Errors << message; };
-        form->InformationBox = [](const QString&) { };
+        form->InformationBox = [](const QString&) {};
         return form;
     }
 
@@ -120,8 +128,10 @@ protected:
 
 TEST_F(WindowRunTest, RefreshListsTheUsableExportFilesAllTicked)
 {
-    WriteExport(Dir.File("lower.dbf"), { { "1", "a" } }, { "kod", "category", "name", "isdel", "ismain", "keynumber" });
-    WriteExport(Dir.File("nokey.dbf"), { { "1", "a" } }, { "KOD", "CATEGORY", "NAME", "ISDEL", "ISMAIN" });
+    WriteExport(Dir.File("lower.dbf"), { { "1", "a" } },
+        { "kod", "category", "name", "isdel", "ismain", "keynumber" });
+    WriteExport(
+        Dir.File("nokey.dbf"), { { "1", "a" } }, { "KOD", "CATEGORY", "NAME", "ISDEL", "ISMAIN" });
     WriteExport(Dir.File("empty.dbf"), {});
     WriteExport(Dir.File("UPPER.DBF"), { { "1", "a" } });
     test::TDbfWriter().Field("X", 'C', 1).Record({ "x" }).WriteFile(Dir.File("other.dbf"));
@@ -134,8 +144,8 @@ TEST_F(WindowRunTest, RefreshListsTheUsableExportFilesAllTicked)
     }
 
     const auto form = OpenForm();
-    const QStringList expected { QStringLiteral("empty.dbf"), QStringLiteral("lower.dbf"), QStringLiteral("shop1.dbf"),
-                                 QStringLiteral("shop2.dbf"), QStringLiteral("UPPER.DBF") };
+    const QStringList expected { QStringLiteral("empty.dbf"), QStringLiteral("lower.dbf"),
+        QStringLiteral("shop1.dbf"), QStringLiteral("shop2.dbf"), QStringLiteral("UPPER.DBF") };
     EXPECT_EQ(Items(*form->clbFileList), expected);
     EXPECT_TRUE(AllTicked(*form->clbFileList));
     EXPECT_TRUE(Errors.isEmpty());
@@ -160,7 +170,8 @@ TEST_F(WindowRunTest, TypingDoesNotRefreshButAConfirmedFolderDoes)
     EXPECT_EQ(Items(*form->clbFileList), shops);
 
     form->DirectoryEdit1->setText(QString::fromStdString(Dir.Path()));
-    form->DirectoryEdit1->BrowseForFolder = [&](QWidget*, const QString&) { return QString::fromStdString(other.Path()); };
+    form->DirectoryEdit1->BrowseForFolder
+        = [&](QWidget*, const QString&) { return QString::fromStdString(other.Path()); };
     form->DirectoryEdit1->BrowseAction()->trigger();
     EXPECT_EQ(form->DirectoryEdit1->text(), QString::fromStdString(other.Path()));
     EXPECT_EQ(Items(*form->clbFileList), QStringList { QStringLiteral("third.dbf") });
@@ -194,9 +205,12 @@ TEST_F(WindowRunTest, ARunWithTheViewerFillsTheMemoWithTheReport)
     ASSERT_EQ(lines.size(), 8) << form->Memo1->toPlainText().toStdString();
     EXPECT_TRUE(lines[0].endsWith(U(" - начало обработки")));
     EXPECT_EQ(lines[1], QString());
-    EXPECT_EQ(lines[2], U("[2001234567893] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:"));
-    EXPECT_EQ(lines[3], U("    \"Шоколад молочный 100 г\".     ФАЙЛ: \"shop1.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Сладости"));
-    EXPECT_EQ(lines[4], U("    \"Шоколад горький 100 г\".     ФАЙЛ: \"shop2.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Сладости"));
+    EXPECT_EQ(lines[2],
+        U("[2001234567893] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:"));
+    EXPECT_EQ(lines[3],
+        U("    \"Шоколад молочный 100 г\".     ФАЙЛ: \"shop1.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Сладости"));
+    EXPECT_EQ(lines[4],
+        U("    \"Шоколад горький 100 г\".     ФАЙЛ: \"shop2.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Сладости"));
     EXPECT_EQ(lines[5], QString());
     EXPECT_TRUE(lines[6].endsWith(U(" - обработка завершена. Всего замечаний: 1")));
     EXPECT_EQ(lines[7], QString()); // every line is followed by a line break
@@ -273,7 +287,8 @@ TEST_F(WindowRunTest, AProgressDisplayThatCannotBeCreatedStopsTheRunBeforeItStar
 {
     const auto form = OpenForm();
     form->Memo1->setPlainText(QStringLiteral("previous report\n"));
-    form->CreateProgress = []() -> std::unique_ptr<TProgressSink> { throw EProgressException("no viewer"); };
+    form->CreateProgress
+        = []() -> std::unique_ptr<TProgressSink> { throw EProgressException("no viewer"); };
     form->Button1->click();
     EXPECT_EQ(Errors, QStringList { QStringLiteral("no viewer") });
     EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("previous report\n"));
@@ -290,7 +305,8 @@ TEST(ViewerProgressSink, StepsGoToLineTenInGreenRightJustified)
     EXPECT_DOUBLE_EQ(sink.Viewer()->Percent(), 42.5);
 
     const std::vector<TStringInfo> lines = sink.Viewer()->Strings();
-    const auto line = std::find_if(lines.begin(), lines.end(), [](const TStringInfo& s) { return s.LineNo == 10; });
+    const auto line = std::find_if(
+        lines.begin(), lines.end(), [](const TStringInfo& s) { return s.LineNo == 10; });
     ASSERT_NE(line, lines.end());
     EXPECT_EQ(line->Text, Utf8ToAnsi("Сбор данных для штрих-кода: 1"));
     EXPECT_EQ(line->Alignment, taRightJustify);
