@@ -413,6 +413,19 @@ TEST(DBFAccess, StreamMayBePositionedAnywhere)
     EXPECT_EQ(access.Records().Count(), 1u);
 }
 
+TEST(DBFAccess, FileBytesBecomeTheStoreWithoutACopy)
+{
+    const std::string bytes = TwoFields().Record({"1", "2"}).RawRecord(std::string(24, '\0')).Bytes();
+    std::unique_ptr<char[]> block(new char[bytes.size()]);
+    std::memcpy(block.get(), bytes.data(), bytes.size());
+    const char* const where = block.get();
+    TDBFAccess access;
+    access.LoadTable(TFileBytes(std::move(block), bytes.size()));
+    ASSERT_EQ(access.Records().Count(), 2u);
+    EXPECT_EQ(access.Records().Data(0), where + access.Structure().HeaderSize);
+    EXPECT_EQ(access.Records().Text(1), std::string(24, ' '));
+}
+
 TEST(DBFAccess, ErrorTextTable)
 {
     EXPECT_STREQ(DBFErrorText(0), "OK");
