@@ -2,6 +2,8 @@
 // the anchors, the folder edit's dialog, and the export of the report.
 
 #include <csignal>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,10 +15,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -260,6 +264,53 @@ TEST_F(WindowFormTest, SaveDialogStartsAtTheLastFileOrTheInitialFolderOrHome)
     dialog.InitialDir = QStringLiteral("C:\\VORTA");
     dialog.FileName = QString::fromStdString(Dir.File("kept.txt")); // after a confirmed save
     EXPECT_EQ(dialog.StartDir(), QString::fromStdString(Dir.Path()));
+}
+
+// Answers the next modal file dialog the way a user would, from inside its event loop.
+void AnswerFileDialog(std::function<void(QFileDialog&)> answer)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            answer(*dialog);
+        }
+    });
+    timer->start(10);
+}
+
+TEST_F(WindowFormTest, TheRealDialogsAreSetUpAndAnswered)
+{
+    QString title;
+    QStringList filters;
+    QString suffix;
+    bool confirmsOverwrite = false;
+    AnswerFileDialog([&](QFileDialog& dialog) {
+        title = dialog.windowTitle();
+        filters = dialog.nameFilters();
+        suffix = dialog.defaultSuffix();
+        confirmsOverwrite = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+        dialog.selectFile(QString::fromStdString(Dir.File("chosen")));
+        static_cast<QDialog&>(dialog).accept(); // as the dialog's own button does
+    });
+    Form.Memo1->setPlainText(QStringLiteral("x\n"));
+    Form.Button3->click();
+    EXPECT_EQ(title, U("Укажите имя файла"));
+    EXPECT_EQ(filters, QStringList({ U("Текстовый файл (*.txt)"), U("Все файлы (*.*)") }));
+    EXPECT_EQ(suffix, QStringLiteral("txt"));
+    EXPECT_TRUE(confirmsOverwrite);
+    EXPECT_EQ(ReadBytes(Dir.File("chosen.txt")), "x\r\n");
+    EXPECT_EQ(Messages, QStringList { U("Файл успешно сохранен!") });
+
+    std::filesystem::create_directory(Dir.File("picked"));
+    AnswerFileDialog([&](QFileDialog& dialog) {
+        dialog.selectFile(QString::fromStdString(Dir.File("picked")));
+        static_cast<QDialog&>(dialog).accept(); // as the dialog's own button does
+    });
+    Form.DirectoryEdit1->BrowseAction()->trigger();
+    EXPECT_EQ(Form.DirectoryEdit1->text(), QString::fromStdString(Dir.File("picked")));
+    EXPECT_TRUE(Errors.isEmpty());
 }
 
 TEST_F(WindowFormTest, CancelledSaveWritesAndShowsNothing)
