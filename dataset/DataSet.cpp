@@ -2,6 +2,7 @@
 
 #include "platform/AnsiText.h"
 
+#include <cstring>
 #include <utility>
 
 namespace parivox {
@@ -600,6 +601,18 @@ void TDataSet::StoreFieldValue(TField& field, const void* value)
 }
 
 void TDataSet::HandleOpenFailure() {}
+
+bool TDataSet::ReadFieldText(const TField& field, std::string& out)
+{
+    // Within the capacity the caller keeps, resizing does not allocate.
+    out.resize(static_cast<std::size_t>(field.DataSize()));
+    if (!ReadFieldValue(field, out.data())) {
+        out.clear();
+        return false;
+    }
+    out.resize(std::strlen(out.c_str()));
+    return true;
+}
 
 bool TDataSet::LocateRecord(std::string_view keyFields, const TVariant& keyValues, TLocateOptions options)
 {

@@ -174,6 +174,10 @@ protected:
     virtual bool IsStoreOpen() const = 0;
     virtual bool ReadFieldValue(const TField& field, void* value) = 0;
     virtual bool LocateRecord(std::string_view keyFields, const TVariant& keyValues, TLocateOptions options);
+    // A text field's value straight into a caller's string, for the allocation-free row walk.
+    // The default goes through ReadFieldValue; a driver may write the text in place instead
+    // (sparing the fill and the length scan). False, and `out` empty, when there is no value.
+    virtual bool ReadFieldText(const TField& field, std::string& out);
 
     // Services for the driver.
     [[noreturn]] static void RaiseDatabaseError(const std::string& message);
@@ -254,5 +258,14 @@ private:
     bool FFiltered = false;
     TFilterOptions FFilterOptions;
 };
+
+inline bool TField::ReadValueText(std::string& out) const
+{
+    if (!FDataSet) {
+        out.clear();
+        return false;
+    }
+    return FDataSet->ReadFieldText(*this, out);
+}
 
 } // namespace parivox

@@ -267,14 +267,7 @@ void TField::SetAsDate(TDateTime)
 
 bool TStringField::ReadText(std::string& out) const
 {
-    // Within the capacity the caller keeps, resizing does not allocate.
-    out.resize(static_cast<std::size_t>(Size()) + 1);
-    if (!ReadValue(out.data())) {
-        out.clear();
-        return false;
-    }
-    out.resize(std::strlen(out.c_str()));
-    return true;
+    return ReadValueText(out);
 }
 
 std::string TStringField::GetAsText() const

@@ -112,6 +112,8 @@ protected:
     // answers whether the field has a value.
     bool ReadValue(void* value) const;
     void WriteValue(const void* value);
+    // A text value straight into `out` (the dataset's in-place path for text fields).
+    inline bool ReadValueText(std::string& out) const;
 
     [[noreturn]] void AccessError(const char* typeName) const;
 

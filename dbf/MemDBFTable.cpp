@@ -41,11 +41,21 @@ bool IsBlank(char c) noexcept
     return static_cast<unsigned char>(c) <= 32;
 }
 
-std::string_view StripTrailing(std::string_view text) noexcept
+inline __attribute__((always_inline)) std::string_view StripTrailing(std::string_view text) noexcept
 {
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
+    // Text fields are mostly padding: skip whole words of spaces before looking at bytes.
+    std::size_t n = text.size();
+    constexpr std::uint64_t Spaces = 0x2020202020202020ull;
+    while (n >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + n - 8, 8);
+        if (word != Spaces)
+            break;
+        n -= 8;
+    }
+    while (n > 0 && IsBlank(text[n - 1]))
+        --n;
+    return text.substr(0, n);
 }
 
 std::string_view Strip(std::string_view text) noexcept
@@ -54,6 +64,28 @@ std::string_view Strip(std::string_view text) noexcept
     while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
     return text;
+}
+
+// Plain decimal numbers of up to nine digits, the usual content of a numeric field, parsed
+// here; anything else (hex, wider numbers) goes to the general conversion with its rules.
+bool ParseInteger(std::string_view text, int& value) noexcept
+{
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+        i = 1;
+    const std::size_t digits = text.size() - i;
+    if (digits == 0 || digits > 9)
+        return TryStrToInt(text, value);
+    int result = 0;
+    for (; i < text.size(); ++i) {
+        const unsigned digit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+        if (digit > 9)
+            return TryStrToInt(text, value);
+        result = result * 10 + static_cast<int>(digit);
+    }
+    value = negative ? -result : result;
+    return true;
 }
 
 template <typename T>
@@ -312,13 +344,13 @@ void TMemDBFTable::WriteBookmarkFlag(char* buffer, TBookmarkFlag flag)
 
 int TMemDBFTable::CountRecords() const
 {
-    return IsStoreOpen() ? static_cast<int>(FRecordList->Count()) : 0;
+    return RowCount();
 }
 
 int TMemDBFTable::CurrentRecordNumber()
 {
     SyncCursor();
-    if (FCurrentIndex == -1 && CountRecords() > 0)
+    if (FCurrentIndex == -1 && RowCount() > 0)
         return 1;
     return FCurrentIndex + 1;
 }
@@ -384,7 +416,7 @@ bool TMemDBFTable::IsVisible(const char* recordText) const
 
 TFetchResult TMemDBFTable::FetchRecord(char* buffer, TFetchMode mode, bool check)
 {
-    const int count = CountRecords();
+    const int count = RowCount();
     if (count == 0)
         return FetchAfterLast;
     for (;;) {
@@ -424,14 +456,30 @@ bool TMemDBFTable::ReadFieldValue(const TField& field, void* value)
     return DecodeFieldValue(field, value, ActiveBuffer());
 }
 
+bool TMemDBFTable::ReadFieldText(const TField& field, std::string& out)
+{
+    if (field.DataType() != ftString)
+        return TDataSet::ReadFieldText(field, out);
+    // The text field's decoding, written in place.
+    const char* record = ActiveBuffer();
+    const TDBFFieldInfo* info = FieldInfo(field, record);
+    if (!info) {
+        out.clear();
+        return false;
+    }
+    const std::string_view kept = StripTrailing(std::string_view(record + info->Offset, info->Width));
+    out.assign(kept.data(), kept.size());
+    if (FOEM)
+        OemToCharBuff(out.data(), out.data(), out.size());
+    return true;
+}
+
 bool TMemDBFTable::DecodeFieldValue(const TField& field, void* value, const char* recordText) const
 {
-    if (!ActiveBuffer() || field.FieldNo() <= 0 || !recordText || !FStructure.Fields)
+    const TDBFFieldInfo* found = FieldInfo(field, recordText);
+    if (!found)
         return false;
-    const auto fieldIndex = static_cast<std::size_t>(field.FieldNo() - 1);
-    if (fieldIndex >= FStructure.Fields->size())
-        return false;
-    const TDBFFieldInfo& info = (*FStructure.Fields)[fieldIndex];
+    const TDBFFieldInfo& info = *found;
     const std::string_view text(recordText + info.Offset, info.Width);
 
     if (!value)
@@ -453,7 +501,7 @@ bool TMemDBFTable::DecodeFieldValue(const TField& field, void* value, const char
         if (digits.empty())
             return false;
         int number = 0;
-        const bool ok = TryStrToInt(digits, number);
+        const bool ok = ParseInteger(digits, number);
         Put<TIntegerValue>(value, ok ? number : 0);
         return ok;
     }

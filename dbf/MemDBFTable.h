@@ -111,6 +111,7 @@ protected:
     bool IsStoreOpen() const override;
     bool ReadFieldValue(const TField& field, void* value) override;
     bool LocateRecord(std::string_view keyFields, const TVariant& keyValues, TLocateOptions options) override;
+    bool ReadFieldText(const TField& field, std::string& out) override;
 
 private:
     // Offset of a member behind the record text of a buffer.
@@ -120,6 +121,19 @@ private:
     }
     void FillBuffer(char* buffer, std::size_t index);
     bool IsVisible(const char* recordText) const;
+    // The field record and the field's bytes in a record text; null when the field is not
+    // one of the table's or there is no current row.
+    const TDBFFieldInfo* FieldInfo(const TField& field, const char* recordText) const noexcept
+    {
+        if (!ActiveBuffer() || field.FieldNo() <= 0 || !recordText || !FStructure.Fields)
+            return nullptr;
+        const auto fieldIndex = static_cast<std::size_t>(field.FieldNo() - 1);
+        if (fieldIndex >= FStructure.Fields->size())
+            return nullptr;
+        return &(*FStructure.Fields)[fieldIndex];
+    }
+    // CountRecords without the virtual call, for the fetch path.
+    int RowCount() const noexcept { return FRecordList ? static_cast<int>(FRecordList->Count()) : 0; }
 
     std::unique_ptr<TDBFAccess> FAccess;
     TDBFStructure FStructure;                  // copy taken at open; shares store and fields
