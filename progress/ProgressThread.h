@@ -9,10 +9,13 @@
 //                        StopAndWait() first, while its members still exist).
 //   FreeOnTerminate on:  the body's thread deletes the object when the body returns; after
 //                        Stop() the owner must not touch it again.
+// When the application object is destroyed it waits (up to a few seconds) for every thread
+// that has been asked to stop, so no thread is still ending while Qt goes away.
 
 #include <stop_token>
 #include <thread>
 #include <atomic>
+#include <mutex>
 
 namespace parivox {
 
@@ -45,7 +48,9 @@ private:
 
     std::stop_source FStop;                     // atomic (shared state of std::stop_source)
     std::atomic<bool> FFreeOnTerminate{false};  // atomic: set by the owner, read by the body's thread
-    std::thread FThread;                        // owner's thread: started in Start, joined in StopAndWait
+    std::mutex FStartLock;                      // held by Start until FThread is stored
+    std::thread FThread;                        // under FStartLock in Start; then the owner's, or
+                                                // the body's own when it deletes itself
 };
 
 } // namespace parivox

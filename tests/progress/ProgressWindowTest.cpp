@@ -213,21 +213,27 @@ TEST_F(ProgressWindow, RunningBlockCrossesTheBarAndStartsAgain)
         EXPECT_EQ(std::fmod(position, 10.0), 0.0);
     }
     // On the screen: one block, 40 pixels wide with its outline, wholly inside the bar.
-    const QImage frame = WaitFrame(window, [](const QImage& f) {
-        const QImage bar = BarOf(f);
-        return f.width() == 450 && bar.pixel(100, 10) == Aqua && bar.pixel(200, 10) == White;
+    const auto aquaRun = [](const QImage& bar) {
+        int left = -1;
+        int right = -1;
+        for (int x = 1; x < bar.width() - 1; ++x) {
+            if (bar.pixel(x, 10) == Aqua) {
+                if (left < 0)
+                    left = x;
+                right = x;
+            }
+        }
+        return std::make_pair(left, right);
+    };
+    const QImage frame = WaitFrame(window, [&](const QImage& f) {
+        if (f.width() != 450)
+            return false;
+        const auto [left, right] = aquaRun(BarOf(f));
+        return left > 2 && right < 410 - 3;
     });
     const QImage bar = BarOf(frame);
-    int left = -1;
-    int right = -1;
-    for (int x = 1; x < bar.width() - 1; ++x) {
-        if (bar.pixel(x, 10) == Aqua) {
-            if (left < 0)
-                left = x;
-            right = x;
-        }
-    }
-    ASSERT_GT(left, 1);
+    const auto [left, right] = aquaRun(bar);
+    ASSERT_GT(left, 2);
     EXPECT_EQ(right - left + 1, 38);
     EXPECT_EQ(bar.pixel(left - 1, 10), Black);
     EXPECT_EQ(bar.pixel(right + 1, 10), Black);
