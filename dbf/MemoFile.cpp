@@ -31,6 +31,10 @@ std::size_t NameStart(const std::string& path)
 TMemoFile::TMemoFile(const std::string& path) : FPath(path)
 {
     FHandle = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    // Nothing is ever written to the memo file, so one we may only read (a read-only
+    // export folder) serves as well; the lock below still keeps other holders out.
+    if (FHandle < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+        FHandle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (FHandle < 0)
         RaiseOpenError(path, errno);
     if (::flock(FHandle, LOCK_EX | LOCK_NB) != 0) {

@@ -2,9 +2,9 @@
 // The memo file beside a DBF file, held open and locked while its table is open.
 //
 // The original opened it for reading and writing with no sharing, so no other program
-// could touch it until the table closed. Here the file is opened read-write and locked
-// with flock(LOCK_EX | LOCK_NB): a second holder, in this process or another, fails to
-// open it. Only the 512-byte header is ever read.
+// could touch it until the table closed. Here the file is opened read-write (read-only when
+// that is all the file allows) and locked with flock(LOCK_EX | LOCK_NB): a second holder, in
+// this process or another, fails to open it. Only the 512-byte header is ever read.
 
 #include <array>
 #include <string>
@@ -16,7 +16,7 @@ public:
     static constexpr std::size_t HeaderSize = 512;
 
     // Raises EFileError "Cannot open file \"%s\". %s" when the file is missing, not
-    // writable or held by another.
+    // readable or held by another.
     explicit TMemoFile(const std::string& path);
     ~TMemoFile();
     TMemoFile(const TMemoFile&) = delete;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -530,6 +531,21 @@ TEST_F(MemDBFTableTest, MemoFileIsRequiredReadAndHeldUntilClose)
     EXPECT_FALSE(table.MemoFileOpen());
     second.OpenDataset();
     EXPECT_TRUE(second.Active());
+}
+
+TEST_F(MemDBFTableTest, ReadOnlyMemoFileServesAndIsStillHeld)
+{
+    const std::string dbf = Write(TDbfWriter().Version(0x83).Field("A", 'C', 1).Record({"x"}), "ro.dbf");
+    WriteBytes(Dir.File("ro.dbt"), 512);
+    std::filesystem::permissions(Dir.File("ro.dbt"), std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::replace);
+    TMemDBFTable table;
+    table.SetFileName(dbf);
+    table.OpenDataset();
+    EXPECT_TRUE(table.MemoFileOpen());
+    TMemDBFTable second;
+    second.SetFileName(dbf);
+    EXPECT_THROW(second.OpenDataset(), EFileError);
 }
 
 TEST_F(MemDBFTableTest, ErrorReportGoesToTheHandlerOrTheMessageBox)
