@@ -13,6 +13,7 @@
 #include <new>
 #include <sys/mman.h>
 #include <type_traits>
+#include <algorithm>
 #include <utility>
 
 namespace parivox {
@@ -148,17 +149,24 @@ public:
     // Starts loading the slot `hash64` will probe first, for a lookup a little later.
     void Prefetch(std::uint64_t hash64) const noexcept
     {
-        if (!FSlots.empty())
-            __builtin_prefetch(&FSlots[Fold(hash64) & (FSlots.size() - 1)]);
+        if (FSize == 0)
+            return;
+        const TSlot& slot = FSlots[Fold(hash64) & (FSize - 1)];
+#if defined(__x86_64__)
+        // g++ 12 at -O2 drops __builtin_prefetch here; the instruction itself stays.
+        asm volatile("prefetcht0 %0" : : "m"(slot));
+#else
+        __builtin_prefetch(&slot);
+#endif
     }
 
     template <class Same, class Make>
     std::uint32_t FindOrAdd(std::uint64_t hash64, Same same, Make make)
     {
-        if ((FCount + 1) * 2 > FSlots.size())
+        if ((FCount + 1) * 2 > FSize)
             Grow();
         const std::uint32_t hash = Fold(hash64);
-        const std::size_t mask = FSlots.size() - 1;
+        const std::size_t mask = FSize - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             TSlot& slot = FSlots[i];
             if (slot.Id == NoId) {
@@ -183,22 +191,51 @@ private:
         std::uint32_t Id = NoId;
     };
 
+    // Slots in memory of their own, in huge pages once large: the probes of a big index
+    // land anywhere in it.
+    struct TSlotArray {
+        TSlot* Data = nullptr;
+        std::size_t Size = 0;
+        explicit TSlotArray(std::size_t size)
+            : Data(static_cast<TSlot*>(TBlockMemory::Allocate(size * sizeof(TSlot)))), Size(size)
+        {
+            std::uninitialized_fill_n(Data, size, TSlot{});
+        }
+        TSlotArray(TSlotArray&& other) noexcept : Data(std::exchange(other.Data, nullptr)), Size(other.Size) {}
+        TSlotArray& operator=(TSlotArray&& other) noexcept
+        {
+            std::swap(Data, other.Data);
+            std::swap(Size, other.Size);
+            return *this;
+        }
+        ~TSlotArray()
+        {
+            if (Data)
+                TBlockMemory::Free(Data, Size * sizeof(TSlot));
+        }
+    };
+
     void Grow()
     {
-        std::vector<TSlot> old(FSlots.empty() ? 1024 : FSlots.size() * 2);
-        old.swap(FSlots);
-        const std::size_t mask = FSlots.size() - 1;
-        for (const TSlot& slot : old) {
+        TSlotArray grown(FSize == 0 ? 1024 : FSize * 2);
+        const std::size_t mask = grown.Size - 1;
+        for (std::size_t k = 0; k < FSize; ++k) {
+            const TSlot& slot = FSlots[k];
             if (slot.Id == NoId)
                 continue;
             std::size_t i = slot.Hash & mask;
-            while (FSlots[i].Id != NoId)
+            while (grown.Data[i].Id != NoId)
                 i = (i + 1) & mask;
-            FSlots[i] = slot;
+            grown.Data[i] = slot;
         }
+        FStorage = std::move(grown);
+        FSlots = FStorage.Data;
+        FSize = FStorage.Size;
     }
 
-    std::vector<TSlot> FSlots;
+    TSlotArray FStorage{0};
+    TSlot* FSlots = nullptr;
+    std::size_t FSize = 0;
     std::size_t FCount = 0;
 };
 
@@ -248,10 +285,23 @@ private:
 };
 
 struct TBarCodeEntry {
-    std::string_view Text;              // as first met
+    // The barcode as first met: up to InlineSize bytes held here, so that a lookup touches
+    // one place; longer ones in the index's arena.
+    static constexpr std::size_t InlineSize = 15;
+    union {
+        char Inline[InlineSize];
+        const char* Stored;
+    };
+    std::uint8_t Length = 0xFF; // 0xFF: the length is StoredLength
+    bool NamesDiffer = false;   // a later row carried a name of another class
+    std::uint32_t StoredLength = 0;
     std::uint32_t FirstName = NoId;     // text number of the first row's name
     std::uint32_t FirstNameFold = NoId; // and its case-folded class
-    bool NamesDiffer = false;           // a later row carried a name of another class
+
+    std::string_view Text() const noexcept
+    {
+        return Length != 0xFF ? std::string_view(Inline, Length) : std::string_view(Stored, StoredLength);
+    }
 };
 
 // The barcode index: barcodes in order of first appearance, found by their folded hash;
@@ -270,10 +320,16 @@ public:
     {
         const std::uint32_t code = FIndex.FindOrAdd(
             barCodeHash,
-            [&](std::uint32_t id) { return AnsiSameText(FBarCodes[id].Text, barCode); },
+            [&](std::uint32_t id) { return AnsiSameText(FBarCodes[id].Text(), barCode); },
             [&] {
                 TBarCodeEntry entry;
-                entry.Text = FArena.Store(barCode);
+                if (barCode.size() <= TBarCodeEntry::InlineSize) {
+                    std::memcpy(entry.Inline, barCode.data(), barCode.size());
+                    entry.Length = static_cast<std::uint8_t>(barCode.size());
+                } else {
+                    entry.Stored = FArena.Store(barCode).data();
+                    entry.StoredLength = static_cast<std::uint32_t>(barCode.size());
+                }
                 return FBarCodes.Add(entry);
             });
         TBarCodeEntry& entry = FBarCodes[code];
@@ -307,8 +363,8 @@ public:
 private:
     TTextPool FCategories;
     TNamePool FNames;
-    TTextArena FArena; // barcode texts
-    TBlockVector<TBarCodeEntry, 12> FBarCodes;
+    TTextArena FArena; // barcode texts too long to be held in their entry
+    TBlockVector<TBarCodeEntry, 16> FBarCodes; // 2 MB blocks
     THashSlots FIndex;
     TBlockVector<TGoodsInfo, 17> FRows;          // 2 MB blocks
     TBlockVector<std::uint32_t, 19> FRowBarCode; // 2 MB blocks
@@ -394,6 +450,49 @@ struct TRowFields {
     }
 };
 
+// Rows read but not yet filed. The barcode slot a row will probe is usually far out of the
+// cache; filing each row a few rows after it was read lets that load finish meanwhile.
+// Rows are filed in reading order all the same.
+struct TPendingRow {
+    std::string BarCode;
+    std::string Name;
+    std::uint64_t BarCodeHash = 0;
+    TGoodsInfo Row;
+};
+
+class TPendingRows {
+public:
+    // The place for the next row read, filing the oldest row first when every place is taken.
+    TPendingRow& Next(TBarCodeIndex& index)
+    {
+        if (FCount == Depth)
+            File(index);
+        return FRows[(FFirst + FCount) % Depth];
+    }
+    // Takes the row filled at Next().
+    void Push() noexcept { ++FCount; }
+    void Flush(TBarCodeIndex& index)
+    {
+        while (FCount > 0)
+            File(index);
+    }
+
+private:
+    static constexpr std::size_t Depth = 8;
+
+    void File(TBarCodeIndex& index)
+    {
+        const TPendingRow& row = FRows[FFirst];
+        index.AddRow(row.BarCode, row.BarCodeHash, row.Name, row.Row);
+        FFirst = (FFirst + 1) % Depth;
+        --FCount;
+    }
+
+    TPendingRow FRows[Depth];
+    std::size_t FFirst = 0;
+    std::size_t FCount = 0;
+};
+
 // Everything one run owns; freed when it goes out of scope, whichever way the run ends.
 class TComparisonRun {
 public:
@@ -405,7 +504,7 @@ public:
     void ReadFiles()
     {
         const std::string folder = IncludeTrailingPathDelimiter(FInput.Folder);
-        std::string kod, category, name, lastCategory;
+        std::string category, lastCategory;
         std::uint32_t lastCategoryId = NoId;
         for (const std::string& fileName : FInput.FileNames) {
             // The file number is the entry's index. The table lives only while its rows are
@@ -428,12 +527,13 @@ public:
                 if (!fields.Category)
                     fields.Resolve(table);
 
-                fields.Kod->ReadText(kod);
-                const std::uint64_t kodHash = AnsiFoldedHash(kod);
-                FIndex.Prefetch(kodHash);
+                TPendingRow& pending = FPending.Next(FIndex);
+                fields.Kod->ReadText(pending.BarCode);
+                pending.BarCodeHash = AnsiFoldedHash(pending.BarCode);
+                FIndex.Prefetch(pending.BarCodeHash);
                 fields.Category->ReadText(category);
-                fields.Name->ReadText(name);
-                TGoodsInfo row;
+                fields.Name->ReadText(pending.Name);
+                TGoodsInfo& row = pending.Row;
                 if (lastCategoryId == NoId || category != lastCategory) {
                     lastCategoryId = FIndex.Categories().Intern(category);
                     lastCategory = category;
@@ -444,10 +544,11 @@ public:
                 row.IsMain = fields.IsMain->ValueInteger() == 1;
                 row.RecordNo = recordNo;
                 row.FileNo = fileNo;
-                FIndex.AddRow(kod, kodHash, name, row);
+                FPending.Push();
                 table.MoveNext();
             }
         }
+        FPending.Flush(FIndex);
     }
 
     TComparisonReport Report()
@@ -461,7 +562,7 @@ public:
         std::vector<bool> reported(count);
         for (std::uint32_t i = 0; i < count; ++i) {
             const TBarCodeEntry& entry = FIndex.BarCode(i);
-            reported[i] = entry.NamesDiffer || (FInput.CheckBarCodes && !IsEANBarCode(entry.Text));
+            reported[i] = entry.NamesDiffer || (FInput.CheckBarCodes && !IsEANBarCode(entry.Text()));
         }
         const TReportedRows rows(FIndex, reported);
         // Per name class, the last barcode (plus one) that counted it: distinct names of a
@@ -471,7 +572,7 @@ public:
         std::string step;
         for (std::uint32_t i = 0; i < count; ++i) {
             const TBarCodeEntry& entry = FIndex.BarCode(i);
-            step.assign(stepPrefix).append(entry.Text); // no allocation per barcode
+            step.assign(stepPrefix).append(entry.Text()); // no allocation per barcode
             FSink.SetStepText(step);
             FSink.SetPercent(static_cast<double>(i) / count * 100.0);
             FSink.CheckCancel();
@@ -479,7 +580,7 @@ public:
                 continue;
 
             const auto [first, last] = rows.Rows(i);
-            const bool tooLong = entry.Text.size() > 13;
+            const bool tooLong = entry.Text().size() > 13;
             if (entry.NamesDiffer) {
                 int names = 0;
                 for (const std::uint32_t* r = first; r != last; ++r) {
@@ -490,19 +591,19 @@ public:
                     }
                 }
                 lines.emplace_back();
-                lines.push_back(texts.NamesHeaderPrefix + std::string(entry.Text)
+                lines.push_back(texts.NamesHeaderPrefix + std::string(entry.Text())
                                 + texts.NamesHeaderMiddle + std::to_string(names)
                                 + texts.NamesHeaderSuffix);
                 AppendRowLines(first, last, texts, lines);
                 if (FInput.CheckBarCodes) {
-                    if (!IsEANBarCode(entry.Text))
+                    if (!IsEANBarCode(entry.Text()))
                         lines.push_back(texts.EanRemark);
                     if (tooLong)
                         lines.push_back(texts.LengthRemark);
                 }
             } else {
                 lines.emplace_back();
-                lines.push_back(texts.InvalidHeaderPrefix + std::string(entry.Text)
+                lines.push_back(texts.InvalidHeaderPrefix + std::string(entry.Text())
                                 + texts.InvalidHeaderSuffix);
                 if (tooLong)
                     lines.push_back(texts.LengthRemark);
@@ -543,6 +644,7 @@ private:
     const TClock& FClock;
     TProgressSink& FSink;
     std::vector<std::string> FFiles; // ANSI names of the files read, by file number
+    TPendingRows FPending;
     TBarCodeIndex FIndex;
 };
 

@@ -33,6 +33,7 @@ namespace {
 
 struct TRun {
     double Seconds = 0;
+    double CpuSeconds = 0; // user + system
     double PeakMB = 0;
     int Status = -1;
 };
@@ -57,6 +58,8 @@ TRun RunChild(const std::vector<std::string>& args, const std::string& stdoutPat
     TRun run;
     run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.PeakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    run.CpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
@@ -183,14 +186,15 @@ int main(int argc, char** argv)
         const long baseDiffering = at == std::string::npos ? -1 : std::atol(baseText.c_str() + at + 10);
 
         std::printf("%s: %d files x %d rows, %.0f MB of files\n", c.Name, c.Files, c.Rows, mb);
-        std::printf("   parivox compare : %6.2f s  %6.2f Mrows/s  %7.1f MB/s  peak %7.1f MB (%.2fx files)  exit %d\n",
-                    run.Seconds, rows / run.Seconds / 1e6, mb / run.Seconds, run.PeakMB, run.PeakMB / mb,
-                    run.Status);
-        std::printf("   baseline        : %6.2f s  %6.2f Mrows/s  %7.1f MB/s  peak %7.1f MB\n", base.Seconds,
-                    rows / base.Seconds / 1e6, mb / base.Seconds, base.PeakMB);
+        std::printf("   parivox compare : %6.2f s (cpu %5.2f s)  %6.2f Mrows/s  %7.1f MB/s  peak %7.1f MB (%.2fx files)  exit %d\n",
+                    run.Seconds, run.CpuSeconds, rows / run.Seconds / 1e6, mb / run.Seconds, run.PeakMB,
+                    run.PeakMB / mb, run.Status);
+        std::printf("   baseline        : %6.2f s (cpu %5.2f s)  %6.2f Mrows/s  %7.1f MB/s  peak %7.1f MB\n",
+                    base.Seconds, base.CpuSeconds, rows / base.Seconds / 1e6, mb / base.Seconds, base.PeakMB);
         const double ratio = run.Seconds / base.Seconds;
-        std::printf("   time %.2fx baseline (target <= 2x: %s), memory %.2fx files (target <= 1.5x: %s)\n", ratio,
-                    ratio <= 2.0 ? "met" : "MISSED", run.PeakMB / mb, run.PeakMB / mb <= 1.5 ? "met" : "MISSED");
+        std::printf("   wall %.2fx baseline, cpu %.2fx (target <= 2x: %s); memory %.2fx files (target <= 1.5x: %s)\n",
+                    ratio, run.CpuSeconds / base.CpuSeconds, ratio <= 2.0 ? "met" : "MISSED", run.PeakMB / mb,
+                    run.PeakMB / mb <= 1.5 ? "met" : "MISSED");
         std::printf("   remarks %ld, generator says %d (%d differing names + %d invalid); baseline differing %ld%s\n",
                     remarks, counts.RemarksWithCheck(), counts.DifferingNames, counts.InvalidSingleName,
                     baseDiffering,

@@ -6,17 +6,19 @@
 
 #include "platform/AnsiText.h"
 #include "platform/CodePage.h"
-#include "platform/FileRead.h"
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <string>
 #include <string_view>
 #include <strings.h>
 #include <unordered_map>
+#include <vector>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +31,27 @@ struct THash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
+
+// The whole file into `buffer`, which is reused from file to file.
+bool ReadFile(const char* path, std::vector<char>& buffer)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ok = fstat(fd, &info) == 0;
+    if (ok) {
+        buffer.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        while (ok && done < buffer.size()) {
+            const ssize_t n = read(fd, buffer.data() + done, buffer.size() - done);
+            ok = n > 0;
+            done += ok ? static_cast<std::size_t>(n) : 0;
+        }
+    }
+    close(fd);
+    return ok;
+}
 
 std::uint16_t U16(const char* p)
 {
@@ -49,11 +72,15 @@ int main(int argc, char** argv)
     std::unordered_map<std::string, TEntry, THash, std::equal_to<>> index;
     long long rows = 0;
     char kod[256], name[256];
-    try {
+    std::vector<char> file;
+    {
         for (int a = 1; a < argc; ++a) {
-            const parivox::TFileBytes file = parivox::ReadWholeFile(argv[a]);
-            const char* data = file.Data();
-            if (file.Size() < 32)
+            if (!ReadFile(argv[a], file)) {
+                std::fprintf(stderr, "baseline_compare: cannot read %s\n", argv[a]);
+                return 2;
+            }
+            const char* data = file.data();
+            if (file.size() < 32)
                 continue;
             const std::size_t headerSize = U16(data + 8), recordSize = U16(data + 10);
             std::size_t kodOffset = 0, kodWidth = 0, nameOffset = 0, nameWidth = 0, offset = 1;
@@ -65,7 +92,7 @@ int main(int argc, char** argv)
                     nameOffset = offset, nameWidth = width;
                 offset += width;
             }
-            for (std::size_t r = headerSize; recordSize > 0 && r + recordSize <= file.Size(); r += recordSize) {
+            for (std::size_t r = headerSize; recordSize > 0 && r + recordSize <= file.size(); r += recordSize) {
                 const char* rec = data + r;
                 if (rec[0] == '*')
                     continue;
@@ -88,9 +115,6 @@ int main(int argc, char** argv)
                     it->second.Differ = true;
             }
         }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "baseline_compare: %s\n", e.what());
-        return 2;
     }
     long long differing = 0;
     for (const auto& [key, entry] : index)

@@ -178,6 +178,17 @@ TEST_F(ComparisonTest, LetterCaseIsIgnoredForNamesAndBarCodes)
     EXPECT_THAT(Body(unchecked)[1], HasSubstr("[q1] - зафиксировано 2"));
 }
 
+TEST_F(ComparisonTest, LongBarCodesShareAnEntryIgnoringCase)
+{
+    Write("f.dbf", {{"long-barcode-ёжик-1", "A"}, {"LONG-BARCODE-ЁЖИК-1", "B"}, {"long-barcode-ёжик-2", "A"}});
+    const TComparisonReport report = Run({"f.dbf"}, false);
+    EXPECT_THAT(Body(report),
+                ElementsAre("", "[long-barcode-ёжик-1] - зафиксировано 2 отличающихся наименования товара в "
+                                "следующих dbf-файлах:",
+                            "    \"A\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Category",
+                            "    \"B\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: Category"));
+}
+
 TEST_F(ComparisonTest, BarCodeLengthsWithAndWithoutTheCheck)
 {
     const std::string valid13 = Ean13("200123456789");
