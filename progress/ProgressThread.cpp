@@ -73,6 +73,8 @@ void TThread::Start()
     // The body waits for FStartLock, so that a body that ends at once (and deletes its
     // object) finds FThread stored and never races the assignment.
     std::lock_guard lock(FStartLock);
+    if (FThread.joinable())
+        return; // started already
     {
         std::lock_guard registryLock(Registry().Lock);
         Registry().Live.push_back(this);

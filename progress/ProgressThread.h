@@ -25,7 +25,7 @@ public:
     TThread& operator=(const TThread&) = delete;
     virtual ~TThread();
 
-    // Starts the body on a new thread; called once.
+    // Starts the body on a new thread; later calls do nothing.
     void Start();
     // The stop request: sets the flag the body polls and returns at once.
     void Stop() noexcept { FStop.request_stop(); }

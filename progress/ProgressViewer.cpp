@@ -323,7 +323,8 @@ void TProgressViewer::Run()
         ApplyRequests();
         CreateProgressWindow();
         FStartTime = std::chrono::steady_clock::now();
-        if (FWorkThread)
+        // A viewer deleted before its thread got here does not hand itself to a work procedure.
+        if (FWorkThread && !StopRequested())
             FWorkThread.release()->Start(); // it deletes itself
         while (!StopRequested()) {
             ApplyRequests();

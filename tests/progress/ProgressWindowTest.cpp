@@ -338,6 +338,36 @@ TEST_F(ProgressWindow, WrappedLineGrowsTheWindowWhichStaysAboveTheBottom)
     });
 }
 
+TEST_F(ProgressWindow, LinesWithoutHeightKeepTheWindowAndShowNoText)
+{
+    TViewerPtr viewer(new TProgressViewer("Caption", true, true));
+    const TWindowHandle window = WaitWindow(*viewer);
+    // The default lines laid out: the window is as high as they are, plus 70.
+    int heightBefore = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        int total = 0;
+        for (const TStringInfo& line : viewer->Strings())
+            total += line.Height;
+        const auto geometry = X.Geometry(window);
+        heightBefore = geometry ? geometry->Height : 0;
+        return total > 0 && heightBefore == total + 70;
+    }));
+    for (const TStringInfo& line : viewer->Strings())
+        viewer->ChangeStringParams(line.LineNo, {spText}, {TVariant("")});
+
+    const QRgb face = ColorToQColor(clBtnFace).rgb();
+    const auto textBlockEmpty = [&](const QImage& f) {
+        for (int y = 1; y < f.height() - 61; ++y)
+            for (int x = 1; x < f.width() - 1; ++x)
+                if (f.pixel(x, y) != face)
+                    return false;
+        return true;
+    };
+    const QImage frame = WaitFrame(window, [&](const QImage& f) { return Painted(f) && textBlockEmpty(f); });
+    EXPECT_EQ(frame.height(), heightBefore);
+    EXPECT_EQ(X.Geometry(window)->Height, heightBefore);
+}
+
 TEST_F(ProgressWindow, RequestedWidthBelowTheMinimumGives225)
 {
     TViewerPtr viewer(new TProgressViewer("Caption", true, true));
