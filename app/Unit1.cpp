@@ -192,7 +192,7 @@ void TForm1::CreateControls()
     Button3 = Place(new QPushButton(U("Сохранить..."), this), "Button3", Button3Design);
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
 
-    // The buttons take the focus on Tab only, like the form's other controls.
+    // No default button: Enter in the folder edit or the list must not start a comparison.
     for (QPushButton* button : { Button1, Button2, Button3 })
         button->setAutoDefault(false);
 
