@@ -468,9 +468,13 @@ bool TMemDBFTable::ReadFieldText(const TField& field, std::string& out)
         return false;
     }
     const std::string_view kept = StripTrailing(std::string_view(record + info->Offset, info->Width));
-    out.assign(kept.data(), kept.size());
+    // Translating from the row into the string is cheaper than copying and translating in
+    // place.
+    out.resize(kept.size());
     if (FOEM)
-        OemToCharBuff(out.data(), out.data(), out.size());
+        OemToCharBuff(kept.data(), out.data(), kept.size());
+    else
+        std::memcpy(out.data(), kept.data(), kept.size());
     return true;
 }
 
