@@ -38,9 +38,14 @@ void JoinEndedThreads()
         thread.join();
 }
 
+// Whether WaitForStoppingThreads is among the application's post routines (a later
+// application object needs it added again).
+std::atomic<bool> PostRoutineAdded{false};
+
 // Runs when the application object is destroyed, before Qt goes away under the threads.
 void WaitForStoppingThreads()
 {
+    PostRoutineAdded.store(false);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (;;) {
         JoinEndedThreads();
@@ -67,8 +72,8 @@ TThread::~TThread()
 
 void TThread::Start()
 {
-    static std::once_flag hooked;
-    std::call_once(hooked, [] { qAddPostRoutine(&WaitForStoppingThreads); });
+    if (!PostRoutineAdded.exchange(true))
+        qAddPostRoutine(&WaitForStoppingThreads);
     JoinEndedThreads(); // threads of earlier viewers: their bodies are over
     // The body waits for FStartLock, so that a body that ends at once (and deletes its
     // object) finds FThread stored and never races the assignment.
