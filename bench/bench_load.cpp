@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -125,21 +126,37 @@ void Generate(const std::string& path, std::uint32_t records)
     }
 }
 
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// CPU time of the best run, next to its wall time: on a busy machine the CPU time is the
+// steadier figure.
+double LastCpu = 0;
+
 double BestSeconds(int runs, const std::function<void()>& work)
 {
     double best = 1e300;
     for (int i = 0; i < runs; ++i) {
+        const double cpuStart = CpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         work();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
+        if (took.count() < best) {
+            best = took.count();
+            LastCpu = CpuSeconds() - cpuStart;
+        }
     }
     return best;
 }
 
 void Print(const char* what, double seconds, std::size_t bytes)
 {
-    std::printf("%-34s %9.1f ms %9.0f MB/s\n", what, seconds * 1e3, static_cast<double>(bytes) / 1e6 / seconds);
+    std::printf("%-38s %8.1f ms %7.0f MB/s   cpu %8.1f ms %7.0f MB/s\n", what, seconds * 1e3,
+                static_cast<double>(bytes) / 1e6 / seconds, LastCpu * 1e3, static_cast<double>(bytes) / 1e6 / LastCpu);
 }
 
 } // namespace
@@ -233,7 +250,8 @@ int main(int argc, char** argv)
             TDBFAccess access;
             access.LoadTable(stream);
         });
-        std::printf("  %10u records %9.1f ms  %7.2f ns/record\n", part, took * 1e3, took * 1e9 / part);
+        std::printf("  %10u records %9.1f ms  %7.2f ns/record   cpu %7.2f ns/record\n", part, took * 1e3,
+                    took * 1e9 / part, LastCpu * 1e9 / part);
     }
 
     if (!keep)
