@@ -349,11 +349,10 @@ void TDataSet::GotoBookmark(const std::string& bookmark)
     CheckBrowseMode();
     DoBeforeScroll();
     MoveToBookmark(bookmark.data());
-    FHasRow = false;
-    if (!FetchInto(FetchCurrent, true)) {
-        ClearWindow();
+    // A row the view hides cannot be shown; the window keeps the row it had (fetches land
+    // in the scratch buffer), and the cursor goes back to it before the next move.
+    if (!FetchInto(FetchCurrent, true))
         RaiseDatabaseError(SRecordNotFound);
-    }
     FAtBeginning = false;
     FAtEnd = false;
     DoAfterScroll();

@@ -132,6 +132,17 @@ TEST_F(MemDBFTableTest, BookmarksReturnToTheirRowAndUnknownOnesFail)
     table->GotoBookmark(mark);
     EXPECT_EQ(table->RecordNumber(), 2);
 
+    // The bookmark of a row the view now hides: refused, and the view stays where it was.
+    auto hidden = Open(ThreeRows(true), /*showDeleted=*/true);
+    hidden->MoveNext();
+    const std::string deletedMark = hidden->Bookmark();
+    hidden->MoveFirst();
+    hidden->SetShowDeleted(false);
+    EXPECT_EQ(ErrorOf([&] { hidden->GotoBookmark(deletedMark); }), "Record not found");
+    EXPECT_EQ(hidden->RecordNumber(), 1);
+    hidden->MoveNext();
+    EXPECT_EQ(hidden->RecordNumber(), 3);
+
     std::string never(4, '\0');
     never[0] = 77;
     EXPECT_EQ(ErrorOf([&] { table->GotoBookmark(never); }), "Cannot find bookmark");
