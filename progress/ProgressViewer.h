@@ -17,8 +17,10 @@
 //   owner (or a work procedure): SetString, ChangeStringParams, SetCaption, SetPercent,
 //       CheckCancel, Stop, the Set... options and the read-back accessors. None of them paints
 //       or waits for the viewer thread; the most they do is take a short lock.
-//   viewer thread: everything else, including the window and its input. Lock order: LinesLock
-//       before the image locks; the owner's operations take no image lock.
+//   viewer thread: everything else, including the window and its input. It copies the lines
+//       under LinesLock and measures and draws the copy outside it, so LinesLock is held only
+//       for copies; the image locks are the viewer thread's alone and are never taken while
+//       LinesLock is held (the order, were they ever nested: LinesLock first).
 //
 // Lifetime: after Stop the viewer finishes its cycle, removes its window and deletes itself;
 // the owner must not touch it afterwards. Deleting the viewer instead of calling Stop stops
