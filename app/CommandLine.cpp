@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "app/FileList.h"
+#include "dbf/MemDBFTable.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 
@@ -242,6 +243,108 @@ int RunList(const std::vector<std::string>& args, TCommandLineIO& io)
     return 0;
 }
 
+// The letter a field type is written with in a DBF header (numbers show as N whatever their
+// decimals; the reader keeps the type, not the letter).
+char TypeLetter(TFieldType type)
+{
+    switch (type) {
+    case ftString: return 'C';
+    case ftInteger:
+    case ftFloat: return 'N';
+    case ftBoolean: return 'L';
+    case ftDate: return 'D';
+    case ftMemo: return 'M';
+    case ftBlob: return 'B';
+    case ftDBaseOle: return 'G';
+    default: return '?';
+    }
+}
+
+// JSON string of ANSI text.
+std::string JsonText(const std::string& ansi)
+{
+    std::string json = "\"";
+    for (const char c : AnsiToUtf8(ansi)) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (u < 0x20) {
+            json += FormatStr("\\u%04x", u);
+        } else {
+            json += c;
+        }
+    }
+    return json + '"';
+}
+
+int RunInfo(const std::vector<std::string>& args, TCommandLineIO& io)
+{
+    bool json = false;
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-')
+            files.push_back(arg);
+        else if (arg == "--")
+            optionsEnded = true;
+        else if (arg == "--help" || arg == "-h")
+            throw THelpRequest{};
+        else if (arg == "--json")
+            json = true;
+        else
+            throw EUsage(FormatStr("unknown option '%s' for info", arg.c_str()));
+    }
+    if (files.empty())
+        throw EUsage("info needs a FILE");
+
+    bool failed = false;
+    for (const std::string& file : files) {
+        const std::string fileJson = JsonText(Utf8ToAnsi(file));
+        try {
+            TMemDBFTable table;
+            table.SetFileName(file);
+            table.OpenDataset();
+            const TDBFStructure& s = table.Structure();
+            const int year = s.Year <= 50 ? s.Year + 2000 : s.Year + 1900;
+            const TDBFFieldList empty;
+            const TDBFFieldList& fields = s.Fields ? *s.Fields : empty;
+            if (json) {
+                io.Out << "{\"file\":" << fileJson << ",\"version\":" << JsonText(table.VersionName())
+                       << ",\"lastUpdate\":\"" << FormatStr("%04d-%02d-%02d", year, s.Month, s.Day)
+                       << "\",\"headerRecordCount\":" << s.HeaderRecordCount
+                       << ",\"rows\":" << table.RecordTotal() << ",\"deleted\":" << s.DeletedCount
+                       << ",\"codePage\":" << s.CodePage << ",\"hasMemo\":" << (s.HasMemo ? "true" : "false")
+                       << ",\"fields\":[";
+                for (std::size_t f = 0; f < fields.size(); ++f)
+                    io.Out << (f ? "," : "") << "{\"name\":" << JsonText(fields[f].Name) << ",\"type\":\""
+                           << TypeLetter(fields[f].FieldType) << "\",\"width\":" << fields[f].Width
+                           << ",\"decimals\":" << static_cast<int>(fields[f].Decimals) << '}';
+                io.Out << "]}\n";
+            } else {
+                io.Out << file << "\n  version: " << AnsiToUtf8(table.VersionName())
+                       << "\n  last update: " << AnsiToUtf8(table.LastUpdate())
+                       << "\n  header record count: " << s.HeaderRecordCount
+                       << "\n  rows loaded: " << table.RecordTotal() << "\n  deleted rows: " << s.DeletedCount
+                       << "\n  code page: " << s.CodePage << "\n  memo: " << (s.HasMemo ? "yes" : "no")
+                       << "\n  fields:\n";
+                for (const TDBFFieldInfo& f : fields)
+                    io.Out << "    " << AnsiToUtf8(f.Name) << ' ' << TypeLetter(f.FieldType) << ' ' << f.Width
+                           << ' ' << static_cast<int>(f.Decimals) << '\n';
+            }
+        } catch (const std::exception& e) {
+            failed = true;
+            if (json)
+                io.Out << "{\"file\":" << fileJson << ",\"error\":" << JsonText(e.what()) << "}\n";
+            else
+                io.Err << file << ": " << AnsiToUtf8(e.what()) << '\n';
+        }
+    }
+    io.Out.flush();
+    return failed ? 2 : 0;
+}
+
 } // namespace
 
 std::string CommandLineUsage()
@@ -263,12 +366,18 @@ std::string CommandLineUsage()
            "      --output FILE    write the report to FILE (replaced only when complete)\n"
            "      --quiet          no progress line on standard error\n"
            "      Exit status: 0 no remark, 1 remarks, 2 failure (message on standard error).\n"
+           "  parivox info [--json] FILE ...\n"
+           "      What the table reads of each file: version, last update, header record count,\n"
+           "      rows loaded, deleted rows, code page, memo flag and the fields (name, type\n"
+           "      letter, width, decimals). --json prints one JSON object per file, or the file\n"
+           "      and its error. Exit status 2 when any file cannot be opened.\n"
            "  parivox --help          this text\n";
 }
 
 bool IsCommandLineCommand(std::string_view firstArgument)
 {
-    return firstArgument == "list" || firstArgument == "compare" || firstArgument == "--help"
+    return firstArgument == "list" || firstArgument == "compare" || firstArgument == "info"
+        || firstArgument == "--help"
         || firstArgument == "-h" || firstArgument == "help";
 }
 
@@ -282,6 +391,8 @@ int RunCommandLine(const std::vector<std::string>& args, TCommandLineIO& io)
             return RunList(args, io);
         if (command == "compare")
             return RunCompare(args, io);
+        if (command == "info")
+            return RunInfo(args, io);
         if (command == "--help" || command == "-h" || command == "help")
             throw THelpRequest{};
         throw EUsage(FormatStr("unknown command '%s'", command.c_str()));

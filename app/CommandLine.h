@@ -2,6 +2,7 @@
 // The command line of the same executable, for scripts and machines without a display:
 //   parivox list [--verbose] FOLDER
 //   parivox compare [--no-check] [--encoding utf-8|cp1251] [--output FILE] [--quiet] FOLDER [NAME ...]
+//   parivox info [--json] FILE ...
 // No widgets are touched.
 
 #include "app/Comparison.h"

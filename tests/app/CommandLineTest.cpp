@@ -163,10 +163,31 @@ TEST_F(CommandLineTest, ListAndVerboseList)
     EXPECT_THAT(Out.str(), IsEmpty());
 }
 
+TEST_F(CommandLineTest, InfoTellsWhatTheTableReads)
+{
+    test::TExportRow hidden{"1", "x"};
+    hidden.Deleted = true;
+    test::WriteExport(Dir.File("info.dbf"), {{"1", "a"}, hidden});
+
+    EXPECT_EQ(0, Run({"info", Dir.File("info.dbf")}));
+    EXPECT_THAT(Out.str(), HasSubstr("  version: dBase III+\n  last update: 15.01.2024\n"
+                                     "  header record count: 2\n  rows loaded: 2\n  deleted rows: 1\n"));
+    EXPECT_THAT(Out.str(), HasSubstr("    KOD C 20 0\n"));
+
+    EXPECT_EQ(2, Run({"info", "--json", Dir.File("info.dbf"), Dir.File("broken.dbf")}));
+    const std::string json = Out.str();
+    EXPECT_THAT(json, HasSubstr("\"version\":\"dBase III+\",\"lastUpdate\":\"2024-01-15\","
+                                "\"headerRecordCount\":2,\"rows\":2,\"deleted\":1,\"codePage\":0,"
+                                "\"hasMemo\":false,\"fields\":[{\"name\":\"ISDEL\",\"type\":\"N\","
+                                "\"width\":1,\"decimals\":0},"));
+    EXPECT_THAT(json, HasSubstr("broken.dbf\",\"error\":\"Access out of range\"}\n"));
+}
+
 TEST(CommandLineCommands, OnlyCommandsLeaveTheWindow)
 {
     EXPECT_TRUE(IsCommandLineCommand("list"));
     EXPECT_TRUE(IsCommandLineCommand("compare"));
+    EXPECT_TRUE(IsCommandLineCommand("info"));
     EXPECT_TRUE(IsCommandLineCommand("--help"));
     EXPECT_FALSE(IsCommandLineCommand("/home/user/exports"));
     EXPECT_FALSE(IsCommandLineCommand(""));
