@@ -38,7 +38,8 @@ private:
 
 TFileBytes ReadWholeFile(const std::string& path)
 {
-    TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK so that a FIFO or device named like a table cannot stall the open.
+    TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.Get() < 0)
         RaiseFileError("open", path, errno);
     struct stat info {};
@@ -46,26 +47,17 @@ TFileBytes ReadWholeFile(const std::string& path)
         RaiseFileError("open", path, errno);
     if (S_ISDIR(info.st_mode))
         RaiseFileError("open", path, EISDIR);
+    if (!S_ISREG(info.st_mode))
+        throw EFileError(FormatStr("Cannot open file \"%s\". Not a regular file", path.c_str()));
     // Shared lock: other readers are welcome, a cooperating writer waits until we are done.
     // Advisory only on this system; a file that is locked exclusively is read anyway.
     ::flock(fd.Get(), LOCK_SH | LOCK_NB);
 
-    std::size_t capacity = static_cast<std::size_t>(info.st_size);
+    // The size seen at open is what is read; a file that shrinks meanwhile ends the read early.
+    const std::size_t capacity = static_cast<std::size_t>(info.st_size);
     std::unique_ptr<char[]> data(new char[capacity ? capacity : 1]);
     std::size_t size = 0;
-    for (;;) {
-        if (size == capacity) {
-            // The file grew, or reports no size (a pipe): keep reading in larger blocks.
-            if (!S_ISREG(info.st_mode) || capacity == 0) {
-                const std::size_t grown = capacity ? capacity * 2 : 65536;
-                std::unique_ptr<char[]> bigger(new char[grown]);
-                std::memcpy(bigger.get(), data.get(), size);
-                data = std::move(bigger);
-                capacity = grown;
-            } else {
-                break;
-            }
-        }
+    while (size < capacity) {
         const ssize_t got = ::read(fd.Get(), data.get() + size, capacity - size);
         if (got < 0) {
             if (errno == EINTR)

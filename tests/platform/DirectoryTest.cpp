@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 using namespace parivox;
 using parivox::test::TTempDir;
@@ -77,6 +78,8 @@ TEST(FileRead, ReadsWholeFiles)
 TEST(FileRead, ErrorsNameTheFileAndTheReason)
 {
     TTempDir dir;
+    // A pipe named like a table must be refused at once, not waited on.
+    ASSERT_EQ(::mkfifo(dir.File("pipe.dbf").c_str(), 0600), 0);
     struct Case {
         std::string path;
         std::string message;
@@ -84,6 +87,7 @@ TEST(FileRead, ErrorsNameTheFileAndTheReason)
     const Case cases[] = {
         {dir.File("missing.dbf"), "Cannot open file \"" + dir.File("missing.dbf") + "\". No such file or directory"},
         {dir.Path(), "Cannot open file \"" + dir.Path() + "\". Is a directory"},
+        {dir.File("pipe.dbf"), "Cannot open file \"" + dir.File("pipe.dbf") + "\". Not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
