@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace parivox {
 
@@ -72,7 +73,21 @@ constexpr ByteTable AnsiToOemTable = MakeTable(Cp1251High, Cp866High);
 
 void Translate(const ByteTable& table, const char* src, char* dst, std::size_t length)
 {
-    for (std::size_t i = 0; i < length; ++i)
+    // The lower halves of both pages are ASCII and map to themselves: eight such bytes in a
+    // row (digits, Latin text, the blanks of a padded field) are copied as one word.
+    std::size_t i = 0;
+    while (i + 8 <= length) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, src + i, 8);
+        if ((word & 0x8080808080808080ull) == 0) {
+            std::memcpy(dst + i, &word, 8);
+            i += 8;
+            continue;
+        }
+        for (const std::size_t end = i + 8; i < end; ++i)
+            dst[i] = static_cast<char>(table[static_cast<unsigned char>(src[i])]);
+    }
+    for (; i < length; ++i)
         dst[i] = static_cast<char>(table[static_cast<unsigned char>(src[i])]);
 }
 
