@@ -399,56 +399,107 @@ void TDataSet::Edit()
     }
     CheckBrowseMode();
     Fire(BeforeEdit, *this);
-    SyncCursor();
+    // The driver's cursor must stand on the row being edited: post replaces that row.
+    RunWithErrorEvent([this] { SyncCursor(); }, OnEditError);
     FState = dsEdit;
+    FModified = false;
     GetCalcFields(FActive);
     Fire(AfterEdit, *this);
 }
 
-void TDataSet::Insert()
+void TDataSet::BeginInsertAppend(bool append)
 {
     CheckBrowseMode();
     Fire(BeforeInsert, *this);
+    DoBeforeScroll();
     SyncCursor();
     StartInsert();
-    // The new row goes in front of the row the window showed.
-    std::string current = Bookmark();
-    const bool hadRow = FHasRow;
+    // The row the insert began from: the new row goes in front of it, and a cancel
+    // returns to it. The buffer keeps it as its bookmark; post places the cursor by the
+    // flag (in front of that row, at the front of an empty view, or after the last row).
+    FInsertOrigin = Bookmark();
     BlankRecordBuffer(FActive);
     ClearCalcFields(FActive);
-    if (hadRow) {
-        WriteBookmarkFlag(FActive, bfInserted);
-        WriteBookmark(FActive, current.data());
-    } else {
-        WriteBookmarkFlag(FActive, bfBOF);
-    }
+    if (!FInsertOrigin.empty())
+        WriteBookmark(FActive, FInsertOrigin.data());
+    WriteBookmarkFlag(FActive, append ? bfEOF : FInsertOrigin.empty() ? bfBOF : bfInserted);
     FHasRow = true;
     FCursorSynced = false;
     FAtBeginning = FAtEnd = false;
     FState = dsInsert;
+    try {
+        if (OnNewRecord)
+            OnNewRecord(*this);
+    } catch (...) {
+        DropEdit();
+        FState = dsBrowse;
+        ReturnToInsertOrigin();
+        throw;
+    }
+    // Values OnNewRecord gives are defaults, not the user's change: a new row nobody
+    // wrote into is dropped, not posted, when the user moves on.
     FModified = false;
-    if (OnNewRecord)
-        OnNewRecord(*this);
     Fire(AfterInsert, *this);
+    DoAfterScroll();
+}
+
+void TDataSet::ReturnToInsertOrigin()
+{
+    FModified = false;
+    if (FInsertOrigin.empty())
+        MoveBeforeFirst();
+    else
+        MoveToBookmark(FInsertOrigin.data());
+    Resync();
+}
+
+void TDataSet::Insert()
+{
+    BeginInsertAppend(false);
 }
 
 void TDataSet::Append()
 {
-    CheckBrowseMode();
-    Fire(BeforeInsert, *this);
-    SyncCursor();
-    StartInsert();
-    BlankRecordBuffer(FActive);
-    ClearCalcFields(FActive);
-    WriteBookmarkFlag(FActive, bfEOF);
-    FHasRow = true;
-    FCursorSynced = false;
-    FAtBeginning = FAtEnd = false;
-    FState = dsInsert;
+    BeginInsertAppend(true);
+}
+
+void TDataSet::SetFields(const std::vector<TVariant>& values)
+{
+    CheckEditing();
+    if (values.size() > FFields.size())
+        RaiseDatabaseError(FormatStr("List index out of bounds (%d)", FieldCount()));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (!values[i].IsEmpty())
+            FFields[i]->SetValue(values[i]);
+}
+
+void TDataSet::AddRecord(const std::vector<TVariant>& values, bool append)
+{
+    BeginInsertAppend(append);
+    SetFields(values);
+    Fire(BeforePost, *this);
+    RunWithErrorEvent(
+        [this, append] {
+            SyncCursor();
+            AddRecordText(FActive, append);
+        },
+        OnPostError);
+    FState = dsBrowse;
     FModified = false;
-    if (OnNewRecord)
-        OnNewRecord(*this);
-    Fire(AfterInsert, *this);
+    // The driver's cursor stands on the new row; show it.
+    FHasRow = false;
+    Resync();
+    Fire(AfterPost, *this);
+}
+
+void TDataSet::InsertRecord(const std::vector<TVariant>& values)
+{
+    AddRecord(values, false);
+}
+
+void TDataSet::AppendRecord(const std::vector<TVariant>& values)
+{
+    AddRecord(values, true);
 }
 
 void TDataSet::Post()
@@ -465,7 +516,6 @@ void TDataSet::Post()
         OnPostError);
     FState = dsBrowse;
     FModified = false;
-    FCursorSynced = false;
     // The driver's cursor stands on the posted row; show it.
     FHasRow = false;
     Resync();
@@ -479,16 +529,22 @@ void TDataSet::Cancel()
         return;
     Fire(BeforeCancel, *this);
     const bool wasInsert = FState == dsInsert;
+    if (wasInsert)
+        DoBeforeScroll();
     DropEdit();
     FState = dsBrowse;
     FModified = false;
-    // An edit is dropped by reading the stored row again; an insert never reached the
-    // store, so the window goes back to where the driver's cursor stands.
-    if (!wasInsert)
+    if (wasInsert) {
+        // The new row never reached the store.
+        ReturnToInsertOrigin();
+    } else {
+        // The stored row, read again.
         SyncCursor();
-    FCursorSynced = true;
-    Resync();
+        Resync();
+    }
     Fire(AfterCancel, *this);
+    if (wasInsert)
+        DoAfterScroll();
 }
 
 void TDataSet::Delete()
@@ -500,8 +556,6 @@ void TDataSet::Delete()
     }
     if (!FHasRow)
         RaiseDatabaseError(SDataSetEmpty);
-    if (FState == dsEdit)
-        Cancel();
     Fire(BeforeDelete, *this);
     DoBeforeScroll();
     RunWithErrorEvent(
@@ -510,6 +564,9 @@ void TDataSet::Delete()
             DeleteCurrentRecord();
         },
         OnDeleteError);
+    // An edit in progress goes with its row.
+    FState = dsBrowse;
+    FModified = false;
     Resync();
     Fire(AfterDelete, *this);
     DoAfterScroll();
@@ -537,8 +594,32 @@ bool TDataSet::FindPrior()
     return FindFilteredRecord(false, false);
 }
 
+bool TDataSet::FindVisibleRecord(bool restart, bool forward)
+{
+    CheckBrowseMode();
+    DoBeforeScroll();
+    SyncCursor();
+    CursorPosChanged();
+    // Restarting puts the cursor before the first (after the last) row, so that the fetch
+    // itself finds the first (last) visible row.
+    if (restart) {
+        if (forward)
+            MoveBeforeFirst();
+        else
+            MoveAfterLast();
+    }
+    if (!FetchInto(forward ? FetchNext : FetchPrior, true))
+        return false;
+    FAtBeginning = false;
+    FAtEnd = false;
+    DoAfterScroll();
+    return true;
+}
+
 bool TDataSet::Locate(std::string_view keyFields, const TVariant& keyValues, TLocateOptions options)
 {
+    // The search moves the driver's cursor: a pending edit is settled first, or a later
+    // post would store it over the row found.
     CheckBrowseMode();
     return LocateRecord(keyFields, keyValues, options);
 }

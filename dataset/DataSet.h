@@ -107,16 +107,31 @@ public:
     void GotoBookmark(const std::string& bookmark);
     int BookmarkSize() const noexcept { return FBookmarkSize; }
 
-    // Editing.
+    // Editing. Each step first settles a pending edit or insert where the step needs the
+    // browsing state (post when modified, else cancel).
+    //   Edit    the current row; on an empty view it inserts instead
+    //   Insert  a new row in front of the current one (at the front of an empty view)
+    //   Append  a new row after the last one
+    //   Post    hands the record to the driver and shows the stored row
+    //   Cancel  drops the changes; a cancelled insert returns to the row it began from
+    //   Delete  the current row; in the inserting state it cancels instead
     void Edit();
     void Insert();
     void Append();
     void Post();
     void Cancel();
     void Delete();
+    // A new row from `values` in field order (Null clears a field, Empty leaves it as the
+    // new row has it), handed to the driver in one step (AddRecordText).
+    void InsertRecord(const std::vector<TVariant>& values);
+    void AppendRecord(const std::vector<TVariant>& values);
+    // Writes `values` into the fields in order, as InsertRecord does; editing state only.
+    void SetFields(const std::vector<TVariant>& values);
+    // A field was written since the edit or insert began (OnNewRecord's writes do not count).
     bool Modified() const noexcept { return FModified; }
 
-    // Searching.
+    // Searching. The finds move to the first, last, next or prior visible row (the filter
+    // hides rows only while Filtered is on); false, and no move, when there is none.
     bool FindFirst();
     bool FindLast();
     bool FindNext();
@@ -210,6 +225,10 @@ protected:
     bool FetchPriorRecord();
     // Window around the cursor: current, else next, else prior, else empty.
     void Resync();
+    // The find behind FindFilteredRecord: settles a pending edit, then fetches the next
+    // (forward) or prior visible row after the window's row, or the first (last) visible
+    // row when restarting. The window and the end markers change only when a row is found.
+    bool FindVisibleRecord(bool restart, bool forward);
     // Closes without events or exceptions; for a driver's destructor, which must close
     // while its slots still exist.
     void CloseForDestroy() noexcept;
@@ -232,6 +251,9 @@ private:
     void ClearWindow() noexcept;
     bool FetchInto(TFetchMode mode, bool check);
     void FreeBuffers() noexcept;
+    void BeginInsertAppend(bool append);
+    void ReturnToInsertOrigin();
+    void AddRecord(const std::vector<TVariant>& values, bool append);
     void RunWithErrorEvent(const std::function<void()>& op, const TDataSetErrorEvent& onError);
     static void Fire(const TDataSetNotifyEvent& event, TDataSet& dataSet)
     {
@@ -253,6 +275,7 @@ private:
     bool FAtEnd = true;
     bool FCursorSynced = false;
     bool FModified = false;
+    std::string FInsertOrigin; // bookmark of the row an insert began from; empty: none
 
     std::string FFilterText;
     bool FFiltered = false;

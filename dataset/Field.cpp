@@ -208,6 +208,31 @@ void TField::SetValueDate(TDateTime value)
     SetAsDate(value);
 }
 
+void TField::SetValue(const TVariant& value)
+{
+    if (value.IsNull() || value.IsEmpty()) {
+        Clear();
+        return;
+    }
+    switch (FDataType) {
+    case ftInteger:
+        SetAsInteger(value.AsInteger());
+        break;
+    case ftFloat:
+        SetAsFloat(value.AsFloat());
+        break;
+    case ftBoolean:
+        SetAsBoolean(value.AsBoolean());
+        break;
+    case ftDate:
+        SetAsDate(value.AsDateTime());
+        break;
+    default:
+        SetAsText(value.AsString());
+        break;
+    }
+}
+
 std::string TField::GetAsText() const
 {
     AccessError("String");

@@ -1,6 +1,8 @@
 #include "dbf/MemDBFTable.h"
 
 #include "dataset/Conversions.h"
+#include "dbf/FieldEncoding.h"
+#include "dbf/Locate.h"
 #include "platform/AnsiText.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace parivox {
 
@@ -260,6 +263,7 @@ void TMemDBFTable::OpenStore()
 
     FLastRecordNumber = static_cast<std::int32_t>(count);
     FCurrentIndex = -1;
+    FModified = false; // the edits of an earlier opening are gone
 
     FDataSize = 1;
     for (const TDBFFieldInfo& info : *FStructure.Fields)
@@ -483,13 +487,18 @@ bool TMemDBFTable::DecodeFieldValue(const TField& field, void* value, const char
     const TDBFFieldInfo* found = FieldInfo(field, recordText);
     if (!found)
         return false;
-    const TDBFFieldInfo& info = *found;
+    return DecodeText(*found, field.DataType(), value, recordText);
+}
+
+inline bool TMemDBFTable::DecodeText(const TDBFFieldInfo& info, TFieldType type, void* value,
+                                     const char* recordText) const
+{
     const std::string_view text(recordText + info.Offset, info.Width);
 
     if (!value)
         return !Strip(text).empty();
 
-    switch (field.DataType()) {
+    switch (type) {
     case ftString: {
         const std::string_view kept = StripTrailing(text);
         char* out = static_cast<char*>(value);
@@ -646,31 +655,12 @@ bool TMemDBFTable::MatchesFilter(const char* recordText) const
     }
 }
 
-// --- editing and searching: the table is read-only for now ------------------------------------
-
-bool TMemDBFTable::FindFilteredRecord(bool restart, bool forward)
-{
-    return TDataSet::FindFilteredRecord(restart, forward);
-}
-
-void TMemDBFTable::DropEdit()
-{
-    FModified = false;
-}
+// --- editing ---------------------------------------------------------------------------------
+// Changes live in the record store only; the file is never written.
 
 void TMemDBFTable::StartInsert()
 {
-    TDataSet::StartInsert();
-}
-
-void TMemDBFTable::AddRecordText(const char* buffer, bool append)
-{
-    TDataSet::AddRecordText(buffer, append);
-}
-
-void TMemDBFTable::DeleteCurrentRecord()
-{
-    TDataSet::DeleteCurrentRecord();
+    FModified = true;
 }
 
 void TMemDBFTable::BlankRecordBuffer(char* buffer)
@@ -678,19 +668,138 @@ void TMemDBFTable::BlankRecordBuffer(char* buffer)
     std::memset(buffer, 0, static_cast<std::size_t>(FDataSize));
 }
 
-void TMemDBFTable::PostRecordBuffer()
-{
-    TDataSet::PostRecordBuffer();
-}
-
 void TMemDBFTable::StoreFieldValue(TField& field, const void* value)
 {
-    TDataSet::StoreFieldValue(field, value);
+    // Calculated and unbound fields have no bytes in the row.
+    char* buffer = ActiveBuffer();
+    if (field.FieldNo() <= 0 || !buffer || !FStructure.Fields)
+        return;
+    const auto fieldIndex = static_cast<std::size_t>(field.FieldNo() - 1);
+    if (fieldIndex >= FStructure.Fields->size())
+        return;
+    const TDBFFieldInfo& info = (*FStructure.Fields)[fieldIndex];
+    // Built first, so that a refused value leaves the buffer as it was.
+    const std::string text = EncodeFieldText(field.DataType(), info, value, FOEM);
+    // A new row starts as zero bytes; its first field written makes it a live row of blanks.
+    if (buffer[0] == '\0')
+        std::memset(buffer, ' ', static_cast<std::size_t>(FDataSize));
+    std::memcpy(buffer + info.Offset, text.data(), text.size());
+    FModified = true;
+    FieldChanged(field);
+}
+
+void TMemDBFTable::PostRecordBuffer()
+{
+    const std::string_view text(ActiveBuffer(), static_cast<std::size_t>(FDataSize));
+    if (State() == dsEdit) {
+        FRecordList->ReplaceText(static_cast<std::size_t>(FCurrentIndex), text);
+    } else if (State() == dsInsert) {
+        ++FLastRecordNumber;
+        if (FCurrentIndex < 0)
+            FCurrentIndex = 0;
+        FRecordList->Insert(static_cast<std::size_t>(FCurrentIndex), text, FLastRecordNumber);
+    }
+    FModified = false;
+}
+
+void TMemDBFTable::AddRecordText(const char* buffer, bool append)
+{
+    FModified = true;
+    ++FLastRecordNumber;
+    if (append)
+        MoveAfterLast();
+    // Before the first row (an empty view) the new row goes to the front.
+    if (FCurrentIndex < 0)
+        FCurrentIndex = 0;
+    FRecordList->Insert(static_cast<std::size_t>(FCurrentIndex),
+                        std::string_view(buffer, static_cast<std::size_t>(FDataSize)), FLastRecordNumber);
+}
+
+void TMemDBFTable::DeleteCurrentRecord()
+{
+    if (FCurrentIndex < 0 || FCurrentIndex >= RowCount())
+        RaiseDatabaseError("No records");
+    char* row = FRecordList->MutableData(static_cast<std::size_t>(FCurrentIndex));
+    // A row flagged already (visible while ShowDeleted is on) is not counted twice.
+    if (row[0] != '*')
+        ++FStructure.DeletedCount;
+    row[0] = '*';
+    if (char* active = ActiveBuffer())
+        active[0] = '*';
+    FModified = true;
+}
+
+void TMemDBFTable::DropEdit()
+{
+    FModified = false;
+}
+
+// --- searching --------------------------------------------------------------------------------
+
+bool TMemDBFTable::FindFilteredRecord(bool restart, bool forward)
+{
+    return FindVisibleRecord(restart, forward);
 }
 
 bool TMemDBFTable::LocateRecord(std::string_view keyFields, const TVariant& keyValues, TLocateOptions options)
 {
-    return TDataSet::LocateRecord(keyFields, keyValues, options);
+    std::vector<TVariant> single;
+    if (!keyValues.IsArray())
+        single.push_back(keyValues);
+    const std::vector<TVariant>& keys = keyValues.IsArray() ? keyValues.AsArray() : single;
+    if (Strip(keyFields).empty())
+        return false;
+
+    // Every name is looked up before any row is read, so a misspelt one is reported even
+    // when no row would have got as far as its key.
+    struct TKey {
+        const TField* Field;
+        const TDBFFieldInfo* Info; // null: not one of the table's fields, never a value
+    };
+    std::vector<TKey> fields;
+    std::size_t scratchSize = sizeof(double);
+    TKeyFieldNames names(keyFields);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const TField& field = RequireField(names.Next());
+        const TDBFFieldInfo* info = nullptr;
+        if (field.FieldNo() > 0 && FStructure.Fields
+            && static_cast<std::size_t>(field.FieldNo()) <= FStructure.Fields->size()) {
+            info = &(*FStructure.Fields)[static_cast<std::size_t>(field.FieldNo() - 1)];
+            scratchSize = std::max(scratchSize, static_cast<std::size_t>(info->Width) + 1);
+        }
+        fields.push_back({&field, info});
+    }
+    if (fields.empty() || !IsStoreOpen())
+        return false;
+
+    std::vector<char> scratch(scratchSize);
+    // Rows shorter than the fields (a header that under-states the record length) are
+    // read through a blank-padded copy, as a fetch reads them.
+    std::string padded;
+    const std::size_t dataSize = static_cast<std::size_t>(FDataSize);
+    // Every row in store order, those flagged deleted or hidden by the filter included.
+    const std::size_t count = FRecordList->Count();
+    for (std::size_t row = 0; row < count; ++row) {
+        const char* text = FRecordList->Data(row);
+        if (FRecordList->Length(row) < dataSize) {
+            padded.assign(dataSize, ' ');
+            padded.replace(0, FRecordList->Length(row), FRecordList->Text(row));
+            text = padded.data();
+        }
+        bool matched = true;
+        for (std::size_t k = 0; k < fields.size() && matched; ++k) {
+            const TKey& key = fields[k];
+            // Decoded whatever the framework's window holds: the row comes from the store.
+            const bool hasValue = key.Info && DecodeText(*key.Info, key.Field->DataType(), scratch.data(), text);
+            matched = KeyMatches(key.Field->DataType(), hasValue, scratch.data(), keys[k], options);
+        }
+        if (matched) {
+            FCurrentIndex = static_cast<std::int32_t>(row);
+            Resync();
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace parivox

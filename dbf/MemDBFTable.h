@@ -67,7 +67,13 @@ public:
     bool MemoFileOpen() const noexcept { return FMemoStream != nullptr; }
     int DataSize() const noexcept { return FDataSize; }
     int BufferSize() const noexcept { return FBufferSize; }
+    // The highest record number handed out; a row added by editing gets the next one.
     int LastRecordNumber() const noexcept { return FLastRecordNumber; }
+    // The table's own change flag: set by field writes, the start of an insert, an added
+    // row and a deletion, cleared by post, cancel and the next open. (The framework's flag
+    // of the same name, which decides whether a pending edit is posted, stays reachable
+    // through TDataSet.)
+    bool Modified() const noexcept { return FModified; }
 
     // The error report: OnDBFError when set, else the message box. The reader's
     // ErrorReporter leads here.
@@ -132,6 +138,8 @@ private:
             return nullptr;
         return &(*FStructure.Fields)[fieldIndex];
     }
+    // The decoding behind DecodeFieldValue for a field record and a record text.
+    bool DecodeText(const TDBFFieldInfo& info, TFieldType type, void* value, const char* recordText) const;
     // CountRecords without the virtual call, for the fetch path.
     int RowCount() const noexcept { return FRecordList ? static_cast<int>(FRecordList->Count()) : 0; }
 

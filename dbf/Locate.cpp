@@ -1,0 +1,104 @@
+#include "dbf/Locate.h"
+
+#include "platform/AnsiText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace parivox {
+
+namespace {
+
+bool IsBlank(char c) noexcept
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+std::string_view Strip(std::string_view text) noexcept
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+template <typename T>
+T Get(const void* area) noexcept
+{
+    T value;
+    std::memcpy(&value, area, sizeof value);
+    return value;
+}
+
+bool NoValue(const TVariant& key) noexcept
+{
+    return key.IsNull() || key.IsEmpty();
+}
+
+bool TextMatches(std::string_view decoded, const TVariant& key, TLocateOptions options)
+{
+    std::string text(decoded);
+    std::string wanted = NoValue(key) ? std::string() : key.AsString();
+    if (options.CaseInsensitive) {
+        text = AnsiUpperCase(text);
+        wanted = AnsiUpperCase(wanted);
+    }
+    if (options.PartialKey)
+        return !wanted.empty() && text.compare(0, wanted.size(), wanted) == 0;
+    return text == wanted;
+}
+
+bool FloatMatches(double decoded, const TVariant& key)
+{
+    double wanted = 0;
+    try {
+        wanted = key.AsFloat();
+    } catch (const EVariantTypeCastError&) {
+        return false;
+    }
+    const float a = static_cast<float>(decoded);
+    const float b = static_cast<float>(wanted);
+    const double tolerance = std::max(0.0001, 0.0001 * std::min(std::fabs(a), std::fabs(b)));
+    return std::fabs(static_cast<double>(a) - static_cast<double>(b)) <= tolerance;
+}
+
+} // namespace
+
+std::string_view TKeyFieldNames::Next() noexcept
+{
+    if (FPos > FList.size())
+        return {};
+    const std::size_t end = std::min(FList.find(';', FPos), FList.size());
+    const std::string_view name = FList.substr(FPos, end - FPos);
+    FPos = end + 1;
+    return Strip(name);
+}
+
+bool KeyMatches(TFieldType type, bool hasValue, const void* decoded, const TVariant& key,
+                TLocateOptions options)
+{
+    if (type != ftString && type != ftInteger && type != ftBoolean && type != ftFloat)
+        return false;
+    if (type == ftString && hasValue)
+        return TextMatches(static_cast<const char*>(decoded), key, options);
+    if (!hasValue)
+        return NoValue(key);
+    if (NoValue(key))
+        return false;
+    switch (type) {
+    case ftInteger:
+        return TVariant(static_cast<int>(Get<std::int32_t>(decoded))) == key;
+    case ftBoolean:
+        return TVariant(Get<std::int16_t>(decoded) != 0) == key;
+    case ftFloat:
+        return FloatMatches(Get<double>(decoded), key);
+    default:
+        return false;
+    }
+}
+
+} // namespace parivox
