@@ -7,14 +7,14 @@
 #include "platform/CodePage.h"
 #include "platform/Directory.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <sys/mman.h>
 #include <type_traits>
-#include <algorithm>
-#include <array>
 #include <utility>
 
 namespace parivox {
@@ -538,6 +538,8 @@ public:
             // The file number is the entry's index. The table lives only while its rows are
             // read: the index holds all the report needs, so a run never keeps every file in
             // memory at once.
+            if (FFiles.size() >= MaxFiles)
+                throw Exception("Too many files for one comparison");
             FFiles.push_back(Utf8ToAnsi(fileName));
             const auto fileNo = static_cast<std::uint32_t>(FFiles.size() - 1);
             TMemDBFTable table;
@@ -669,6 +671,7 @@ private:
     const TComparisonInput& FInput;
     const TClock& FClock;
     TProgressSink& FSink;
+    static constexpr std::size_t MaxFiles = std::size_t{1} << 30; // TGoodsInfo::FileNo
     std::vector<std::string> FFiles; // ANSI names of the files read, by file number
     TPendingRows FPending;
     TBarCodeIndex FIndex;

@@ -44,9 +44,9 @@ struct TComparisonReport {
     int RemarkCount = 0;            // barcodes that received a block
 };
 
-// One row taken from an export file, as the index keeps it: the texts are stored once per
-// run and referred to by number (TComparisonTexts below); the row's own spelling of the
-// barcode is not kept, since the report shows the barcode as first met.
+// One row taken from an export file, as the index keeps it: category and name are stored
+// once per run and referred to by number; the row's own spelling of the barcode is not kept,
+// since the report shows the barcode as first met. 16 bytes a row.
 struct TGoodsInfo {
     std::uint32_t Category = 0;  // text number of CATEGORY
     std::uint32_t GoodsName = 0; // text number of NAME
@@ -66,8 +66,7 @@ bool IsEANBarCode(std::string_view code) noexcept;
 TComparisonReport RunComparison(const TComparisonInput& input, const TClock& clock,
                                 TProgressSink& sink);
 
-// The text of the comparison's step lines and report lines (ANSI), for the window's
-// progress adapter and for tests.
+// The step texts the comparison gives its sink (ANSI): reading a file, reporting a barcode.
 std::string ReadingStepText(std::string_view ansiFileName);
 std::string ReportingStepText(std::string_view ansiBarCode);
 
