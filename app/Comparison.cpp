@@ -314,22 +314,27 @@ private:
 struct TBarCodeEntry {
     // The barcode as first met: up to InlineSize bytes held here, so that a lookup touches
     // one place; longer ones in the index's arena.
-    static constexpr std::size_t InlineSize = 15;
+    static constexpr std::size_t InlineSize = 16;
+    struct TStored {
+        const char* Data;
+        std::uint32_t Length;
+    };
     union {
         char Inline[InlineSize];
-        const char* Stored;
+        TStored Stored;
     };
-    std::uint8_t Length = 0xFF; // 0xFF: the length is StoredLength
+    std::uint8_t Length = 0xFF; // 0xFF: held in Stored
     bool NamesDiffer = false;   // a later row carried a name of another class
-    std::uint32_t StoredLength = 0;
     std::uint32_t FirstName = NoId;     // text number of the first row's name
     std::uint32_t FirstNameFold = NoId; // and its case-folded class
+    std::uint32_t FirstCategory = NoId; // text number of the first row's category
 
     std::string_view Text() const noexcept
     {
-        return Length != 0xFF ? std::string_view(Inline, Length) : std::string_view(Stored, StoredLength);
+        return Length != 0xFF ? std::string_view(Inline, Length) : std::string_view(Stored.Data, Stored.Length);
     }
 };
+static_assert(sizeof(TBarCodeEntry) == 32);
 
 // The barcode index: barcodes in order of first appearance, found by their folded hash;
 // every row in reading order with the number of its barcode. Whether a barcode's names
@@ -343,7 +348,7 @@ public:
 
     // `barCodeHash` is TBarCodeHasher()(barCode).
     void AddRow(std::string_view barCode, std::uint64_t barCodeHash, std::string_view name,
-                TGoodsInfo row)
+                std::string_view category, TGoodsInfo row)
     {
         const std::uint32_t code = FIndex.FindOrAdd(
             barCodeHash,
@@ -354,14 +359,20 @@ public:
                     std::memcpy(entry.Inline, barCode.data(), barCode.size());
                     entry.Length = static_cast<std::uint8_t>(barCode.size());
                 } else {
-                    entry.Stored = FArena.Store(barCode).data();
-                    entry.StoredLength = static_cast<std::uint32_t>(barCode.size());
+                    entry.Stored = {FArena.Store(barCode).data(), static_cast<std::uint32_t>(barCode.size())};
                 }
                 return FBarCodes.Add(entry);
             });
         TBarCodeEntry& entry = FBarCodes[code];
-        // Most rows repeat the name their barcode was first met with: one comparison
-        // then saves the lookup of the name.
+        // Most rows repeat the name and category their barcode was first met with: one
+        // comparison then saves a lookup.
+        if (entry.FirstCategory != NoId && FCategories.Text(entry.FirstCategory) == category) {
+            row.Category = entry.FirstCategory;
+        } else {
+            row.Category = FCategories.Intern(category);
+            if (entry.FirstCategory == NoId)
+                entry.FirstCategory = row.Category;
+        }
         if (entry.FirstName != NoId && FNames.Text(entry.FirstName) == name) {
             row.GoodsName = entry.FirstName;
         } else {
@@ -378,7 +389,6 @@ public:
         FRowBarCode.Add(code);
     }
 
-    TTextPool& Categories() noexcept { return FCategories; }
     const TTextPool& Categories() const noexcept { return FCategories; }
     const TNamePool& Names() const noexcept { return FNames; }
     std::uint32_t BarCodeCount() const noexcept { return FBarCodes.Size(); }
@@ -483,6 +493,7 @@ struct TRowFields {
 struct TPendingRow {
     std::string BarCode;
     std::string Name;
+    std::string Category;
     std::uint64_t BarCodeHash = 0;
     TGoodsInfo Row;
 };
@@ -510,7 +521,7 @@ private:
     void File(TBarCodeIndex& index)
     {
         const TPendingRow& row = FRows[FFirst];
-        index.AddRow(row.BarCode, row.BarCodeHash, row.Name, row.Row);
+        index.AddRow(row.BarCode, row.BarCodeHash, row.Name, row.Category, row.Row);
         FFirst = (FFirst + 1) % Depth;
         --FCount;
     }
@@ -531,8 +542,6 @@ public:
     void ReadFiles()
     {
         const std::string folder = IncludeTrailingPathDelimiter(FInput.Folder);
-        std::string category;
-        std::uint32_t lastCategoryId = NoId;
         const TBarCodeHasher barCodeHash;
         for (const std::string& fileName : FInput.FileNames) {
             // The file number is the entry's index. The table lives only while its rows are
@@ -561,12 +570,9 @@ public:
                 fields.Kod->ReadText(pending.BarCode);
                 pending.BarCodeHash = barCodeHash(pending.BarCode);
                 FIndex.Prefetch(pending.BarCodeHash);
-                fields.Category->ReadText(category);
+                fields.Category->ReadText(pending.Category);
                 fields.Name->ReadText(pending.Name);
                 TGoodsInfo& row = pending.Row;
-                if (lastCategoryId == NoId || category != FIndex.Categories().Text(lastCategoryId))
-                    lastCategoryId = FIndex.Categories().Intern(category);
-                row.Category = lastCategoryId;
                 row.IsDeleted = fields.IsDelLogical ? fields.IsDel->ValueBoolean()
                                                     : fields.IsDel->ValueInteger() == 1;
                 row.IsMain = fields.IsMain->ValueInteger() == 1;

@@ -4,7 +4,7 @@
 //   bench_compare [--only NAME] [DATA_FOLDER]
 //
 // The folders are generated once under DATA_FOLDER (default: next to this program) and
-// reused while their spec is unchanged. Each program runs as a child process twice; the
+// reused while their spec is unchanged. Each program runs as a child process three times; the
 // faster run counts. Peak memory is the child's maximum resident set (wait4).
 // Exit status 1 when a report's remark count differs from the generator's own count.
 
@@ -174,9 +174,9 @@ int main(int argc, char** argv)
         compare.insert(compare.end(), names.begin(), names.end());
 
         const std::string baselineOut = dataFolder + "/baseline-" + c.Name + ".txt";
-        const TRun base = Best(baseline, baselineOut, 2);
+        const TRun base = Best(baseline, baselineOut, 3);
         fs::remove(report);
-        const TRun run = Best(compare, "", 2);
+        const TRun run = Best(compare, "", 3);
 
         const double mb = static_cast<double>(counts.Bytes) / (1024.0 * 1024.0);
         const double rows = static_cast<double>(counts.Records);
