@@ -283,7 +283,7 @@ TEST_F(ComparisonTest, FailuresEndTheRunAndStopTheSink)
         std::string Message; // a part of it
     };
     const Case cases[] = {
-        {"logical-main.dbf", "Cannot access field 'ISMAIN' as type"},
+        {"logical-main.dbf", "Cannot access field 'ISMAIN' as type Integer"},
         {"text-del.dbf", "'x' is not a valid integer value"},
         {"no-name.dbf", "Field 'NAME' not found"},
         {"no-kod-empty.dbf", "Field 'KOD' not found"},
@@ -326,13 +326,18 @@ TEST_F(ComparisonTest, NoFileOrOnlyEmptyFiles)
     }
 }
 
-TEST_F(ComparisonTest, MidnightShowsTheDateAlone)
+TEST_F(ComparisonTest, DateTimeFollowsTheRegionalSettingsAndMidnightShowsTheDateAlone)
 {
     TComparisonInput input{Dir.Path(), {}, true};
-    const TComparisonReport report
-        = RunComparison(input, [] { return EncodeDate(2010, 2, 3); }, Sink);
+    TComparisonReport report = RunComparison(input, [] { return EncodeDate(2010, 2, 3); }, Sink);
     EXPECT_EQ("03.02.2010 - начало обработки", AnsiToUtf8(report.Lines.front()));
     EXPECT_EQ("03.02.2010 - обработка завершена. Всего замечаний: 0", AnsiToUtf8(report.Lines.back()));
+
+    TFormatSettingsGuard guard;
+    FormatSettings().ShortDateFormat = "yyyy-MM-dd";
+    FormatSettings().LongTimeFormat = "HH:mm:ss";
+    report = RunComparison(input, [] { return test::At(4, 5, 6); }, Sink);
+    EXPECT_EQ("2010-02-03 04:05:06 - начало обработки", AnsiToUtf8(report.Lines.front()));
 }
 
 TEST_F(ComparisonTest, ProgressCallsInBothPhases)
