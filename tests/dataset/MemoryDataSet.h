@@ -221,6 +221,20 @@ protected:
         }
     }
     void DeleteCurrentRecord() override { FRows.erase(FRows.begin() + FIndex); }
+    void AddRecordText(const char* buffer, bool append) override
+    {
+        TRow row = Decode(buffer);
+        row.Id = FNextId++;
+        if (append)
+            FIndex = CountRecords();
+        if (FIndex < 0)
+            FIndex = 0;
+        FRows.insert(FRows.begin() + FIndex, std::move(row));
+    }
+    bool FindFilteredRecord(bool restart, bool forward) override
+    {
+        return FindVisibleRecord(restart, forward);
+    }
 
 private:
     struct TRow {
