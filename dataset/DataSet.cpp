@@ -476,14 +476,21 @@ void TDataSet::SetFields(const std::vector<TVariant>& values)
 void TDataSet::AddRecord(const std::vector<TVariant>& values, bool append)
 {
     BeginInsertAppend(append);
-    SetFields(values);
-    Fire(BeforePost, *this);
-    RunWithErrorEvent(
-        [this, append] {
-            SyncCursor();
-            AddRecordText(FActive, append);
-        },
-        OnPostError);
+    try {
+        SetFields(values);
+        Fire(BeforePost, *this);
+        RunWithErrorEvent(
+            [this, append] {
+                SyncCursor();
+                AddRecordText(FActive, append);
+            },
+            OnPostError);
+    } catch (...) {
+        // One step for the caller: a row that could not be added is not left pending,
+        // where the next move would post what part of it was written.
+        Cancel();
+        throw;
+    }
     FState = dsBrowse;
     FModified = false;
     // The driver's cursor stands on the new row; show it.

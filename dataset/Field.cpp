@@ -214,6 +214,11 @@ void TField::SetValue(const TVariant& value)
         Clear();
         return;
     }
+    // A text is read as the field reads text (a date in the short date format, say).
+    if (value.VarType() == TVarType::String) {
+        SetAsText(value.AsString());
+        return;
+    }
     switch (FDataType) {
     case ftInteger:
         SetAsInteger(value.AsInteger());

@@ -101,8 +101,8 @@ public:
     void SetValueBoolean(bool value);
     void SetValueFloat(double value);
     void SetValueDate(TDateTime value);
-    // By the field's type: the variant as text, integer, float, truth or date; Null and
-    // Empty clear the field.
+    // A text variant as SetValueText; others by the field's type, as text, integer, float,
+    // truth or date; Null and Empty clear the field.
     void SetValue(const TVariant& value);
 
     // Called after the field's value changed in the record being edited.

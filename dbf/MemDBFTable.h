@@ -4,7 +4,9 @@
 // Opening reads the whole file through the owned TDBFAccess into its record store, numbers
 // the rows (row i gets record number i + 1, which is also its 4-byte bookmark), and
 // describes the fields to the framework. Rows stay as the file's bytes; a field is decoded
-// only when it is read. The table never writes its file.
+// only when it is read. The table never writes its file: edits, new rows and deletion
+// flags live in the record store until the table is opened again or destroyed; a new row
+// gets the record number after the highest handed out (LastRecordNumber).
 //
 // Record buffer of the framework's window, BufferSize = DataSize + 6 bytes:
 //   [0, DataSize)          the row's text: deletion flag, then every field at its Offset

@@ -186,7 +186,10 @@ TEST(DataSetEditRecords, InsertAndAppendRecordAddRowsInOneStep)
     } catch (const EDatabaseError& e) {
         EXPECT_STREQ(e.what(), "List index out of bounds (2)");
     }
-    ds->Cancel();
+    // A value that does not convert: nothing is left pending to be posted by the next move.
+    EXPECT_THROW(ds->AppendRecord({TVariant("half"), TVariant("x")}), EConvertError);
+    EXPECT_EQ(ds->State(), dsBrowse);
+    ds->MoveFirst();
     EXPECT_EQ(ds->RowCount(), 5);
 }
 
