@@ -311,27 +311,29 @@ int RunInfo(const std::vector<std::string>& args, TCommandLineIO& io)
             const TDBFFieldList empty;
             const TDBFFieldList& fields = s.Fields ? *s.Fields : empty;
             if (json) {
-                io.Out << "{\"file\":" << fileJson << ",\"version\":" << JsonText(table.VersionName())
-                       << ",\"lastUpdate\":\"" << FormatStr("%04d-%02d-%02d", year, s.Month, s.Day)
+                io.Out << "{\"file\":" << fileJson
+                       << ",\"version\":" << JsonText(table.VersionName()) << ",\"lastUpdate\":\""
+                       << FormatStr("%04d-%02d-%02d", year, s.Month, s.Day)
                        << "\",\"headerRecordCount\":" << s.HeaderRecordCount
                        << ",\"rows\":" << table.RecordTotal() << ",\"deleted\":" << s.DeletedCount
-                       << ",\"codePage\":" << s.CodePage << ",\"hasMemo\":" << (s.HasMemo ? "true" : "false")
-                       << ",\"fields\":[";
+                       << ",\"codePage\":" << s.CodePage
+                       << ",\"hasMemo\":" << (s.HasMemo ? "true" : "false") << ",\"fields\":[";
                 for (std::size_t f = 0; f < fields.size(); ++f)
-                    io.Out << (f ? "," : "") << "{\"name\":" << JsonText(fields[f].Name) << ",\"type\":\""
-                           << TypeLetter(fields[f].FieldType) << "\",\"width\":" << fields[f].Width
+                    io.Out << (f ? "," : "") << "{\"name\":" << JsonText(fields[f].Name)
+                           << ",\"type\":\"" << TypeLetter(fields[f].FieldType)
+                           << "\",\"width\":" << fields[f].Width
                            << ",\"decimals\":" << static_cast<int>(fields[f].Decimals) << '}';
                 io.Out << "]}\n";
             } else {
                 io.Out << file << "\n  version: " << AnsiToUtf8(table.VersionName())
                        << "\n  last update: " << AnsiToUtf8(table.LastUpdate())
                        << "\n  header record count: " << s.HeaderRecordCount
-                       << "\n  rows loaded: " << table.RecordTotal() << "\n  deleted rows: " << s.DeletedCount
-                       << "\n  code page: " << s.CodePage << "\n  memo: " << (s.HasMemo ? "yes" : "no")
-                       << "\n  fields:\n";
+                       << "\n  rows loaded: " << table.RecordTotal()
+                       << "\n  deleted rows: " << s.DeletedCount << "\n  code page: " << s.CodePage
+                       << "\n  memo: " << (s.HasMemo ? "yes" : "no") << "\n  fields:\n";
                 for (const TDBFFieldInfo& f : fields)
-                    io.Out << "    " << AnsiToUtf8(f.Name) << ' ' << TypeLetter(f.FieldType) << ' ' << f.Width
-                           << ' ' << static_cast<int>(f.Decimals) << '\n';
+                    io.Out << "    " << AnsiToUtf8(f.Name) << ' ' << TypeLetter(f.FieldType) << ' '
+                           << f.Width << ' ' << static_cast<int>(f.Decimals) << '\n';
             }
         } catch (const std::exception& e) {
             failed = true;

@@ -1,7 +1,8 @@
 #pragma once
 // The command line of the same executable, for scripts and machines without a display:
 //   parivox list [--verbose] FOLDER
-//   parivox compare [--no-check] [--encoding utf-8|cp1251] [--output FILE] [--quiet] FOLDER [NAME ...]
+//   parivox compare [--no-check] [--encoding utf-8|cp1251] [--output FILE] [--quiet]
+//                   FOLDER [NAME ...]
 //   parivox info [--json] FILE ...
 // No widgets are touched.
 

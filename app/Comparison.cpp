@@ -95,7 +95,10 @@ public:
 
     std::uint32_t Size() const noexcept { return FSize; }
     T& operator[](std::uint32_t i) noexcept { return FBlocks[i >> BlockBits][i & Mask]; }
-    const T& operator[](std::uint32_t i) const noexcept { return FBlocks[i >> BlockBits][i & Mask]; }
+    const T& operator[](std::uint32_t i) const noexcept
+    {
+        return FBlocks[i >> BlockBits][i & Mask];
+    }
 
     std::uint32_t Add(const T& value)
     {
@@ -228,7 +231,11 @@ private:
         {
             std::uninitialized_fill_n(Data, size, TSlot{});
         }
-        TSlotArray(TSlotArray&& other) noexcept : Data(std::exchange(other.Data, nullptr)), Size(other.Size) {}
+        TSlotArray(TSlotArray&& other) noexcept
+            : Data(std::exchange(other.Data, nullptr))
+            , Size(other.Size)
+        {
+        }
         TSlotArray& operator=(TSlotArray&& other) noexcept
         {
             std::swap(Data, other.Data);
@@ -272,7 +279,8 @@ public:
     std::uint32_t Intern(std::string_view text)
     {
         return FIndex.FindOrAdd(
-            std::hash<std::string_view>{}(text), [&](std::uint32_t id) { return FTexts[id] == text; },
+            std::hash<std::string_view>{}(text),
+            [&](std::uint32_t id) { return FTexts[id] == text; },
             [&] { return FTexts.Add(FArena.Store(text)); });
     }
     std::string_view Text(std::uint32_t id) const noexcept { return FTexts[id]; }
@@ -331,7 +339,8 @@ struct TBarCodeEntry {
 
     std::string_view Text() const noexcept
     {
-        return Length != 0xFF ? std::string_view(Inline, Length) : std::string_view(Stored.Data, Stored.Length);
+        return Length != 0xFF ? std::string_view(Inline, Length)
+                              : std::string_view(Stored.Data, Stored.Length);
     }
 };
 static_assert(sizeof(TBarCodeEntry) == 32);
@@ -359,7 +368,8 @@ public:
                     std::memcpy(entry.Inline, barCode.data(), barCode.size());
                     entry.Length = static_cast<std::uint8_t>(barCode.size());
                 } else {
-                    entry.Stored = {FArena.Store(barCode).data(), static_cast<std::uint32_t>(barCode.size())};
+                    entry.Stored = {
+                        FArena.Store(barCode).data(), static_cast<std::uint32_t>(barCode.size())};
                 }
                 return FBarCodes.Add(entry);
             });
@@ -454,8 +464,8 @@ struct TReportTexts {
     std::string EndSuffix = Utf8ToAnsi(" - обработка завершена. Всего замечаний: ");
     std::string NamesHeaderPrefix = "[";
     std::string NamesHeaderMiddle = Utf8ToAnsi("] - зафиксировано ");
-    std::string NamesHeaderSuffix =
-        Utf8ToAnsi(" отличающихся наименования товара в следующих dbf-файлах:");
+    std::string NamesHeaderSuffix
+        = Utf8ToAnsi(" отличающихся наименования товара в следующих dbf-файлах:");
     std::string InvalidHeaderPrefix = Utf8ToAnsi("Штрих-код [");
     std::string InvalidHeaderSuffix = Utf8ToAnsi("] не является кодом EAN!");
     std::string EanRemark = Utf8ToAnsi("Штрих-код не является кодом EAN!");
@@ -596,7 +606,8 @@ public:
         std::vector<bool> reported(count);
         for (std::uint32_t i = 0; i < count; ++i) {
             const TBarCodeEntry& entry = FIndex.BarCode(i);
-            reported[i] = entry.NamesDiffer || (FInput.CheckBarCodes && !IsEANBarCode(entry.Text()));
+            reported[i]
+                = entry.NamesDiffer || (FInput.CheckBarCodes && !IsEANBarCode(entry.Text()));
         }
         const TReportedRows rows(FIndex, reported);
         // Per name class, the last barcode (plus one) that counted it: distinct names of a

@@ -111,14 +111,16 @@ TExportCounts Prepare(const std::string& folder, const TExportSpec& spec)
         TExportCounts counts;
         long long records = 0, visible = 0, bytes = 0;
         if (std::getline(in, key) && key == SpecKey(spec)
-            && (in >> records >> visible >> bytes >> counts.DifferingNames >> counts.InvalidSingleName)) {
+            && (in >> records >> visible >> bytes >> counts.DifferingNames
+                >> counts.InvalidSingleName)) {
             counts.Records = records;
             counts.VisibleRows = visible;
             counts.Bytes = bytes;
             return counts;
         }
     }
-    std::printf("   generating %s (%d files x %d rows) ...\n", folder.c_str(), spec.Files, spec.RowsPerFile);
+    std::printf("   generating %s (%d files x %d rows) ...\n", folder.c_str(), spec.Files,
+        spec.RowsPerFile);
     std::fflush(stdout);
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -170,7 +172,8 @@ int main(int argc, char** argv)
         for (const std::string& n : names)
             baseline.push_back(folder + "/" + n);
         const std::string report = dataFolder + "/report-" + c.Name + ".txt";
-        std::vector<std::string> compare{PARIVOX_EXE, "compare", "--quiet", "--output", report, folder};
+        std::vector<std::string> compare {
+            PARIVOX_EXE, "compare", "--quiet", "--output", report, folder};
         compare.insert(compare.end(), names.begin(), names.end());
 
         const std::string baselineOut = dataFolder + "/baseline-" + c.Name + ".txt";
@@ -183,24 +186,33 @@ int main(int argc, char** argv)
         const long remarks = LastNumber(ReadText(report));
         const std::string baseText = ReadText(baselineOut);
         const std::size_t at = baseText.find("differing ");
-        const long baseDiffering = at == std::string::npos ? -1 : std::atol(baseText.c_str() + at + 10);
+        const long baseDiffering
+            = at == std::string::npos ? -1 : std::atol(baseText.c_str() + at + 10);
 
         std::printf("%s: %d files x %d rows, %.0f MB of files\n", c.Name, c.Files, c.Rows, mb);
-        std::printf("   parivox compare : %6.2f s (cpu %5.2f s)  %6.2f Mrows/s  %7.1f MB/s  peak %7.1f MB (%.2fx files)  exit %d\n",
-                    run.Seconds, run.CpuSeconds, rows / run.Seconds / 1e6, mb / run.Seconds, run.PeakMB,
-                    run.PeakMB / mb, run.Status);
-        std::printf("   baseline        : %6.2f s (cpu %5.2f s)  %6.2f Mrows/s  %7.1f MB/s  peak %7.1f MB\n",
-                    base.Seconds, base.CpuSeconds, rows / base.Seconds / 1e6, mb / base.Seconds, base.PeakMB);
+        std::printf(
+            "   parivox compare : %6.2f s (cpu %5.2f s)  %6.2f Mrows/s  %7.1f MB/s  peak %7.1f MB (%.2fx files)  exit %d\n",
+            run.Seconds, run.CpuSeconds, rows / run.Seconds / 1e6, mb / run.Seconds, run.PeakMB,
+            run.PeakMB / mb, run.Status);
+        std::printf(
+            "   baseline        : %6.2f s (cpu %5.2f s)  %6.2f Mrows/s  %7.1f MB/s  peak %7.1f MB\n",
+            base.Seconds, base.CpuSeconds, rows / base.Seconds / 1e6, mb / base.Seconds,
+            base.PeakMB);
         const double ratio = run.Seconds / base.Seconds;
-        std::printf("   wall %.2fx baseline, cpu %.2fx (target <= 2x: %s); memory %.2fx files (target <= 1.5x: %s)\n",
-                    ratio, run.CpuSeconds / base.CpuSeconds, ratio <= 2.0 ? "met" : "MISSED", run.PeakMB / mb,
-                    run.PeakMB / mb <= 1.5 ? "met" : "MISSED");
-        std::printf("   remarks %ld, generator says %d (%d differing names + %d invalid); baseline differing %ld%s\n",
-                    remarks, counts.RemarksWithCheck(), counts.DifferingNames, counts.InvalidSingleName,
-                    baseDiffering,
-                    remarks == counts.RemarksWithCheck() && baseDiffering == counts.DifferingNames ? "" : "  MISMATCH");
+        std::printf(
+            "   wall %.2fx baseline, cpu %.2fx (target <= 2x: %s); memory %.2fx files (target <= 1.5x: %s)\n",
+            ratio, run.CpuSeconds / base.CpuSeconds, ratio <= 2.0 ? "met" : "MISSED",
+            run.PeakMB / mb, run.PeakMB / mb <= 1.5 ? "met" : "MISSED");
+        std::printf(
+            "   remarks %ld, generator says %d (%d differing names + %d invalid); baseline differing %ld%s\n",
+            remarks, counts.RemarksWithCheck(), counts.DifferingNames, counts.InvalidSingleName,
+            baseDiffering,
+            remarks == counts.RemarksWithCheck() && baseDiffering == counts.DifferingNames
+                ? ""
+                : "  MISMATCH");
         std::fflush(stdout);
-        if (remarks != counts.RemarksWithCheck() || baseDiffering != counts.DifferingNames || run.Status != 1)
+        if (remarks != counts.RemarksWithCheck() || baseDiffering != counts.DifferingNames
+            || run.Status != 1)
             countsOk = false;
     }
     return countsOk ? 0 : 1;

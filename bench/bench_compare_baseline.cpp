@@ -29,7 +29,10 @@ struct TEntry {
 
 struct THash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    std::size_t operator()(std::string_view s) const noexcept
+    {
+        return std::hash<std::string_view> {}(s);
+    }
 };
 
 // The whole file into `buffer`, which is reused from file to file.
@@ -55,7 +58,8 @@ bool ReadFile(const char* path, std::vector<char>& buffer)
 
 std::uint16_t U16(const char* p)
 {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
+    return static_cast<std::uint16_t>(
+        static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
 }
 
 } // namespace
@@ -67,7 +71,8 @@ int main(int argc, char** argv)
     for (int c = 0; c < 256; ++c) {
         char b = static_cast<char>(c);
         parivox::OemToCharBuff(&b, &b, 1);
-        fold[static_cast<std::size_t>(c)] = static_cast<char>(parivox::AnsiLowerChar(static_cast<unsigned char>(b)));
+        fold[static_cast<std::size_t>(c)]
+            = static_cast<char>(parivox::AnsiLowerChar(static_cast<unsigned char>(b)));
     }
     std::unordered_map<std::string, TEntry, THash, std::equal_to<>> index;
     long long rows = 0;
@@ -92,7 +97,8 @@ int main(int argc, char** argv)
                     nameOffset = offset, nameWidth = width;
                 offset += width;
             }
-            for (std::size_t r = headerSize; recordSize > 0 && r + recordSize <= file.size(); r += recordSize) {
+            for (std::size_t r = headerSize; recordSize > 0 && r + recordSize <= file.size();
+                 r += recordSize) {
                 const char* rec = data + r;
                 if (rec[0] == '*')
                     continue;
@@ -106,7 +112,8 @@ int main(int argc, char** argv)
                     kod[i] = fold[static_cast<unsigned char>(rec[kodOffset + i])];
                 for (std::size_t i = 0; i < nn; ++i)
                     name[i] = fold[static_cast<unsigned char>(rec[nameOffset + i])];
-                const std::uint64_t nameHash = std::hash<std::string_view>{}(std::string_view(name, nn));
+                const std::uint64_t nameHash
+                    = std::hash<std::string_view> {}(std::string_view(name, nn));
                 const std::string_view key(kod, kn);
                 auto it = index.find(key);
                 if (it == index.end())

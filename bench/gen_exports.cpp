@@ -61,10 +61,12 @@ struct TGoodsKind {
 };
 
 const TGoodsKind GoodsKinds[] = {
-    {"Шоколад", "Кондитерские изделия", {"молочный", "горький", "с орехами", "белый"}, {"50 г", "100 г", "200 г"}},
+    {"Шоколад", "Кондитерские изделия", {"молочный", "горький", "с орехами", "белый"},
+        {"50 г", "100 г", "200 г"}},
     {"Печенье", "Кондитерские изделия", {"овсяное", "сахарное", "шоколадное"}, {"200 г", "300 г"}},
     {"Батончик", "Кондитерские изделия", {"шоколадный", "с нугой", "злаковый"}, {"35 г", "50 г"}},
-    {"Жевательная резинка", "Кондитерские изделия", {"мятная", "арбузная", "ментол"}, {"14 г", "10 шт"}},
+    {"Жевательная резинка", "Кондитерские изделия", {"мятная", "арбузная", "ментол"},
+        {"14 г", "10 шт"}},
     {"Молоко", "Молочные продукты", {"3,2%", "2,5%", "ультрапастеризованное"}, {"0,5 л", "1 л"}},
     {"Йогурт", "Молочные продукты", {"питьевой клубничный", "питьевой персиковый"}, {"0,27 л"}},
     {"Сок", "Напитки", {"яблочный", "апельсиновый", "томатный", "вишнёвый"}, {"0,2 л", "1 л"}},
@@ -77,19 +79,24 @@ const TGoodsKind GoodsKinds[] = {
     {"Хот-дог", "Кулинария", {"классический", "французский", "датский"}, {"1 шт"}},
     {"Сэндвич", "Кулинария", {"с курицей", "с ветчиной и сыром", "с тунцом"}, {"1 шт"}},
     {"Мороженое", "Мороженое", {"пломбир", "эскимо", "рожок шоколадный"}, {"80 г", "100 г"}},
-    {"Масло моторное", "Масла и смазки", {"синтетическое 5W-40", "полусинтетическое 10W-40", "минеральное 15W-40"}, {"1 л", "4 л", "5 л"}},
+    {"Масло моторное", "Масла и смазки",
+        {"синтетическое 5W-40", "полусинтетическое 10W-40", "минеральное 15W-40"},
+        {"1 л", "4 л", "5 л"}},
     {"Антифриз", "Автохимия", {"G11 зелёный", "G12 красный"}, {"1 кг", "5 кг"}},
     {"Омыватель стекла", "Автохимия", {"зимний -20", "зимний -30", "летний"}, {"4 л", "5 л"}},
-    {"Щётка стеклоочистителя", "Автоаксессуары", {"каркасная", "бескаркасная", "гибридная"}, {"400 мм", "500 мм", "600 мм"}},
+    {"Щётка стеклоочистителя", "Автоаксессуары", {"каркасная", "бескаркасная", "гибридная"},
+        {"400 мм", "500 мм", "600 мм"}},
     {"Лампа", "Автоаксессуары", {"H4 12V 60/55W", "H7 12V 55W", "W5W 12V"}, {"1 шт", "2 шт"}},
     {"Ароматизатор", "Автоаксессуары", {"ваниль", "хвоя", "морской бриз"}, {"1 шт"}},
-    {"Салфетки влажные", "Хозяйственные товары", {"для рук", "для стёкол", "для салона"}, {"15 шт", "30 шт"}},
-    {"Газ для зажигалок", "Хозяйственные товары", {"очищенный", "универсальный"}, {"90 мл", "250 мл"}},
+    {"Салфетки влажные", "Хозяйственные товары", {"для рук", "для стёкол", "для салона"},
+        {"15 шт", "30 шт"}},
+    {"Газ для зажигалок", "Хозяйственные товары", {"очищенный", "универсальный"},
+        {"90 мл", "250 мл"}},
 };
 
 // Code page 866 has no guillemets, so brands go without quotes.
-const char* const Brands[] = {"Алёнка", "Ёлочка", "Дорожный", "Север", "Вега", "Заря",
-                              "Старт", "Полёт", "Радуга", "Лидер", "Тайга", "Волга"};
+const char* const Brands[] = {"Алёнка", "Ёлочка", "Дорожный", "Север", "Вега", "Заря", "Старт",
+    "Полёт", "Радуга", "Лидер", "Тайга", "Волга"};
 const char* const Units[] = {"шт", "кг", "л", "уп"};
 
 struct TWords {
@@ -118,7 +125,8 @@ struct TItem {
 std::string Ean13(std::uint64_t number)
 {
     char digits[16];
-    std::snprintf(digits, sizeof digits, "46%010llu", static_cast<unsigned long long>(number % 10000000000ull));
+    std::snprintf(digits, sizeof digits, "46%010llu",
+        static_cast<unsigned long long>(number % 10000000000ull));
     std::string code = digits;
     code += CalcEANCheckDigit(code);
     return code;
@@ -144,7 +152,8 @@ std::vector<TItem> MakeCatalogue(const TExportSpec& spec, TRandom& random, std::
         const std::string brand = Brands[random.Below(std::size(Brands))];
         const std::string size = kind.Sizes[random.Below(kind.Sizes.size())];
         const auto name = [&](std::size_t v, const std::string& b) {
-            return Oem((std::string(kind.Goods) + ' ' + kind.Kinds[v] + ' ' + b + ' ' + size).c_str());
+            return Oem(
+                (std::string(kind.Goods) + ' ' + kind.Kinds[v] + ' ' + b + ' ' + size).c_str());
         };
         item.Name = name(variant, brand);
         item.Category = static_cast<std::uint16_t>(goods);
@@ -166,7 +175,9 @@ std::vector<TItem> MakeCatalogue(const TExportSpec& spec, TRandom& random, std::
 void Put(char* field, int width, std::string_view text, bool right)
 {
     std::memset(field, ' ', static_cast<std::size_t>(width));
-    const std::size_t n = text.size() < static_cast<std::size_t>(width) ? text.size() : static_cast<std::size_t>(width);
+    const std::size_t n = text.size() < static_cast<std::size_t>(width)
+        ? text.size()
+        : static_cast<std::size_t>(width);
     std::memcpy(field + (right ? static_cast<std::size_t>(width) - n : 0), text.data(), n);
 }
 
@@ -229,7 +240,8 @@ public:
 private:
     void Flush()
     {
-        if (!FBuffer.empty() && std::fwrite(FBuffer.data(), 1, FBuffer.size(), FFile) != FBuffer.size())
+        if (!FBuffer.empty()
+            && std::fwrite(FBuffer.data(), 1, FBuffer.size(), FFile) != FBuffer.size())
             throw std::runtime_error("write failed");
         FBuffer.clear();
     }
@@ -274,7 +286,8 @@ TExportCounts GenerateExports(const std::string& folder, const TExportSpec& spec
                 random.Chance(0.01) ? "1" : (random.Chance(0.01) ? "2" : "0"),
                 random.Chance(0.1) ? "0" : "1",
                 std::to_string(index + 1),
-                std::to_string(10 + random.Below(5000)) + "." + std::to_string(10 + random.Below(90)),
+                std::to_string(10 + random.Below(5000)) + "."
+                    + std::to_string(10 + random.Below(90)),
                 words.Units[item.Unit],
                 std::to_string(item.Category + 1),
             };

@@ -11,7 +11,8 @@
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: gen_exports FOLDER FILES ROWS [SEED [CONFLICT_SHARE INVALID_SHARE]]\n");
+        std::fprintf(
+            stderr, "usage: gen_exports FOLDER FILES ROWS [SEED [CONFLICT_SHARE INVALID_SHARE]]\n");
         return 2;
     }
     parivox::bench::TExportSpec spec;
@@ -26,11 +27,12 @@ int main(int argc, char** argv)
     try {
         std::filesystem::create_directories(argv[1]);
         const parivox::bench::TExportCounts counts = parivox::bench::GenerateExports(argv[1], spec);
-        std::printf("records %lld, visible %lld, bytes %lld, differing names %d, invalid single-name %d, "
-                    "remarks with check %d\n",
-                    static_cast<long long>(counts.Records), static_cast<long long>(counts.VisibleRows),
-                    static_cast<long long>(counts.Bytes), counts.DifferingNames, counts.InvalidSingleName,
-                    counts.RemarksWithCheck());
+        std::printf(
+            "records %lld, visible %lld, bytes %lld, differing names %d, invalid single-name %d, "
+            "remarks with check %d\n",
+            static_cast<long long>(counts.Records), static_cast<long long>(counts.VisibleRows),
+            static_cast<long long>(counts.Bytes), counts.DifferingNames, counts.InvalidSingleName,
+            counts.RemarksWithCheck());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gen_exports: %s\n", e.what());
         return 2;

@@ -48,15 +48,15 @@ protected:
     std::ostringstream Err;
 };
 
-const char* const ReportUtf8 =
-    "03.02.2010 10:00:00 - начало обработки\r\n"
-    "\r\n"
-    "[7] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:\r\n"
-    "    \"Молоко\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Category\r\n"
-    "    \"Кефир\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Category\r\n"
-    "Штрих-код не является кодом EAN!\r\n"
-    "\r\n"
-    "03.02.2010 10:00:00 - обработка завершена. Всего замечаний: 1\r\n";
+const char* const ReportUtf8
+    = "03.02.2010 10:00:00 - начало обработки\r\n"
+      "\r\n"
+      "[7] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:\r\n"
+      "    \"Молоко\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Category\r\n"
+      "    \"Кефир\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Category\r\n"
+      "Штрих-код не является кодом EAN!\r\n"
+      "\r\n"
+      "03.02.2010 10:00:00 - обработка завершена. Всего замечаний: 1\r\n";
 
 TEST_F(CommandLineTest, CompareWritesTheReportInEitherEncoding)
 {
@@ -89,7 +89,8 @@ TEST_F(CommandLineTest, OutputFileIsReplacedOnlyWhenTheRunCompletes)
     // A failing run leaves the earlier report and no temporary file behind.
     EXPECT_EQ(2, Run({"compare", "-o", output, Dir.Path(), "a.dbf", "broken.dbf"}));
     EXPECT_EQ(ReportUtf8, ReadFile(output));
-    EXPECT_EQ("Access out of range\n", Err.str()); // the engine's own message, as the window shows it
+    EXPECT_EQ(
+        "Access out of range\n", Err.str()); // the engine's own message, as the window shows it
 
     const std::string fresh = Dir.File("fresh.txt");
     EXPECT_EQ(2, Run({"compare", "--output=" + fresh, Dir.Path(), "missing.dbf"}));
@@ -170,8 +171,9 @@ TEST_F(CommandLineTest, InfoTellsWhatTheTableReads)
     test::WriteExport(Dir.File("info.dbf"), {{"1", "a"}, hidden});
 
     EXPECT_EQ(0, Run({"info", Dir.File("info.dbf")}));
-    EXPECT_THAT(Out.str(), HasSubstr("  version: dBase III+\n  last update: 15.01.2024\n"
-                                     "  header record count: 2\n  rows loaded: 2\n  deleted rows: 1\n"));
+    EXPECT_THAT(Out.str(),
+        HasSubstr("  version: dBase III+\n  last update: 15.01.2024\n"
+                  "  header record count: 2\n  rows loaded: 2\n  deleted rows: 1\n"));
     EXPECT_THAT(Out.str(), HasSubstr("    KOD C 20 0\n"));
 
     EXPECT_EQ(2, Run({"info", "--json", Dir.File("info.dbf"), Dir.File("broken.dbf")}));

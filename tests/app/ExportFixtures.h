@@ -35,7 +35,8 @@ struct TExportLayout {
     std::string Without; // a field left out
 };
 
-inline TDbfWriter ExportWriter(const std::vector<TExportRow>& rows, const TExportLayout& layout = {})
+inline TDbfWriter ExportWriter(
+    const std::vector<TExportRow>& rows, const TExportLayout& layout = {})
 {
     TDbfWriter writer;
     struct TDef {
