@@ -164,6 +164,31 @@ TEST_F(CommandLineTest, ListAndVerboseList)
     EXPECT_THAT(Out.str(), IsEmpty());
 }
 
+TEST_F(CommandLineTest, ProgressLineOnlyOnATerminalAndNotWhenQuiet)
+{
+    struct Case {
+        bool Terminal;
+        bool Quiet;
+        bool Shown;
+    };
+    for (const Case c : {Case{true, false, true}, Case{true, true, false}, Case{false, false, false}}) {
+        SCOPED_TRACE(c.Terminal * 10 + c.Quiet);
+        std::ostringstream out, err;
+        TCommandLineIO io{out, err, c.Terminal, [] { return test::At(10, 0, 0); }};
+        std::vector<std::string> args{"compare", Dir.Path(), "clean.dbf"};
+        if (c.Quiet)
+            args.push_back("--quiet");
+        EXPECT_EQ(0, RunCommandLine(args, io));
+        if (c.Shown) {
+            EXPECT_THAT(err.str(), HasSubstr("Построение списка штрих-кодов для файла: clean.dbf"));
+            EXPECT_THAT(err.str(), ::testing::EndsWith("\r\x1b[K")); // cleared at the end
+        } else {
+            EXPECT_THAT(err.str(), IsEmpty());
+        }
+        EXPECT_THAT(out.str(), StartsWith("03.02.2010 10:00:00 - начало обработки\r\n"));
+    }
+}
+
 TEST_F(CommandLineTest, InfoTellsWhatTheTableReads)
 {
     test::TExportRow hidden{"1", "x"};
