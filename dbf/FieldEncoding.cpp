@@ -33,7 +33,8 @@ T Get(const void* area) noexcept
 
 // `number` right-aligned in the field; when it is wider, its first Width characters, which
 // drop only decimals as long as the whole part (up to `wholeLength`) fits.
-std::string RightAligned(std::string_view number, std::size_t wholeLength, const TDBFFieldInfo& info)
+std::string RightAligned(std::string_view number, std::size_t wholeLength,
+                         const TDBFFieldInfo& info)
 {
     const std::size_t width = info.Width;
     if (wholeLength > width)
@@ -81,8 +82,9 @@ std::string EncodeFieldText(TFieldType type, const TDBFFieldInfo& info, const vo
             number = 0; // no "-0.00"
         // to_chars writes "." whatever the regional setting and rounds to the decimals.
         char digits[512];
-        const auto result = std::to_chars(digits, digits + sizeof digits, number,
-                                          std::chars_format::fixed, static_cast<int>(info.Decimals));
+        const auto result
+            = std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed,
+                            static_cast<int>(info.Decimals));
         if (result.ec != std::errc())
             DoesNotFit("(too long)", info);
         const std::string_view text(digits, static_cast<std::size_t>(result.ptr - digits));

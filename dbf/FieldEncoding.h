@@ -27,6 +27,7 @@ struct TDBFFieldInfo;
 // the general exception class with "Buffer must be 8 chars for date", "Buffer must be 1
 // char for boolean", "Unexpected field type." (ftDBaseOle and unknown types) or
 // "Value %s does not fit into field '%s' of width %d".
-std::string EncodeFieldText(TFieldType type, const TDBFFieldInfo& info, const void* value, bool oem);
+std::string EncodeFieldText(TFieldType type, const TDBFFieldInfo& info, const void* value,
+                            bool oem);
 
 } // namespace parivox

@@ -711,8 +711,8 @@ void TMemDBFTable::AddRecordText(const char* buffer, bool append)
     // Before the first row (an empty view) the new row goes to the front.
     if (FCurrentIndex < 0)
         FCurrentIndex = 0;
-    FRecordList->Insert(static_cast<std::size_t>(FCurrentIndex),
-                        std::string_view(buffer, static_cast<std::size_t>(FDataSize)), FLastRecordNumber);
+    const std::string_view text(buffer, static_cast<std::size_t>(FDataSize));
+    FRecordList->Insert(static_cast<std::size_t>(FCurrentIndex), text, FLastRecordNumber);
 }
 
 void TMemDBFTable::DeleteCurrentRecord()
@@ -790,8 +790,9 @@ bool TMemDBFTable::LocateRecord(std::string_view keyFields, const TVariant& keyV
         for (std::size_t k = 0; k < fields.size() && matched; ++k) {
             const TKey& key = fields[k];
             // Decoded whatever the framework's window holds: the row comes from the store.
-            const bool hasValue = key.Info && DecodeText(*key.Info, key.Field->DataType(), scratch.data(), text);
-            matched = KeyMatches(key.Field->DataType(), hasValue, scratch.data(), keys[k], options);
+            const TFieldType type = key.Field->DataType();
+            const bool hasValue = key.Info && DecodeText(*key.Info, type, scratch.data(), text);
+            matched = KeyMatches(type, hasValue, scratch.data(), keys[k], options);
         }
         if (matched) {
             FCurrentIndex = static_cast<std::int32_t>(row);

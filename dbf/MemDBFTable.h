@@ -141,7 +141,8 @@ private:
         return &(*FStructure.Fields)[fieldIndex];
     }
     // The decoding behind DecodeFieldValue for a field record and a record text.
-    bool DecodeText(const TDBFFieldInfo& info, TFieldType type, void* value, const char* recordText) const;
+    bool DecodeText(const TDBFFieldInfo& info, TFieldType type, void* value,
+                    const char* recordText) const;
     // CountRecords without the virtual call, for the fetch path.
     int RowCount() const noexcept { return FRecordList ? static_cast<int>(FRecordList->Count()) : 0; }
 

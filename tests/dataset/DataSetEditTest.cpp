@@ -20,7 +20,8 @@ std::unique_ptr<TMemoryDataSet> MakeRows(const std::vector<bool>& hidden)
     auto ds = std::make_unique<TMemoryDataSet>(
         std::vector<TColumn>{{"NAME", ftString, 10}, {"N", ftInteger}});
     for (std::size_t i = 0; i < hidden.size(); ++i)
-        ds->AddRow({TCell("row" + std::to_string(i + 1)), TCell(static_cast<int>(i + 1))}, hidden[i]);
+        ds->AddRow({TCell("row" + std::to_string(i + 1)), TCell(static_cast<int>(i + 1))},
+                   hidden[i]);
     return ds;
 }
 
@@ -41,7 +42,9 @@ std::vector<int> Column(const TMemoryDataSet& ds)
 struct TEventLog {
     explicit TEventLog(TDataSet& ds)
     {
-        auto note = [this](const char* name) { return [this, name](TDataSet&) { Names += std::string(name) + " "; }; };
+        auto note = [this](const char* name) {
+            return [this, name](TDataSet&) { Names += std::string(name) + " "; };
+        };
         ds.BeforeInsert = note("BeforeInsert");
         ds.AfterInsert = note("AfterInsert");
         ds.BeforeEdit = note("BeforeEdit");
@@ -75,12 +78,15 @@ TEST(DataSetEditEvents, EachStepFiresItsEventsInOrder)
     ds->Insert();
     n.SetValueInteger(20);
     ds->Post();
-    EXPECT_EQ(log.Take(), "BeforeInsert BeforeScroll OnNewRecord AfterInsert AfterScroll BeforePost AfterPost ");
+    EXPECT_EQ(
+        log.Take(),
+        "BeforeInsert BeforeScroll OnNewRecord AfterInsert AfterScroll BeforePost AfterPost ");
 
     ds->Append();
     ds->Cancel();
-    EXPECT_EQ(log.Take(), "BeforeInsert BeforeScroll OnNewRecord AfterInsert AfterScroll "
-                          "BeforeCancel BeforeScroll AfterCancel AfterScroll ");
+    EXPECT_EQ(log.Take(),
+              "BeforeInsert BeforeScroll OnNewRecord AfterInsert AfterScroll "
+              "BeforeCancel BeforeScroll AfterCancel AfterScroll ");
 
     ds->Edit();
     ds->Cancel();
@@ -90,7 +96,8 @@ TEST(DataSetEditEvents, EachStepFiresItsEventsInOrder)
     ds->Edit();
     n.SetValueInteger(99);
     ds->Delete();
-    EXPECT_EQ(log.Take(), "BeforeEdit AfterEdit BeforeDelete BeforeScroll AfterDelete AfterScroll ");
+    EXPECT_EQ(log.Take(),
+              "BeforeEdit AfterEdit BeforeDelete BeforeScroll AfterDelete AfterScroll ");
     EXPECT_EQ(ds->State(), dsBrowse);
     EXPECT_EQ(Column(*ds), (std::vector<int>{10, 2}));
 }
@@ -171,7 +178,9 @@ TEST(DataSetEditRecords, InsertAndAppendRecordAddRowsInOneStep)
     log.Take();
 
     ds->InsertRecord({TVariant("new"), TVariant(15)});
-    EXPECT_EQ(log.Take(), "BeforeInsert BeforeScroll OnNewRecord AfterInsert AfterScroll BeforePost AfterPost ");
+    EXPECT_EQ(
+        log.Take(),
+        "BeforeInsert BeforeScroll OnNewRecord AfterInsert AfterScroll BeforePost AfterPost ");
     EXPECT_EQ(ds->State(), dsBrowse);
     EXPECT_EQ(N(*ds), 15);
     ds->AppendRecord({TVariant("end"), TVariant::Null()});

@@ -106,7 +106,8 @@ TEST_F(MemDBFTableEditTest, FieldTextsOfEveryTypeUnderEitherDecimalSeparator)
     const std::vector<WriteCase> cases = {
         {"text padded", 'C', 10, 0, [](TField& f) { f.SetValueText("Milk"); }, "Milk      "},
         {"text cut", 'C', 10, 0, [](TField& f) { f.SetValueText("Milk chocol"); }, "Milk choco"},
-        {"text 12 cut", 'C', 10, 0, [](TField& f) { f.SetValueText("ABCDEFGHIJKL"); }, "ABCDEFGHIJ"},
+        {"text 12 cut", 'C', 10, 0, [](TField& f) { f.SetValueText("ABCDEFGHIJKL"); },
+         "ABCDEFGHIJ"},
         {"text leading blanks", 'C', 6, 0, [](TField& f) { f.SetValueText("  a"); }, "  a   "},
         {"integer", 'N', 5, 0, [](TField& f) { f.SetValueInteger(42); }, "   42"},
         {"negative", 'N', 5, 0, [](TField& f) { f.SetValueInteger(-7); }, "   -7"},
@@ -118,14 +119,18 @@ TEST_F(MemDBFTableEditTest, FieldTextsOfEveryTypeUnderEitherDecimalSeparator)
         {"float rounded", 'N', 8, 2, [](TField& f) { f.SetValueFloat(3.14159); }, "    3.14"},
         {"float rounds up", 'N', 8, 2, [](TField& f) { f.SetValueFloat(2.675001); }, "    2.68"},
         {"float negative", 'N', 8, 2, [](TField& f) { f.SetValueFloat(-3.14159); }, "   -3.14"},
-        {"float decimals cut", 'N', 8, 2, [](TField& f) { f.SetValueFloat(1234567.891); }, "1234567."},
-        {"float whole part fills", 'N', 8, 2, [](TField& f) { f.SetValueFloat(12345678.9); }, "12345678"},
+        {"float decimals cut", 'N', 8, 2, [](TField& f) { f.SetValueFloat(1234567.891); },
+         "1234567."},
+        {"float whole part fills", 'N', 8, 2, [](TField& f) { f.SetValueFloat(12345678.9); },
+         "12345678"},
         {"float too wide", 'N', 8, 2, [](TField& f) { f.SetValueFloat(123456789.0); },
          "Value 123456789.00 does not fit into field 'V' of width 8", true},
         {"float no decimals", 'F', 6, 0, [](TField& f) { f.SetValueFloat(2.5e3); }, "  2500"},
         {"float minus zero", 'N', 5, 1, [](TField& f) { f.SetValueFloat(-0.0); }, "  0.0"},
-        {"date", 'D', 8, 0, [](TField& f) { f.SetValueDate(EncodeDate(2009, 12, 31)); }, "20091231"},
-        {"date early", 'D', 8, 0, [](TField& f) { f.SetValueDate(EncodeDate(812, 3, 4)); }, "08120304"},
+        {"date", 'D', 8, 0, [](TField& f) { f.SetValueDate(EncodeDate(2009, 12, 31)); },
+         "20091231"},
+        {"date early", 'D', 8, 0, [](TField& f) { f.SetValueDate(EncodeDate(812, 3, 4)); },
+         "08120304"},
         {"true", 'L', 1, 0, [](TField& f) { f.SetValueBoolean(true); }, "T"},
         {"false", 'L', 1, 0, [](TField& f) { f.SetValueBoolean(false); }, "F"},
         {"clear text", 'C', 4, 0, [](TField& f) { f.Clear(); }, "    "},
@@ -140,14 +145,16 @@ TEST_F(MemDBFTableEditTest, FieldTextsOfEveryTypeUnderEitherDecimalSeparator)
             SCOPED_TRACE(std::string(c.Name) + ", separator " + separator);
             TDbfWriter writer;
             // The memo case needs no memo file: version 3 announces none.
-            writer.Field("V", c.Type, c.Width, c.Decimals).RawRecord(" " + std::string(static_cast<std::size_t>(c.Width), 'x'));
+            writer.Field("V", c.Type, c.Width, c.Decimals)
+                .RawRecord(" " + std::string(static_cast<std::size_t>(c.Width), 'x'));
             auto table = Open(writer);
             TField& field = table->RequireField("V");
             table->Edit();
             if (c.Error) {
                 EXPECT_EQ(ErrorOf([&] { c.Write(field); }), c.Expected);
                 table->Post();
-                EXPECT_EQ(RowText(*table, 0), " " + std::string(static_cast<std::size_t>(c.Width), 'x'));
+                EXPECT_EQ(RowText(*table, 0),
+                          " " + std::string(static_cast<std::size_t>(c.Width), 'x'));
                 continue;
             }
             c.Write(field);
@@ -187,13 +194,16 @@ TEST_F(MemDBFTableEditTest, FieldTextRulesTheReaderNeverLetsAFileReach)
     const std::int16_t truth = -1;
     const std::int32_t block = 12;
     info.Width = 7;
-    EXPECT_EQ(ErrorOf([&] { EncodeFieldText(ftDate, info, &days, false); }), "Buffer must be 8 chars for date");
+    EXPECT_EQ(ErrorOf([&] { EncodeFieldText(ftDate, info, &days, false); }),
+              "Buffer must be 8 chars for date");
     info.Width = 2;
     EXPECT_EQ(ErrorOf([&] { EncodeFieldText(ftBoolean, info, &truth, false); }),
               "Buffer must be 1 char for boolean");
     info.Width = 10;
-    EXPECT_EQ(ErrorOf([&] { EncodeFieldText(ftDBaseOle, info, &block, false); }), "Unexpected field type.");
-    EXPECT_EQ(ErrorOf([&] { EncodeFieldText(ftUnknown, info, &block, false); }), "Unexpected field type.");
+    EXPECT_EQ(ErrorOf([&] { EncodeFieldText(ftDBaseOle, info, &block, false); }),
+              "Unexpected field type.");
+    EXPECT_EQ(ErrorOf([&] { EncodeFieldText(ftUnknown, info, &block, false); }),
+              "Unexpected field type.");
     // A blob field keeps a block number, as a memo field does.
     EXPECT_EQ(EncodeFieldText(ftBlob, info, &block, false), "        12");
     EXPECT_EQ(EncodeFieldText(ftDBaseOle, info, nullptr, false), std::string(10, ' '));

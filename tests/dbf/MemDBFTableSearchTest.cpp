@@ -53,11 +53,11 @@ TDbfWriter Goods()
         .Field("PRICE", 'N', 8, 2)
         .Field("ISDEL", 'L', 1)
         .Field("UPD", 'D', 8)
-        .Record({"4601234567890", "Milk", "0", "12.50", "F", "20240101"})     // 1
-        .Record({"4601234567890", "Milk 1L", "1", "12.51", "T", "20240102"})  // 2
-        .Record({"4609999999999", "  Bread", "1", "", "", "20240103"})        // 3
-        .Record({"2000000000001", "milk", "", "0.00", "N", ""}, true)          // 4, deleted
-        .Record({"2000000000002", "", "0", "1234.5", "Y", "20240105"});       // 5
+        .Record({"4601234567890", "Milk", "0", "12.50", "F", "20240101"})    // 1
+        .Record({"4601234567890", "Milk 1L", "1", "12.51", "T", "20240102"}) // 2
+        .Record({"4609999999999", "  Bread", "1", "", "", "20240103"})       // 3
+        .Record({"2000000000001", "milk", "", "0.00", "N", ""}, true)        // 4, deleted
+        .Record({"2000000000002", "", "0", "1234.5", "Y", "20240105"});      // 5
 }
 
 struct LocateCase {
@@ -87,7 +87,8 @@ TEST_F(MemDBFTableSearchTest, LocateByKeysOfEveryType)
         {"text blank field, Null key", "NAME", TVariant::Null(), exact, 5},
         {"number key for text", "KOD", TVariant(std::int64_t{4609999999999}), exact, 3},
         {"two keys", "KOD; ISMAIN", TVariant(std::vector<TVariant>{"4601234567890", 1}), exact, 2},
-        {"two keys, no row has both", "KOD;ISMAIN", TVariant(std::vector<TVariant>{"4609999999999", 0}), exact, 0},
+        {"two keys, no row has both", "KOD;ISMAIN",
+         TVariant(std::vector<TVariant>{"4609999999999", 0}), exact, 0},
         {"extra names ignored", "ISMAIN;NOPE", TVariant(std::vector<TVariant>{1}), exact, 2},
         {"integer", "ISMAIN", TVariant(1), exact, 2},
         {"integer by text", "ISMAIN", TVariant("1"), exact, 2},
@@ -121,9 +122,9 @@ TEST_F(MemDBFTableSearchTest, LocateByKeysOfEveryType)
 TEST_F(MemDBFTableSearchTest, FloatToleranceFollowsTheSmallerMagnitude)
 {
     auto table = Open(TDbfWriter().Field("P", 'N', 12, 2).Record({"10000.00"}).Record({"0.00"}));
-    EXPECT_TRUE(table->Locate("P", TVariant(10000.9), {}));   // 0.0001 x 10000 = 1
+    EXPECT_TRUE(table->Locate("P", TVariant(10000.9), {})); // 0.0001 x 10000 = 1
     EXPECT_FALSE(table->Locate("P", TVariant(10001.1), {}));
-    EXPECT_TRUE(table->Locate("P", TVariant(0.0001), {}));    // the floor of 0.0001
+    EXPECT_TRUE(table->Locate("P", TVariant(0.0001), {})); // the floor of 0.0001
     EXPECT_EQ(table->RecordNumber(), 2);
     EXPECT_FALSE(table->Locate("P", TVariant(0.0002), {}));
 }
@@ -135,12 +136,18 @@ TEST_F(MemDBFTableSearchTest, KeyNamesAreCheckedBeforeAnyRow)
     EXPECT_FALSE(table->Locate("", TVariant("x"), {}));
     EXPECT_EQ(ErrorOf([&] { table->Locate("NOPE", TVariant("x"), {}); }), "Field 'NOPE' not found");
     // More values than names: the name after the last is empty.
-    EXPECT_EQ(ErrorOf([&] { table->Locate("KOD", TVariant(std::vector<TVariant>{"x", 1}), {}); }),
+    EXPECT_EQ(ErrorOf([&] {
+                  table->Locate("KOD", TVariant(std::vector<TVariant>{"x", 1}), {});
+              }),
               "Field '' not found");
-    EXPECT_EQ(ErrorOf([&] { table->Locate("KOD;;ISMAIN", TVariant(std::vector<TVariant>{"x", 1, 2}), {}); }),
+    EXPECT_EQ(ErrorOf([&] {
+                  table->Locate("KOD;;ISMAIN", TVariant(std::vector<TVariant>{"x", 1, 2}), {});
+              }),
               "Field '' not found");
     // Reported even though no row's first key matches.
-    EXPECT_EQ(ErrorOf([&] { table->Locate("KOD;ISMIAN", TVariant(std::vector<TVariant>{"none", 1}), {}); }),
+    EXPECT_EQ(ErrorOf([&] {
+                  table->Locate("KOD;ISMIAN", TVariant(std::vector<TVariant>{"none", 1}), {});
+              }),
               "Field 'ISMIAN' not found");
     auto empty = Open(TDbfWriter().Field("KOD", 'C', 3));
     EXPECT_EQ(ErrorOf([&] { empty->Locate("NOPE", TVariant("x"), {}); }), "Field 'NOPE' not found");
