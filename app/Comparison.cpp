@@ -146,32 +146,6 @@ private:
     std::size_t FRoom = 0;
 };
 
-// Hash of case-folded barcodes: equal under AnsiSameText gives equal hashes. The bytes are
-// folded into a buffer and hashed a word at a time, which costs a lookup less than a
-// byte-serial hash. The fold table is copied from the platform's when the hasher is made
-// (not at start-up, where the platform's table may not be built yet).
-class TBarCodeHasher {
-public:
-    TBarCodeHasher() noexcept
-    {
-        for (std::size_t c = 0; c < FFold.size(); ++c)
-            FFold[c] = static_cast<char>(AnsiLowerChar(static_cast<unsigned char>(c)));
-    }
-
-    std::uint64_t operator()(std::string_view text) const noexcept
-    {
-        char folded[64];
-        if (text.size() > sizeof folded)
-            return AnsiFoldedHash(text);
-        for (std::size_t i = 0; i < text.size(); ++i)
-            folded[i] = FFold[static_cast<unsigned char>(text[i])];
-        return std::hash<std::string_view>{}(std::string_view(folded, text.size()));
-    }
-
-private:
-    std::array<char, 256> FFold;
-};
-
 // Open-addressing hash table of entry numbers; the entries themselves live elsewhere and
 // the caller says how to compare and create them.
 class THashSlots {
@@ -355,7 +329,7 @@ public:
     // before the row's other fields are read.
     void Prefetch(std::uint64_t barCodeHash) const noexcept { FIndex.Prefetch(barCodeHash); }
 
-    // `barCodeHash` is TBarCodeHasher()(barCode).
+    // `barCodeHash` is AnsiFoldedHash(barCode).
     void AddRow(std::string_view barCode, std::uint64_t barCodeHash, std::string_view name,
                 std::string_view category, TGoodsInfo row)
     {
@@ -552,7 +526,6 @@ public:
     void ReadFiles()
     {
         const std::string folder = IncludeTrailingPathDelimiter(FInput.Folder);
-        const TBarCodeHasher barCodeHash;
         for (const std::string& fileName : FInput.FileNames) {
             // The file number is the entry's index. The table lives only while its rows are
             // read: the index holds all the report needs, so a run never keeps every file in
@@ -578,7 +551,7 @@ public:
 
                 TPendingRow& pending = FPending.Next(FIndex);
                 fields.Kod->ReadText(pending.BarCode);
-                pending.BarCodeHash = barCodeHash(pending.BarCode);
+                pending.BarCodeHash = AnsiFoldedHash(pending.BarCode);
                 FIndex.Prefetch(pending.BarCodeHash);
                 fields.Category->ReadText(pending.Category);
                 fields.Name->ReadText(pending.Name);

@@ -3,6 +3,7 @@
 #include "platform/AnsiText.h"
 #include "platform/Directory.h"
 #include "platform/Exception.h"
+#include "platform/FileRead.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,11 +15,6 @@
 namespace parivox {
 
 namespace {
-
-[[noreturn]] void RaiseOpenError(const std::string& path, int error)
-{
-    throw EFileError(FormatStr("Cannot open file \"%s\". %s", path.c_str(), std::strerror(error)));
-}
 
 std::size_t NameStart(const std::string& path)
 {
@@ -36,12 +32,12 @@ TMemoFile::TMemoFile(const std::string& path) : FPath(path)
     if (FHandle < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
         FHandle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (FHandle < 0)
-        RaiseOpenError(path, errno);
+        RaiseFileError("open", path, errno);
     if (::flock(FHandle, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(FHandle);
         FHandle = -1;
-        RaiseOpenError(path, error);
+        RaiseFileError("open", path, error);
     }
 }
 

@@ -1,8 +1,7 @@
 #include "AnsiText.h"
 
-#include "CodePage.h"
-
 #include <array>
+#include <functional>
 
 namespace parivox {
 
@@ -10,36 +9,29 @@ namespace {
 
 using ByteTable = std::array<unsigned char, 256>;
 
-char32_t UnicodeLower(char32_t cp)
-{
-    if (cp >= U'A' && cp <= U'Z')
-        return cp + 0x20;
-    if (cp >= 0x0410 && cp <= 0x042F) // А..Я
-        return cp + 0x20;
-    if (cp >= 0x0400 && cp <= 0x040F) // Ѐ..Џ (Ё, Ђ, Є, Ї, Ў, ...)
-        return cp + 0x50;
-    if (cp == 0x0490) // Ґ
-        return 0x0491;
-    return cp;
-}
-
-ByteTable MakeLowerTable()
+// Lower-case partner of every upper-case letter of code page 1251: Latin A-Z, Cyrillic
+// А-Я, and the page's other letters (Ђ Ѓ Љ Њ Ќ Ћ Џ Ў Ј Ґ Ё Є Ї І Ѕ). constexpr, so the
+// tables are ready before any start-up code of another file can ask for them.
+constexpr ByteTable MakeLowerTable()
 {
     ByteTable lower{};
-    for (int c = 0; c < 256; ++c) {
-        const char32_t target = UnicodeLower(AnsiToUnicode(static_cast<unsigned char>(c)));
+    for (int c = 0; c < 256; ++c)
         lower[static_cast<size_t>(c)] = static_cast<unsigned char>(c);
-        for (int d = 0; d < 256; ++d) {
-            if (AnsiToUnicode(static_cast<unsigned char>(d)) == target) {
-                lower[static_cast<size_t>(c)] = static_cast<unsigned char>(d);
-                break;
-            }
-        }
-    }
+    for (int c = 'A'; c <= 'Z'; ++c)
+        lower[static_cast<size_t>(c)] = static_cast<unsigned char>(c + 0x20);
+    for (int c = 0xC0; c <= 0xDF; ++c)
+        lower[static_cast<size_t>(c)] = static_cast<unsigned char>(c + 0x20);
+    constexpr unsigned char pairs[][2] = {
+        {0x80, 0x90}, {0x81, 0x83}, {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D}, {0x8E, 0x9E},
+        {0x8F, 0x9F}, {0xA1, 0xA2}, {0xA3, 0xBC}, {0xA5, 0xB4}, {0xA8, 0xB8}, {0xAA, 0xBA},
+        {0xAF, 0xBF}, {0xB2, 0xB3}, {0xBD, 0xBE},
+    };
+    for (const auto& pair : pairs)
+        lower[pair[0]] = pair[1];
     return lower;
 }
 
-ByteTable MakeUpperTable(const ByteTable& lower)
+constexpr ByteTable MakeUpperTable(const ByteTable& lower)
 {
     ByteTable upper{};
     for (int c = 0; c < 256; ++c)
@@ -52,9 +44,8 @@ ByteTable MakeUpperTable(const ByteTable& lower)
     return upper;
 }
 
-// Built once from the code page table; read-only afterwards.
-const ByteTable LowerTable = MakeLowerTable();
-const ByteTable UpperTable = MakeUpperTable(LowerTable);
+constexpr ByteTable LowerTable = MakeLowerTable();
+constexpr ByteTable UpperTable = MakeUpperTable(LowerTable);
 
 } // namespace
 
@@ -108,15 +99,19 @@ int AnsiCompareText(std::string_view a, std::string_view b) noexcept
 
 std::uint64_t AnsiFoldedHash(std::string_view text) noexcept
 {
-    // FNV-1a over the folded bytes, with a final mix so that short keys spread over buckets.
-    std::uint64_t h = 14695981039346656037ull;
-    for (char c : text) {
-        h ^= LowerTable[static_cast<unsigned char>(c)];
-        h *= 1099511628211ull;
-    }
-    h ^= h >> 32;
-    h *= 0xd6e8feb86659fd93ull;
-    h ^= h >> 32;
+    // Fold a piece at a time into a small buffer and let the library's word-at-a-time hash
+    // do the mixing; barcodes and names fit in one piece, longer texts chain their pieces.
+    constexpr std::size_t Piece = 64;
+    char folded[Piece];
+    std::uint64_t h = 0;
+    std::size_t done = 0;
+    do {
+        const std::size_t n = text.size() - done < Piece ? text.size() - done : Piece;
+        for (std::size_t i = 0; i < n; ++i)
+            folded[i] = static_cast<char>(LowerTable[static_cast<unsigned char>(text[done + i])]);
+        h = h * 0x9E3779B97F4A7C15ull + std::hash<std::string_view>{}(std::string_view(folded, n));
+        done += n;
+    } while (done < text.size());
     return h;
 }
 

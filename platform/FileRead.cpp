@@ -1,5 +1,6 @@
 #include "FileRead.h"
 
+#include "CodePage.h"
 #include "Exception.h"
 
 #include <cerrno>
@@ -29,12 +30,19 @@ private:
     int FFd;
 };
 
-[[noreturn]] void RaiseFileError(const char* what, const std::string& path, int error)
+} // namespace
+
+void RaiseFileError(const char* what, const std::string& path, const char* reason)
 {
-    throw EFileError(FormatStr("Cannot %s file \"%s\". %s", what, path.c_str(), std::strerror(error)));
+    throw EFileError(FormatStr("Cannot %s file \"%s\". %s", what, Utf8ToAnsi(path).c_str(),
+                               Utf8ToAnsi(reason).c_str()));
 }
 
-} // namespace
+void RaiseFileError(const char* what, const std::string& path, int error)
+{
+    // strerror follows the C locale, which Qt sets from the environment: UTF-8 at worst.
+    RaiseFileError(what, path, std::strerror(error));
+}
 
 TFileBytes ReadWholeFile(const std::string& path)
 {
@@ -48,7 +56,7 @@ TFileBytes ReadWholeFile(const std::string& path)
     if (S_ISDIR(info.st_mode))
         RaiseFileError("open", path, EISDIR);
     if (!S_ISREG(info.st_mode))
-        throw EFileError(FormatStr("Cannot open file \"%s\". Not a regular file", path.c_str()));
+        RaiseFileError("open", path, "Not a regular file");
     // Shared lock: other readers are welcome, a cooperating writer waits until we are done.
     // Advisory only on this system; a file that is locked exclusively is read anyway.
     ::flock(fd.Get(), LOCK_SH | LOCK_NB);

@@ -17,7 +17,7 @@ ctest --test-dir build-asan --output-on-failure -j2
 
 if [ -f progress/CMakeLists.txt ] && grep -q add_library progress/CMakeLists.txt; then
   echo "== ThreadSanitizer (progress viewer)"
-  bash scripts/build.sh build-tsan -DPARIVOX_SANITIZE=thread -DPARIVOX_BENCH=OFF
+  bash scripts/build.sh build-tsan -DPARIVOX_SANITIZE=thread -DPARIVOX_BENCH=OFF -DPARIVOX_APP=OFF
   with_display ctest --test-dir build-tsan --output-on-failure -L tsan
 fi
 

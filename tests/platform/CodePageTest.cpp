@@ -80,3 +80,27 @@ TEST(AnsiText, CompareTextOrdersFoldedTexts)
     EXPECT_GT(AnsiCompareText(Utf8ToAnsi("Б"), Utf8ToAnsi("а")), 0);
     EXPECT_LT(AnsiCompareText("Z", Utf8ToAnsi("а")), 0); // Latin before Cyrillic
 }
+
+// Every letter pair of the page folds, and nothing else does: checked against the code
+// points, so a wrong byte in the fold table shows here.
+TEST(AnsiText, FoldTableAgreesWithUnicodeLetterCase)
+{
+    const auto unicodeLower = [](char32_t cp) -> char32_t {
+        if ((cp >= U'A' && cp <= U'Z') || (cp >= 0x0410 && cp <= 0x042F))
+            return cp + 0x20;
+        if (cp >= 0x0400 && cp <= 0x040F)
+            return cp + 0x50;
+        return cp == 0x0490 ? 0x0491 : cp;
+    };
+    int pairs = 0;
+    for (int c = 0; c < 256; ++c) {
+        SCOPED_TRACE(c);
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_EQ(AnsiToUnicode(AnsiLowerChar(byte)), unicodeLower(AnsiToUnicode(byte)));
+        if (AnsiLowerChar(byte) != byte) {
+            ++pairs;
+            EXPECT_EQ(AnsiUpperChar(AnsiLowerChar(byte)), byte);
+        }
+    }
+    EXPECT_EQ(pairs, 26 + 32 + 15);
+}

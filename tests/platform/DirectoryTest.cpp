@@ -1,5 +1,6 @@
 #include "platform/Directory.h"
 
+#include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/FileRead.h"
 #include "tests/support/TempDir.h"
@@ -88,6 +89,8 @@ TEST(FileRead, ErrorsNameTheFileAndTheReason)
         {dir.File("missing.dbf"), "Cannot open file \"" + dir.File("missing.dbf") + "\". No such file or directory"},
         {dir.Path(), "Cannot open file \"" + dir.Path() + "\". Is a directory"},
         {dir.File("pipe.dbf"), "Cannot open file \"" + dir.File("pipe.dbf") + "\". Not a regular file"},
+        // Messages are ANSI text, names on disk UTF-8: the name is converted into the message.
+        {dir.File("склад.dbf"), "Cannot open file \"" + Utf8ToAnsi(dir.File("склад.dbf")) + "\". No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
