@@ -122,7 +122,8 @@ public:
     void Cancel();
     void Delete();
     // A new row from `values` in field order (Null clears a field, Empty leaves it as the
-    // new row has it), handed to the driver in one step (AddRecordText).
+    // new row has it), handed to the driver in one step (AddRecordText). A row that cannot
+    // be written or added is cancelled, never left pending.
     void InsertRecord(const std::vector<TVariant>& values);
     void AppendRecord(const std::vector<TVariant>& values);
     // Writes `values` into the fields in order, as InsertRecord does; editing state only.
