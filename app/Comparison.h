@@ -6,7 +6,6 @@
 
 #include "platform/Regional.h"
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -42,18 +41,6 @@ struct TComparisonInput {
 struct TComparisonReport {
     std::vector<std::string> Lines; // ANSI, without line breaks
     int RemarkCount = 0;            // barcodes that received a block
-};
-
-// One row taken from an export file, as the index keeps it: category and name are stored
-// once per run and referred to by number; the row's own spelling of the barcode is not kept,
-// since the report shows the barcode as first met. 16 bytes a row.
-struct TGoodsInfo {
-    std::uint32_t Category = 0;  // text number of CATEGORY
-    std::uint32_t GoodsName = 0; // text number of NAME
-    std::int32_t RecordNo = 0;   // RecordNumber, counting from 1
-    std::uint32_t FileNo : 30 = 0;
-    std::uint32_t IsDeleted : 1 = 0;
-    std::uint32_t IsMain : 1 = 0;
 };
 
 // True when `code` is 8 or 13 characters long and its last character is the EAN check

@@ -1,0 +1,86 @@
+#pragma once
+// The comparison's index: barcodes in order of first appearance, found by their folded hash;
+// every row in reading order with the number of its barcode. Whether a barcode's names
+// differ is settled while the rows are read, so that the reporting phase gathers rows only
+// for the barcodes that get a block.
+
+#include "BlockVector.h"
+#include "HashSlots.h"
+#include "TextArena.h"
+#include "TextPool.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace parivox {
+
+// One row taken from an export file, as the index keeps it: category and name are stored
+// once per run and referred to by number; the row's own spelling of the barcode is not kept,
+// since the report shows the barcode as first met. 16 bytes a row.
+struct TGoodsInfo {
+    std::uint32_t Category = 0;  // text number of CATEGORY
+    std::uint32_t GoodsName = 0; // text number of NAME
+    std::int32_t RecordNo = 0;   // RecordNumber, counting from 1
+    std::uint32_t FileNo : 30 = 0;
+    std::uint32_t IsDeleted : 1 = 0;
+    std::uint32_t IsMain : 1 = 0;
+};
+
+// A barcode as the index files it.
+struct TBarCodeEntry {
+    // The barcode as first met: up to InlineSize bytes held here, so that a lookup touches
+    // one place; longer ones in the index's arena.
+    static constexpr std::size_t InlineSize = 16;
+    struct TStored {
+        const char* Data;
+        std::uint32_t Length;
+    };
+    union {
+        char Inline[InlineSize];
+        TStored Stored;
+    };
+    std::uint8_t Length = 0xFF; // 0xFF: held in Stored
+    bool NamesDiffer = false;   // a later row carried a name of another class
+    std::uint32_t FirstName = NoId;     // text number of the first row's name
+    std::uint32_t FirstNameFold = NoId; // and its case-folded class
+    std::uint32_t FirstCategory = NoId; // text number of the first row's category
+
+    std::string_view Text() const noexcept
+    {
+        return Length != 0xFF ? std::string_view(Inline, Length)
+                              : std::string_view(Stored.Data, Stored.Length);
+    }
+};
+static_assert(sizeof(TBarCodeEntry) == 32);
+
+class TBarCodeIndex {
+public:
+    // The slot of a barcode is far from everything else a row touches: its load is started
+    // before the row's other fields are read.
+    void Prefetch(std::uint64_t barCodeHash) const noexcept { FIndex.Prefetch(barCodeHash); }
+
+    // Files `row` under `barCode`, setting its category and name numbers. `barCodeHash` is
+    // AnsiFoldedHash(barCode).
+    void AddRow(std::string_view barCode, std::uint64_t barCodeHash, std::string_view name,
+                std::string_view category, TGoodsInfo row);
+
+    const TTextPool& Categories() const noexcept { return FCategories; }
+    const TNamePool& Names() const noexcept { return FNames; }
+    std::uint32_t BarCodeCount() const noexcept { return FBarCodes.Size(); }
+    const TBarCodeEntry& BarCode(std::uint32_t i) const noexcept { return FBarCodes[i]; }
+    std::uint32_t RowCount() const noexcept { return FRows.Size(); }
+    const TGoodsInfo& Row(std::uint32_t id) const noexcept { return FRows[id]; }
+    std::uint32_t RowBarCode(std::uint32_t id) const noexcept { return FRowBarCode[id]; }
+
+private:
+    TTextPool FCategories;
+    TNamePool FNames;
+    TTextArena FArena; // barcode texts too long to be held in their entry
+    TBlockVector<TBarCodeEntry, 16> FBarCodes; // 2 MB blocks
+    THashSlots FIndex;
+    TBlockVector<TGoodsInfo, 17> FRows;          // 2 MB blocks
+    TBlockVector<std::uint32_t, 19> FRowBarCode; // 2 MB blocks
+};
+
+} // namespace parivox
