@@ -4,7 +4,7 @@
 //   bench_compare [--only NAME] [DATA_FOLDER]
 //
 // The folders are generated once under DATA_FOLDER (default: next to this program) and
-// reused while their spec is unchanged. Each program runs as a child process three times; the
+// reused while their shape is unchanged. Each program runs as a child process three times; the
 // faster run counts. Peak memory is the child's maximum resident set (wait4).
 // Exit status 1 when a report's remark count differs from the generator's own count.
 
@@ -27,7 +27,7 @@
 
 namespace fs = std::filesystem;
 using parivox::bench::TExportCounts;
-using parivox::bench::TExportSpec;
+using parivox::bench::TExportShape;
 
 namespace {
 
@@ -95,14 +95,14 @@ long LastNumber(const std::string& text)
     return std::stol(text.substr(begin, end - begin + 1));
 }
 
-std::string SpecKey(const TExportSpec& spec)
+std::string ShapeKey(const TExportShape& shape)
 {
-    return std::to_string(spec.Files) + "x" + std::to_string(spec.RowsPerFile) + " seed "
-        + std::to_string(spec.Seed) + " v1";
+    return std::to_string(shape.Files) + "x" + std::to_string(shape.RowsPerFile) + " seed "
+        + std::to_string(shape.Seed) + " v1";
 }
 
-// Generates the folder unless a complete earlier generation of the same spec is there.
-TExportCounts Prepare(const std::string& folder, const TExportSpec& spec)
+// Generates the folder unless a complete earlier generation of the same shape is there.
+TExportCounts Prepare(const std::string& folder, const TExportShape& shape)
 {
     const std::string marker = folder + "/counts.txt";
     {
@@ -110,7 +110,7 @@ TExportCounts Prepare(const std::string& folder, const TExportSpec& spec)
         std::string key;
         TExportCounts counts;
         long long records = 0, visible = 0, bytes = 0;
-        if (std::getline(in, key) && key == SpecKey(spec)
+        if (std::getline(in, key) && key == ShapeKey(shape)
             && (in >> records >> visible >> bytes >> counts.DifferingNames
                 >> counts.InvalidSingleName)) {
             counts.Records = records;
@@ -119,14 +119,14 @@ TExportCounts Prepare(const std::string& folder, const TExportSpec& spec)
             return counts;
         }
     }
-    std::printf("   generating %s (%d files x %d rows) ...\n", folder.c_str(), spec.Files,
-        spec.RowsPerFile);
+    std::printf("   generating %s (%d files x %d rows) ...\n", folder.c_str(), shape.Files,
+        shape.RowsPerFile);
     std::fflush(stdout);
     fs::remove_all(folder);
     fs::create_directories(folder);
-    const TExportCounts counts = parivox::bench::GenerateExports(folder, spec);
+    const TExportCounts counts = parivox::bench::GenerateExports(folder, shape);
     std::ofstream out(marker);
-    out << SpecKey(spec) << '\n'
+    out << ShapeKey(shape) << '\n'
         << counts.Records << ' ' << counts.VisibleRows << ' ' << counts.Bytes << ' '
         << counts.DifferingNames << ' ' << counts.InvalidSingleName << '\n';
     return counts;
@@ -155,17 +155,17 @@ int main(int argc, char** argv)
     for (const TCase& c : cases) {
         if (!only.empty() && only != c.Name)
             continue;
-        TExportSpec spec;
-        spec.Files = c.Files;
-        spec.RowsPerFile = c.Rows;
-        spec.Seed = 20100203;
+        TExportShape shape;
+        shape.Files = c.Files;
+        shape.RowsPerFile = c.Rows;
+        shape.Seed = 20100203;
         const std::string folder = dataFolder + "/" + c.Name;
-        const TExportCounts counts = Prepare(folder, spec);
+        const TExportCounts counts = Prepare(folder, shape);
 
         std::vector<std::string> names;
-        for (int f = 1; f <= spec.Files; ++f) {
+        for (int f = 1; f <= shape.Files; ++f) {
             char name[64];
-            std::snprintf(name, sizeof name, "%s%03d.dbf", spec.FilePrefix.c_str(), f);
+            std::snprintf(name, sizeof name, "%s%03d.dbf", shape.FilePrefix.c_str(), f);
             names.push_back(name);
         }
         std::vector<std::string> baseline{PARIVOX_BASELINE_EXE};

@@ -72,14 +72,14 @@ using namespace parivox;
 
 namespace {
 
-struct TFieldSpec {
+struct TFieldLayout {
     const char* Name;
     char Type;
     int Width;
     int Decimals;
 };
 
-constexpr TFieldSpec Fields[] = {
+constexpr TFieldLayout Fields[] = {
     {"KOD", 'C', 13, 0},   {"CATEGORY", 'C', 40, 0}, {"NAME", 'C', 60, 0},
     {"ISDEL", 'N', 1, 0},  {"ISMAIN", 'N', 1, 0},    {"KEYNUMBER", 'N', 10, 0},
     {"PRICE", 'N', 10, 2}, {"UPDATED", 'D', 8, 0},   {"UNIT", 'C', 16, 0},
@@ -90,7 +90,7 @@ constexpr std::size_t HeaderLength = 32 + 32 * FieldCount + 1;
 constexpr std::size_t RecordLength()
 {
     std::size_t length = 1;
-    for (const TFieldSpec& f : Fields)
+    for (const TFieldLayout& f : Fields)
         length += static_cast<std::size_t>(f.Width);
     return length;
 }
@@ -142,7 +142,7 @@ void Generate(const std::string& path, std::uint32_t rows)
     std::string record(RecordLength(), ' ');
     std::vector<std::size_t> offsets;
     std::size_t offset = 1;
-    for (const TFieldSpec& f : Fields) {
+    for (const TFieldLayout& f : Fields) {
         offsets.push_back(offset);
         offset += static_cast<std::size_t>(f.Width);
     }

@@ -14,7 +14,7 @@ namespace parivox::bench {
 
 namespace {
 
-// splitmix64: small, fast and the same everywhere, so a spec always gives the same files.
+// splitmix64: small, fast and the same everywhere, so a shape always gives the same files.
 class TRandom {
 public:
     explicit TRandom(std::uint64_t seed) : FState(seed) {}
@@ -132,13 +132,13 @@ std::string Ean13(std::uint64_t number)
     return code;
 }
 
-std::vector<TItem> MakeCatalogue(const TExportSpec& spec, TRandom& random, std::size_t count)
+std::vector<TItem> MakeCatalogue(const TExportShape& shape, TRandom& random, std::size_t count)
 {
     std::vector<TItem> items(count);
     for (std::size_t i = 0; i < count; ++i) {
         TItem& item = items[i];
         item.BarCode = Ean13(i * 7919 + 100000);
-        if (random.Chance(spec.InvalidShare)) {
+        if (random.Chance(shape.InvalidShare)) {
             item.Invalid = true;
             switch (random.Below(3)) {
             case 0: item.BarCode.pop_back(); break;                         // 12 digits
@@ -158,13 +158,13 @@ std::vector<TItem> MakeCatalogue(const TExportSpec& spec, TRandom& random, std::
         item.Name = name(variant, brand);
         item.Category = static_cast<std::uint16_t>(goods);
         item.Unit = static_cast<std::uint8_t>(random.Below(std::size(Units)));
-        if (random.Chance(spec.ConflictShare)) {
+        if (random.Chance(shape.ConflictShare)) {
             // Another variant of the same goods, or another brand where there is one variant.
             item.Conflicting = true;
             item.Variant = kind.Kinds.size() > 1
                 ? name((variant + 1) % kind.Kinds.size(), brand)
                 : name(variant, brand == Brands[0] ? Brands[1] : Brands[0]);
-        } else if (random.Chance(spec.CaseVariantShare)) {
+        } else if (random.Chance(shape.CaseVariantShare)) {
             item.CaseVariant = true;
             item.Variant = AnsiToOem(AnsiUpperCase(OemToAnsi(item.Name)));
         }
@@ -253,29 +253,29 @@ private:
 
 } // namespace
 
-TExportCounts GenerateExports(const std::string& folder, const TExportSpec& spec)
+TExportCounts GenerateExports(const std::string& folder, const TExportShape& shape)
 {
-    TRandom random(spec.Seed);
+    TRandom random(shape.Seed);
     const TWords words;
-    const auto catalogueSize = static_cast<std::size_t>(spec.RowsPerFile) * 3 / 2 + 16;
-    const std::vector<TItem> items = MakeCatalogue(spec, random, catalogueSize);
+    const auto catalogueSize = static_cast<std::size_t>(shape.RowsPerFile) * 3 / 2 + 16;
+    const std::vector<TItem> items = MakeCatalogue(shape, random, catalogueSize);
     // Per goods, from the visible rows: 1 = the name seen, 2 = the other name seen.
     std::vector<unsigned char> seen(catalogueSize, 0);
 
     TExportCounts counts;
-    for (int f = 0; f < spec.Files; ++f) {
+    for (int f = 0; f < shape.Files; ++f) {
         char name[64];
-        std::snprintf(name, sizeof name, "%s%03d.dbf", spec.FilePrefix.c_str(), f + 1);
+        std::snprintf(name, sizeof name, "%s%03d.dbf", shape.FilePrefix.c_str(), f + 1);
         const std::string path = folder + "/" + name;
-        TDbfFile file(path, spec.RowsPerFile);
+        TDbfFile file(path, shape.RowsPerFile);
         std::vector<char> record(file.RecordSize());
         // Some files carry the other names of the conflicting and upper-case goods.
         const bool variantFile = f % 5 == 2;
         const std::size_t start = random.Below(catalogueSize);
-        for (int r = 0; r < spec.RowsPerFile; ++r) {
+        for (int r = 0; r < shape.RowsPerFile; ++r) {
             const std::size_t index = (start + static_cast<std::size_t>(r)) % catalogueSize;
             const TItem& item = items[index];
-            const bool deleted = random.Chance(spec.DeletedShare);
+            const bool deleted = random.Chance(shape.DeletedShare);
             const bool variant = variantFile && (item.Conflicting || item.CaseVariant);
             char* p = record.data();
             *p++ = deleted ? '*' : ' ';
@@ -304,7 +304,7 @@ TExportCounts GenerateExports(const std::string& folder, const TExportSpec& spec
         }
         file.Finish(path);
         counts.Bytes += static_cast<std::int64_t>(32 + 32 * FieldCount + 1)
-            + static_cast<std::int64_t>(file.RecordSize()) * spec.RowsPerFile + 1;
+            + static_cast<std::int64_t>(file.RecordSize()) * shape.RowsPerFile + 1;
     }
     for (std::size_t i = 0; i < catalogueSize; ++i) {
         if (seen[i] == 3)

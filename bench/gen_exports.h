@@ -13,7 +13,7 @@
 
 namespace parivox::bench {
 
-struct TExportSpec {
+struct TExportShape {
     int Files = 10;
     int RowsPerFile = 1000;
     std::uint64_t Seed = 1;
@@ -33,8 +33,8 @@ struct TExportCounts {
     int RemarksWithCheck() const { return DifferingNames + InvalidSingleName; }
 };
 
-// Writes spec.Files files named <FilePrefix>NNN.dbf into `folder` (which must exist) and
-// returns what the comparison of all of them must report. Same spec, same bytes.
-TExportCounts GenerateExports(const std::string& folder, const TExportSpec& spec);
+// Writes shape.Files files named <FilePrefix>NNN.dbf into `folder` (which must exist) and
+// returns what the comparison of all of them must report. Same shape, same bytes.
+TExportCounts GenerateExports(const std::string& folder, const TExportShape& shape);
 
 } // namespace parivox::bench

@@ -15,18 +15,19 @@ int main(int argc, char** argv)
             stderr, "usage: gen_exports FOLDER FILES ROWS [SEED [CONFLICT_SHARE INVALID_SHARE]]\n");
         return 2;
     }
-    parivox::bench::TExportSpec spec;
-    spec.Files = std::atoi(argv[2]);
-    spec.RowsPerFile = std::atoi(argv[3]);
+    parivox::bench::TExportShape shape;
+    shape.Files = std::atoi(argv[2]);
+    shape.RowsPerFile = std::atoi(argv[3]);
     if (argc > 4)
-        spec.Seed = std::strtoull(argv[4], nullptr, 10);
+        shape.Seed = std::strtoull(argv[4], nullptr, 10);
     if (argc > 6) {
-        spec.ConflictShare = std::atof(argv[5]);
-        spec.InvalidShare = std::atof(argv[6]);
+        shape.ConflictShare = std::atof(argv[5]);
+        shape.InvalidShare = std::atof(argv[6]);
     }
     try {
         std::filesystem::create_directories(argv[1]);
-        const parivox::bench::TExportCounts counts = parivox::bench::GenerateExports(argv[1], spec);
+        const parivox::bench::TExportCounts counts
+            = parivox::bench::GenerateExports(argv[1], shape);
         std::printf(
             "records %lld, visible %lld, bytes %lld, differing names %d, invalid single-name %d, "
             "remarks with check %d\n",
