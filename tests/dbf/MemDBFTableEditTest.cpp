@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/Regional.h"
 #include "tests/support/DbfWriter.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -55,16 +56,6 @@ protected:
         std::int32_t number = 0;
         std::memcpy(&number, table.Bookmark().data(), sizeof number);
         return number;
-    }
-
-    static std::string ErrorOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "no error";
     }
 
     TTempDir Dir;

@@ -5,6 +5,7 @@
 #include "dbf/MemDBFTable.h"
 #include "platform/Regional.h"
 #include "tests/support/DbfWriter.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -27,16 +28,6 @@ protected:
         table->SetShowDeleted(showDeleted);
         table->OpenDataset();
         return table;
-    }
-
-    static std::string ErrorOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "no error";
     }
 
     TTempDir Dir;

@@ -6,6 +6,7 @@
 #include "platform/Directory.h"
 #include "platform/Regional.h"
 #include "tests/support/DbfWriter.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -50,16 +51,6 @@ protected:
         for (table.MoveFirst(); !table.AtEnd(); table.MoveNext())
             seen.push_back(table.RecordNumber());
         return seen;
-    }
-
-    static std::string ErrorOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "no error";
     }
 
     TTempDir Dir;
