@@ -145,10 +145,14 @@ int main(int argc, char** argv)
     std::string dataFolder = PARIVOX_BENCH_DATA;
     std::string only;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+        if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             only = argv[++i];
-        else
+        } else if (argv[i][0] == '-') {
+            std::fprintf(stderr, "usage: %s [--only 2M|10M] [DATA_FOLDER]\n", argv[0]);
+            return 2;
+        } else {
             dataFolder = argv[i];
+        }
     }
     const TCase cases[] = {{"2M", 200, 10000}, {"10M", 20, 500000}};
     bool countsOk = true;
