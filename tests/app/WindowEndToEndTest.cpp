@@ -28,6 +28,7 @@
 #include "platform/CodePage.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -43,16 +44,7 @@ namespace {
 using namespace std::chrono_literals;
 using TClockType = std::chrono::steady_clock;
 
-template <class TCondition> bool WaitFor(TCondition condition, std::chrono::milliseconds timeout)
-{
-    const auto deadline = TClockType::now() + timeout;
-    while (TClockType::now() < deadline) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return condition();
-}
+using test::WaitFor;
 
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; } // windows come and go while we look
 

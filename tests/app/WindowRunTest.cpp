@@ -25,6 +25,7 @@
 #include "progress/ProgressViewer.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
 
 namespace parivox {
 namespace {
@@ -319,10 +320,8 @@ TEST(ViewerProgressSink, StepsGoToLineTenInGreenRightJustified)
     sink.Stop();
     EXPECT_EQ(sink.Viewer(), nullptr);
     sink.Stop(); // a second stop is harmless
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!lifetime.expired() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(lifetime.expired()) << "the viewer did not delete itself after Stop";
+    EXPECT_TRUE(test::WaitFor([&] { return lifetime.expired(); }))
+        << "the viewer did not delete itself after Stop";
 }
 
 } // namespace

@@ -20,11 +20,7 @@ using test::Ansi;
 using test::TSettingsGuard;
 using test::WaitFor;
 
-// Viewers deleted by the test (which waits for their thread) unless a test stops them itself.
-struct TViewerDeleter {
-    void operator()(TProgressViewer* viewer) const { delete viewer; }
-};
-using TViewerPtr = std::unique_ptr<TProgressViewer, TViewerDeleter>;
+using test::TViewerPtr;
 
 TViewerPtr NewViewer(const std::string& caption = "Caption", bool known = true, bool cancel = true)
 {

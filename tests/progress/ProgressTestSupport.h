@@ -4,27 +4,21 @@
 
 #include "platform/CodePage.h"
 #include "progress/ProgressViewer.h"
+#include "tests/support/WaitFor.h"
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
 namespace parivox::test {
 
-// Polls `condition` until it holds or `timeout` passes; the result is the last answer.
-inline bool WaitFor(const std::function<bool()>& condition,
-                    std::chrono::milliseconds timeout = std::chrono::seconds(10))
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return condition();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
+// Viewers deleted by the test (which waits for their thread) unless a test stops them itself.
+struct TViewerDeleter {
+    void operator()(TProgressViewer* viewer) const { delete viewer; }
+};
+using TViewerPtr = std::unique_ptr<TProgressViewer, TViewerDeleter>;
 
 inline std::string Ansi(const char* utf8)
 {

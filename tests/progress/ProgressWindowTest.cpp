@@ -26,10 +26,7 @@ using test::TSettingsGuard;
 using test::TXClient;
 using test::WaitFor;
 
-struct TViewerDeleter {
-    void operator()(TProgressViewer* viewer) const { delete viewer; }
-};
-using TViewerPtr = std::unique_ptr<TProgressViewer, TViewerDeleter>;
+using test::TViewerPtr;
 
 const QRgb Aqua = qRgb(0, 255, 255);
 const QRgb Black = qRgb(0, 0, 0);
