@@ -12,6 +12,7 @@
 // and the parse time for a quarter, a half and the whole record area, which grows linearly
 // when the reader makes one pass. The file is deleted afterwards unless --keep is given.
 
+#include "bench/DbfLayout.h"
 #include "dbf/DBFAccess.h"
 #include "platform/ByteStream.h"
 #include "platform/FileRead.h"
@@ -33,56 +34,14 @@ using namespace parivox;
 
 namespace {
 
-struct TField {
-    const char* Name;
-    char Type;
-    int Width;
-};
-
 // KOD, CATEGORY, NAME, ISDEL, ISMAIN, KEYNUMBER: 91-byte records.
-constexpr TField Fields[] = {{"KOD", 'C', 13},  {"CATEGORY", 'N', 5}, {"NAME", 'C', 60},
-                             {"ISDEL", 'L', 1}, {"ISMAIN", 'L', 1},   {"KEYNUMBER", 'N', 10}};
-constexpr std::size_t FieldCount = std::size(Fields);
-constexpr std::size_t HeaderLength = 32 + 32 * FieldCount + 1;
+constexpr bench::TDbfFieldLayout Fields[] = {{"KOD", 'C', 13},  {"CATEGORY", 'N', 5}, {"NAME", 'C', 60},
+                                             {"ISDEL", 'L', 1}, {"ISMAIN", 'L', 1},   {"KEYNUMBER", 'N', 10}};
+const std::size_t HeaderLength = bench::DbfHeaderLength(Fields);
 
 std::size_t RecordLength()
 {
-    std::size_t length = 1;
-    for (const TField& f : Fields)
-        length += static_cast<std::size_t>(f.Width);
-    return length;
-}
-
-void PutU16(char* p, std::size_t value)
-{
-    p[0] = static_cast<char>(value & 0xFF);
-    p[1] = static_cast<char>((value >> 8) & 0xFF);
-}
-
-void PutU32(char* p, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-std::string Header(std::uint32_t records)
-{
-    std::string h(HeaderLength, '\0');
-    h[0] = 3;
-    h[1] = 124;
-    h[2] = 1;
-    h[3] = 15;
-    PutU32(&h[4], records);
-    PutU16(&h[8], HeaderLength);
-    PutU16(&h[10], RecordLength());
-    for (std::size_t i = 0; i < FieldCount; ++i) {
-        char* d = &h[32 + 32 * i];
-        std::memcpy(d, Fields[i].Name, std::strlen(Fields[i].Name));
-        d[11] = Fields[i].Type;
-        d[16] = static_cast<char>(Fields[i].Width);
-    }
-    h[HeaderLength - 1] = '\x0D';
-    return h;
+    return bench::DbfRecordLength(Fields);
 }
 
 std::uint32_t RecordsFor(std::size_t megabytes)
@@ -102,7 +61,7 @@ void Generate(const std::string& path, std::uint32_t records)
         std::fprintf(stderr, "cannot create %s\n", path.c_str());
         std::exit(1);
     }
-    out << Header(records);
+    out << bench::DbfHeader(Fields, records);
     const std::size_t length = RecordLength();
     std::vector<char> block;
     block.reserve(length * 65536);
@@ -243,7 +202,8 @@ int main(int argc, char** argv)
     // header's count is lowered to match, so the size check passes).
     std::printf("parse time by size:\n");
     for (const std::uint32_t part : {records / 4, records / 2, records}) {
-        PutU32(bytes.Data() + 4, part);
+        const std::string header = bench::DbfHeader(Fields, part);
+        std::memcpy(bytes.Data(), header.data(), header.size());
         const std::size_t partSize = HeaderLength + part * RecordLength();
         const double took = BestSeconds(3, [&] {
             TByteStream stream(bytes.Data(), partSize);

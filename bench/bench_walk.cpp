@@ -16,6 +16,7 @@
 // and the heap allocations made during the walk (counted by this binary's operator new),
 // which must be zero. The exit status is 1 when the walk allocated.
 
+#include "bench/DbfLayout.h"
 #include "dbf/MemDBFTable.h"
 #include "platform/CodePage.h"
 #include "platform/FileRead.h"
@@ -72,61 +73,21 @@ using namespace parivox;
 
 namespace {
 
-struct TFieldLayout {
-    const char* Name;
-    char Type;
-    int Width;
-    int Decimals;
-};
-
-constexpr TFieldLayout Fields[] = {
+constexpr bench::TDbfFieldLayout Fields[] = {
     {"KOD", 'C', 13, 0},   {"CATEGORY", 'C', 40, 0}, {"NAME", 'C', 60, 0},
     {"ISDEL", 'N', 1, 0},  {"ISMAIN", 'N', 1, 0},    {"KEYNUMBER", 'N', 10, 0},
     {"PRICE", 'N', 10, 2}, {"UPDATED", 'D', 8, 0},   {"UNIT", 'C', 16, 0},
 };
-constexpr std::size_t FieldCount = std::size(Fields);
-constexpr std::size_t HeaderLength = 32 + 32 * FieldCount + 1;
+const std::size_t HeaderLength = bench::DbfHeaderLength(Fields);
 
-constexpr std::size_t RecordLength()
+std::size_t RecordLength()
 {
-    std::size_t length = 1;
-    for (const TFieldLayout& f : Fields)
-        length += static_cast<std::size_t>(f.Width);
-    return length;
-}
-
-void PutLE(char* p, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        p[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// Left-aligned text or right-aligned number, blank-padded to the width.
-void PutField(char* p, int width, const std::string& value, bool right)
-{
-    std::memset(p, ' ', static_cast<std::size_t>(width));
-    const std::size_t n = std::min(value.size(), static_cast<std::size_t>(width));
-    std::memcpy(p + (right ? static_cast<std::size_t>(width) - n : 0), value.data(), n);
+    return bench::DbfRecordLength(Fields);
 }
 
 void Generate(const std::string& path, std::uint32_t rows)
 {
-    std::string header(HeaderLength, '\0');
-    header[0] = 3;
-    header[1] = 124;
-    header[2] = 1;
-    header[3] = 15;
-    PutLE(&header[4], rows, 4);
-    PutLE(&header[8], HeaderLength, 2);
-    PutLE(&header[10], RecordLength(), 2);
-    for (std::size_t i = 0; i < FieldCount; ++i) {
-        char* d = &header[32 + 32 * i];
-        std::memcpy(d, Fields[i].Name, std::strlen(Fields[i].Name));
-        d[11] = Fields[i].Type;
-        d[16] = static_cast<char>(Fields[i].Width);
-        d[17] = static_cast<char>(Fields[i].Decimals);
-    }
-    header[HeaderLength - 1] = 0x0D;
+    const std::string header = bench::DbfHeader(Fields, rows);
 
     auto oem = [](const char* utf8) { return AnsiToOem(Utf8ToAnsi(utf8)); };
     const std::vector<std::string> categories = {oem("Молочные продукты"), oem("Напитки безалкогольные"),
@@ -142,7 +103,7 @@ void Generate(const std::string& path, std::uint32_t rows)
     std::string record(RecordLength(), ' ');
     std::vector<std::size_t> offsets;
     std::size_t offset = 1;
-    for (const TFieldLayout& f : Fields) {
+    for (const bench::TDbfFieldLayout& f : Fields) {
         offsets.push_back(offset);
         offset += static_cast<std::size_t>(f.Width);
     }
@@ -150,15 +111,15 @@ void Generate(const std::string& path, std::uint32_t rows)
     for (std::uint32_t i = 0; i < rows; ++i) {
         record[0] = i % 50 == 49 ? '*' : ' ';
         std::snprintf(kod, sizeof kod, "46%011u", (i * 7919u) % 400000u);
-        PutField(&record[offsets[0]], 13, kod, false);
-        PutField(&record[offsets[1]], 40, categories[i % categories.size()], false);
-        PutField(&record[offsets[2]], 60, goods[(i / 3) % goods.size()] + " #" + std::to_string(i % 997), false);
-        PutField(&record[offsets[3]], 1, i % 11 == 0 ? "1" : "0", true);
-        PutField(&record[offsets[4]], 1, i % 3 == 0 ? "0" : "1", true);
-        PutField(&record[offsets[5]], 10, std::to_string(i + 1), true);
-        PutField(&record[offsets[6]], 10, std::to_string(i % 5000) + "." + std::to_string(10 + i % 90), true);
-        PutField(&record[offsets[7]], 8, "20091231", false);
-        PutField(&record[offsets[8]], 16, unit, false);
+        bench::PutDbfField(&record[offsets[0]], 13, kod, false);
+        bench::PutDbfField(&record[offsets[1]], 40, categories[i % categories.size()], false);
+        bench::PutDbfField(&record[offsets[2]], 60, goods[(i / 3) % goods.size()] + " #" + std::to_string(i % 997), false);
+        bench::PutDbfField(&record[offsets[3]], 1, i % 11 == 0 ? "1" : "0", true);
+        bench::PutDbfField(&record[offsets[4]], 1, i % 3 == 0 ? "0" : "1", true);
+        bench::PutDbfField(&record[offsets[5]], 10, std::to_string(i + 1), true);
+        bench::PutDbfField(&record[offsets[6]], 10, std::to_string(i % 5000) + "." + std::to_string(10 + i % 90), true);
+        bench::PutDbfField(&record[offsets[7]], 8, "20091231", false);
+        bench::PutDbfField(&record[offsets[8]], 16, unit, false);
         out.write(record.data(), static_cast<std::streamsize>(record.size()));
     }
     out.put(0x1A);

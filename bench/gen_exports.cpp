@@ -1,5 +1,7 @@
 #include "gen_exports.h"
 
+#include "bench/DbfLayout.h"
+
 #include "app/BarCodesUnit.h"
 #include "platform/AnsiText.h"
 #include "platform/CodePage.h"
@@ -32,15 +34,8 @@ private:
     std::uint64_t FState;
 };
 
-struct TFieldLayout {
-    const char* Name;
-    char Type;
-    int Width;
-    int Decimals;
-};
-
 // 1 + 158 = 159-byte rows.
-const TFieldLayout Layout[] = {
+const TDbfFieldLayout Layout[] = {
     {"KOD", 'C', 13, 0},      {"CATEGORY", 'C', 30, 0}, {"NAME", 'C', 80, 0},
     {"ISDEL", 'N', 1, 0},     {"ISMAIN", 'N', 1, 0},    {"KEYNUMBER", 'N', 10, 0},
     {"PRICE", 'N', 12, 2},    {"UNIT", 'C', 5, 0},      {"GROUPID", 'N', 6, 0},
@@ -172,45 +167,15 @@ std::vector<TItem> MakeCatalogue(const TExportShape& shape, TRandom& random, std
     return items;
 }
 
-void Put(char* field, int width, std::string_view text, bool right)
-{
-    std::memset(field, ' ', static_cast<std::size_t>(width));
-    const std::size_t n = text.size() < static_cast<std::size_t>(width)
-        ? text.size()
-        : static_cast<std::size_t>(width);
-    std::memcpy(field + (right ? static_cast<std::size_t>(width) - n : 0), text.data(), n);
-}
-
 class TDbfFile {
 public:
     TDbfFile(const std::string& path, std::int32_t records) : FFile(std::fopen(path.c_str(), "wb"))
     {
         if (!FFile)
             throw std::runtime_error("cannot create " + path);
-        std::vector<unsigned char> header(32 + 32 * FieldCount + 1, 0);
-        int recordSize = 1;
-        for (const TFieldLayout& f : Layout)
-            recordSize += f.Width;
-        const int headerSize = static_cast<int>(header.size());
-        header[0] = 3;
-        header[1] = 124; // 2024-06-01
-        header[2] = 6;
-        header[3] = 1;
-        std::memcpy(&header[4], &records, 4);
-        header[8] = static_cast<unsigned char>(headerSize & 0xFF);
-        header[9] = static_cast<unsigned char>(headerSize >> 8);
-        header[10] = static_cast<unsigned char>(recordSize & 0xFF);
-        header[11] = static_cast<unsigned char>(recordSize >> 8);
-        for (int i = 0; i < FieldCount; ++i) {
-            unsigned char* d = &header[static_cast<std::size_t>(32 + 32 * i)];
-            std::memcpy(d, Layout[i].Name, std::strlen(Layout[i].Name));
-            d[11] = static_cast<unsigned char>(Layout[i].Type);
-            d[16] = static_cast<unsigned char>(Layout[i].Width);
-            d[17] = static_cast<unsigned char>(Layout[i].Decimals);
-        }
-        header.back() = 0x0D;
+        const std::string header = DbfHeader(Layout, static_cast<std::uint32_t>(records));
         std::fwrite(header.data(), 1, header.size(), FFile);
-        FRecordSize = static_cast<std::size_t>(recordSize);
+        FRecordSize = DbfRecordLength(Layout);
         FBuffer.reserve(FRecordSize * 4096);
     }
     ~TDbfFile()
@@ -292,7 +257,7 @@ TExportCounts GenerateExports(const std::string& folder, const TExportShape& sha
                 std::to_string(item.Category + 1),
             };
             for (int i = 0; i < FieldCount; ++i) {
-                Put(p, Layout[i].Width, values[i], Layout[i].Type == 'N');
+                PutDbfField(p, Layout[i].Width, values[i], Layout[i].Type == 'N');
                 p += Layout[i].Width;
             }
             file.Add(record.data());
@@ -303,7 +268,7 @@ TExportCounts GenerateExports(const std::string& folder, const TExportShape& sha
             }
         }
         file.Finish(path);
-        counts.Bytes += static_cast<std::int64_t>(32 + 32 * FieldCount + 1)
+        counts.Bytes += static_cast<std::int64_t>(DbfHeaderLength(Layout))
             + static_cast<std::int64_t>(file.RecordSize()) * shape.RowsPerFile + 1;
     }
     for (std::size_t i = 0; i < catalogueSize; ++i) {
