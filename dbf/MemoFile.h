@@ -1,10 +1,10 @@
 #pragma once
 // The memo file beside a DBF file, held open and locked while its table is open.
 //
-// The original opened it for reading and writing with no sharing, so no other program
-// could touch it until the table closed. Here the file is opened read-write (read-only when
-// that is all the file allows) and locked with flock(LOCK_EX | LOCK_NB): a second holder, in
-// this process or another, fails to open it. Only the 512-byte header is ever read.
+// No other program may touch the memo file until its table closes, so the file is opened
+// read-write (read-only when that is all the file allows) and locked with
+// flock(LOCK_EX | LOCK_NB): a second holder, in this process or another, fails to open it.
+// Only the 512-byte header is ever read.
 
 #include <array>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 // The two 8-bit code pages the program works in, and conversions between them and UTF-8.
 // OEM is code page 866 (DOS Cyrillic, what the station software writes into DBF files);
-// ANSI is code page 1251 (Windows Cyrillic, the program's own text). Both are fixed here,
-// in one place, as the machine setting the original program read from Windows.
+// ANSI is code page 1251 (Windows Cyrillic, the program's own text and the reports'). Both
+// are fixed here, in one place, as the machines that write the exports are set up.
 
 #include <cstddef>
 #include <string>

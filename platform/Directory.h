@@ -1,8 +1,9 @@
 #pragma once
-// Directory enumeration with the original file system's semantics: the name pattern
-// ("*" and "?" wildcards) matches without regard to letter case, so "SHOP1.DBF" answers
-// "*.dbf"; every entry kind is admitted, directories included; names come back in
-// case-insensitive order so that lists and reports are reproducible.
+// Directory enumeration as a Windows file system answers it, since the exports come from
+// one: the name pattern ("*" and "?" wildcards) matches without regard to letter case, so
+// "SHOP1.DBF" answers "*.dbf"; every entry kind is admitted, directories included; names
+// come back in case-insensitive order so that lists and reports come out the same on every
+// machine.
 
 #include <string>
 #include <vector>

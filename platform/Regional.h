@@ -13,7 +13,8 @@
 
 namespace parivox {
 
-// Days since 1899-12-30, the fraction being the time of day (the original's date type).
+// Days since 1899-12-30, the fraction being the time of day (the usual Windows date type,
+// which the variant and the dBase date conversions count in).
 using TDateTime = double;
 
 // Days between 0001-01-01 (day 1 of the timestamp count) and 1899-12-30.
@@ -60,7 +61,7 @@ std::string DateTimeToStr(TDateTime value);
 // The local wall-clock time now.
 TDateTime Now();
 
-// Whole numbers as the original's conversions read them: leading blanks skipped, an
+// Whole numbers as the program reads them from text: leading blanks skipped, an
 // optional sign, decimal digits or a "$"/"0x" hex number, nothing after; range checked.
 bool TryStrToInt(std::string_view text, int& value) noexcept;
 bool TryStrToInt64(std::string_view text, std::int64_t& value) noexcept;

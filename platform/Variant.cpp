@@ -81,7 +81,7 @@ std::int64_t TVariant::AsInt64() const
     }
     case TVarType::Float:
     case TVarType::Date: {
-        // Halves to even, as the original's rounding does.
+        // Halves to even (banker's rounding), as every variant conversion to a whole number.
         const double value = std::nearbyint(AsFloat());
         if (value >= -9.2e18 && value <= 9.2e18)
             return static_cast<std::int64_t>(value);

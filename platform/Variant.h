@@ -1,6 +1,6 @@
 #pragma once
-// The tagged value of the original's class library: what field values, search keys and
-// progress-line parameters travel in. Conversions follow that library: a number reads as
+// The tagged value that field values, search keys and progress-line parameters travel in.
+// Conversions follow the Windows variant rules the exports' tools use: a number reads as
 // text in the current format, a text as a number when it parses, True as -1; a conversion
 // that cannot be made raises EVariantTypeCastError
 // "Could not convert variant of type (%s) into type (%s)".

@@ -44,7 +44,7 @@ QColor ColorToQColor(TColor color)
 
 int PointsToPixels(int points)
 {
-    // The original's MulDiv(points, 96, 72): rounded to the nearest pixel.
+    // points * 96 / 72, rounded to the nearest pixel.
     const long long scaled = static_cast<long long>(std::abs(points)) * 96;
     const long long pixels = (scaled + 36) / 72;
     return static_cast<int>(std::min<long long>(pixels, MaxFontPixels));
@@ -54,7 +54,7 @@ QFont ProgressFont(std::string_view ansiFaceName, int sizePoints, TFontStyles st
 {
     QFont font(AnsiToQString(ansiFaceName));
     // Size 0 means the face's ordinary size; a negative size is a cell height in the
-    // original, taken here as its absolute value.
+    // Windows font convention, taken here as its absolute value.
     int pixels = PointsToPixels(sizePoints == 0 ? SurfaceFontSize : sizePoints);
     font.setPixelSize(std::max(pixels, 1));
     font.setBold((style & fsBold) != 0);
@@ -86,7 +86,7 @@ void DrawRectangle(QPainter& painter, int left, int top, int right, int bottom)
     if (painter.brush().style() != Qt::NoBrush)
         painter.fillRect(area, painter.brush());
     if (painter.pen().style() != Qt::NoPen) {
-        // A one-pixel outline on the outermost pixels of the area, as the original draws it.
+        // A one-pixel outline on the outermost pixels of the area, inside it.
         const QBrush outline = painter.pen().brush();
         painter.fillRect(QRect(left, top, area.width(), 1), outline);
         painter.fillRect(QRect(left, bottom - 1, area.width(), 1), outline);

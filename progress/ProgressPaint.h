@@ -1,6 +1,6 @@
 #pragma once
-// Drawing helpers of the progress window: colour and font mapping and the rectangle of the
-// original drawing calls. Used by the viewer thread and the window backend; tests use them
+// Drawing helpers of the progress window: colour and font mapping and the filled,
+// outlined rectangle. Used by the viewer thread and the window backend; tests use them
 // to build reference images.
 
 #include "progress/ProgressTypes.h"
@@ -20,7 +20,7 @@ namespace parivox {
 // window-text colour.
 QColor ColorToQColor(TColor color);
 
-// Sizes are points at 96 dots per inch, rounded as the original did (8 pt = 11 px), so a
+// Sizes are points at 96 dots per inch, rounded to the nearest pixel (8 pt = 11 px), so a
 // frame looks the same whatever the screen's resolution. The face is asked for by name;
 // fontconfig picks a substitute with Cyrillic glyphs when the face is missing.
 int PointsToPixels(int points);
