@@ -125,7 +125,7 @@ TForm1::TForm1(const QString& folder, QWidget* parent)
     RegisterWindowFonts();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(U("Программа для поиска товаров с одинаковым штрих-кодом"));
-    setFont(TahomaFont(13, false));
+    setFont(WindowFont(13, false));
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
@@ -145,7 +145,7 @@ TForm1::~TForm1() = default;
 void TForm1::CreateControls()
 {
     Label2 = MakeLabel(this, "Label2", { 8, 8, 851, 32 }, U(Label2Text));
-    Label2->setFont(TahomaFont(13, true));
+    Label2->setFont(WindowFont(13, true));
     Label1 = MakeLabel(this, "Label1", { 8, 46, 760, 32 }, U(Label1Text));
     Label1->setWordWrap(true);
     Label3 = MakeLabel(
@@ -173,7 +173,7 @@ void TForm1::CreateControls()
         U("3. Начните сравнение с помощью нажатия этой кнопки:"));
 
     Button1 = Place(new QPushButton(U("Начать сравнение"), this), "Button1", { 353, 269, 200, 32 });
-    Button1->setFont(TahomaFont(16, true));
+    Button1->setFont(WindowFont(16, true));
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
     cbCheckBarCodes = Place(new QCheckBox(U("Проверять правильность штрих-кодов"), this),
@@ -202,7 +202,7 @@ void TForm1::CreateControls()
     for (QPushButton* button : { Button1, Button2, Button3 })
         button->setAutoDefault(false);
 
-    // Only a substitute face wider than Tahoma makes a label grow.
+    // Only a substitute face wider than the designed one makes a label grow.
     for (QLabel* label : { Label2, Label1, Label3, Label7, Label8, Label6, Label4 })
         FitLabelToText(*label, DesignWidth - 8);
 

@@ -13,14 +13,11 @@ namespace parivox {
 namespace {
 
 const QString Tahoma = QStringLiteral("Tahoma");
+const QString LiberationSans = QStringLiteral("Liberation Sans");
 
 } // namespace
 
-QStringList WindowFontFiles()
-{
-    return { QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"),
-        QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf") };
-}
+QStringList WindowFontFiles() { return { QStringLiteral("/usr/share/wine/fonts/tahoma.ttf") }; }
 
 bool RegisterWindowFonts(const QStringList& files)
 {
@@ -33,12 +30,16 @@ bool RegisterWindowFonts(const QStringList& files)
     return QFontDatabase::hasFamily(Tahoma);
 }
 
-QFont TahomaFont(int pixelSize, bool bold)
+QFont WindowFont(int pixelSize, bool bold)
 {
     QFont font;
-    font.setFamilies({ Tahoma, QStringLiteral("Liberation Sans") });
     font.setPixelSize(pixelSize);
     font.setBold(bold);
+    if (bold) {
+        font.setFamilies({ LiberationSans, Tahoma });
+        return font;
+    }
+    font.setFamilies({ Tahoma, LiberationSans });
     // The layout was measured on text hinted to whole pixels and drawn without smoothing.
     // Drawn so, Tahoma's texts take their designed widths; smoothed, they come out about one
     // per cent wider and the first hint wraps a third row.

@@ -166,16 +166,19 @@ TEST_F(WindowFormTest, TwoLineTextsHintAndSettingsAreAsWritten)
     EXPECT_EQ(Form.SaveDialog1->DefaultSuffix, QStringLiteral("txt"));
 }
 
-// The layout's places and sizes fit Tahoma. With its faces installed (fonts-wine), every
-// label keeps its designed size and still shows all its text: each written line on a row of
-// its own, none cut at the right or bottom.
+// The layout's places and sizes fit Tahoma. With the faces installed (fonts-wine and
+// fonts-liberation), every label keeps its designed size and still shows all its text: each
+// written line on a row of its own, none cut at the right or bottom.
 TEST_F(WindowFormTest, EveryLabelShowsItsWholeTextAtItsDesignedSize)
 {
     for (const QString& file : WindowFontFiles())
         if (!QFileInfo::exists(file))
             GTEST_SKIP() << file.toStdString() << " is missing (scripts/install-deps.sh)";
     EXPECT_EQ(QFontInfo(Form.font()).family(), QStringLiteral("Tahoma"));
-    EXPECT_EQ(QFontInfo(Form.Label2->font()).family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(QFontInfo(Form.Label1->font()).family(), QStringLiteral("Tahoma"));
+    EXPECT_FALSE(QFontInfo(Form.Label1->font()).bold());
+    // Bold texts are drawn in Arial's metrics: the bold Tahoma at hand runs too wide.
+    EXPECT_EQ(QFontInfo(Form.Label2->font()).family(), QStringLiteral("Liberation Sans"));
     EXPECT_TRUE(QFontInfo(Form.Label2->font()).bold());
 
     struct Case {
