@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
 #include <QFont>
 #include <QLabel>
 #include <QListWidget>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include "app/Comparison.h"
@@ -24,6 +26,7 @@
 #include "app/SaveDialog.h"
 #include "app/SaveReport.h"
 #include "app/ViewerProgressSink.h"
+#include "app/WindowFonts.h"
 #include "platform/CodePage.h"
 #include "platform/Regional.h"
 
@@ -69,17 +72,6 @@ private:
     int FHeight;
 };
 
-QFont TahomaFont(int pixelSize, bool bold)
-{
-    // Where Tahoma is not installed, Liberation Sans comes closest to its widths at this size;
-    // without either, fontconfig substitutes a face with Cyrillic.
-    QFont font;
-    font.setFamilies({ QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans") });
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 template <class TWidget> TWidget* Place(TWidget* widget, const char* name, QRect geometry)
 {
     widget->setObjectName(QString::fromLatin1(name));
@@ -95,12 +87,24 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QStri
     return label;
 }
 
-// Labels size themselves to their text; the laid-out widths fit Tahoma, so a wider
-// substitute face widens a one-line label instead of cutting its text.
-void FitLabelWidth(QLabel* label)
+// The memo's text character for character: toPlainText() would turn no-break spaces (0xA0 in
+// goods names) into blanks. Paragraph and line separators are the line breaks the user sees.
+QString MemoText(const QPlainTextEdit& memo)
 {
-    if (!label->wordWrap())
-        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    QString text = memo.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+// A listed file's name as the folder gave it: names that are not UTF-8 show decoded the
+// way file dialogs show them, but are opened by their own bytes.
+constexpr int FileNameRole = Qt::UserRole;
+
+std::string ItemFileName(const QListWidgetItem& item)
+{
+    const QVariant bytes = item.data(FileNameRole);
+    return (bytes.isValid() ? bytes.toByteArray() : QFile::encodeName(item.text())).toStdString();
 }
 
 } // namespace
@@ -117,9 +121,11 @@ TForm1::TForm1(const QString& folder, QWidget* parent)
         return std::make_unique<TViewerProgressSink>(Utf8ToAnsi("Сравнение справочников товаров"));
     })
 {
+    // Before any control measures its text: the layout holds only in the designed faces.
+    RegisterWindowFonts();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(U("Программа для поиска товаров с одинаковым штрих-кодом"));
-    setFont(TahomaFont(13, false));
+    setFont(WindowFont(13, false));
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
@@ -139,7 +145,7 @@ TForm1::~TForm1() = default;
 void TForm1::CreateControls()
 {
     Label2 = MakeLabel(this, "Label2", { 8, 8, 851, 32 }, U(Label2Text));
-    Label2->setFont(TahomaFont(13, true));
+    Label2->setFont(WindowFont(13, true));
     Label1 = MakeLabel(this, "Label1", { 8, 46, 760, 32 }, U(Label1Text));
     Label1->setWordWrap(true);
     Label3 = MakeLabel(
@@ -167,7 +173,7 @@ void TForm1::CreateControls()
         U("3. Начните сравнение с помощью нажатия этой кнопки:"));
 
     Button1 = Place(new QPushButton(U("Начать сравнение"), this), "Button1", { 353, 269, 200, 32 });
-    Button1->setFont(TahomaFont(16, true));
+    Button1->setFont(WindowFont(16, true));
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
     cbCheckBarCodes = Place(new QCheckBox(U("Проверять правильность штрих-кодов"), this),
@@ -196,8 +202,9 @@ void TForm1::CreateControls()
     for (QPushButton* button : { Button1, Button2, Button3 })
         button->setAutoDefault(false);
 
+    // Only a substitute face wider than the designed one makes a label grow.
     for (QLabel* label : { Label2, Label1, Label3, Label7, Label8, Label6, Label4 })
-        FitLabelWidth(label);
+        FitLabelToText(*label, DesignWidth - 8);
 
     setTabOrder(DirectoryEdit1, clbFileList);
     setTabOrder(clbFileList, Button1);
@@ -253,7 +260,7 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
-    RunGuarded(ErrorBox, [this] { QGuiApplication::clipboard()->setText(Memo1->toPlainText()); });
+    RunGuarded(ErrorBox, [this] { QGuiApplication::clipboard()->setText(MemoText(*Memo1)); });
 }
 
 void TForm1::Button3Click()
@@ -264,9 +271,12 @@ void TForm1::Button3Click()
 void TForm1::RefreshFileList()
 {
     clbFileList->clear();
-    const std::vector<std::string> names = ListExportFiles(DirectoryEdit1->text().toStdString());
+    const std::vector<std::string> names
+        = ListExportFiles(QFile::encodeName(DirectoryEdit1->text()).toStdString());
     for (const std::string& name : names) {
-        auto* item = new QListWidgetItem(QString::fromStdString(name), clbFileList);
+        const QByteArray bytes = QByteArray::fromStdString(name);
+        auto* item = new QListWidgetItem(QFile::decodeName(bytes), clbFileList);
+        item->setData(FileNameRole, bytes);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
@@ -276,11 +286,11 @@ void TForm1::CompareFiles()
 {
     TComparisonInput input;
     input.CheckBarCodes = cbCheckBarCodes->isChecked();
-    input.Folder = DirectoryEdit1->text().toStdString();
+    input.Folder = QFile::encodeName(DirectoryEdit1->text()).toStdString();
     for (int i = 0; i < clbFileList->count(); ++i) {
         const QListWidgetItem* item = clbFileList->item(i);
         if (item->checkState() == Qt::Checked)
-            input.FileNames.push_back(item->text().toStdString());
+            input.FileNames.push_back(ItemFileName(*item));
     }
 
     const std::unique_ptr<TProgressSink> progress = CreateProgress();
@@ -300,7 +310,7 @@ void TForm1::SaveReport()
 {
     if (!SaveDialog1->Execute())
         return;
-    SaveReportFile(SaveDialog1->FileName, Memo1->toPlainText());
+    SaveReportFile(SaveDialog1->FileName, MemoText(*Memo1));
     InformationBox(U("Файл успешно сохранен!"));
 }
 

@@ -11,6 +11,7 @@ PACKAGES=(
   libx11-dev libxtst-dev            # the progress window and its XTest-driven tests
   xvfb xauth                        # a display for the GUI tests and headless runs
   fonts-dejavu-core fonts-liberation  # Cyrillic faces for the Tahoma/Arial substitutes
+  fonts-wine                        # Tahoma faces (metric-compatible) the window is laid out for
   x11-apps imagemagick              # screenshots of the window in the end-to-end test
 )
 

@@ -388,6 +388,13 @@ TEST(WindowEndToEnd, CompletedRunFillsMemoAndEscCancelsTheNextOne)
     const QImage picture = x.Grab(*main);
     ASSERT_FALSE(picture.isNull());
     EXPECT_TRUE(picture.save(QString::fromUtf8(PARIVOX_SCREENSHOT)));
+    // Label1 (8, 46; 760 x 32) shows its second line: its lower row holds text far to the
+    // right, where a label cut after a wrapped first line holds only a word or two.
+    int dark = 0;
+    for (int py = 62; py < 78; ++py)
+        for (int px = 300; px < 500; ++px)
+            dark += qGray(picture.pixel(px, py)) < 128 ? 1 : 0;
+    EXPECT_GT(dark, 100) << "Label1's second line is not shown";
 
     // A cancelled run: Esc in the progress window.
     x.Click(startX, startY);

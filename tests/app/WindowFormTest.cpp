@@ -16,6 +16,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -27,6 +29,7 @@
 #include "app/DirectoryEdit.h"
 #include "app/SaveDialog.h"
 #include "app/Unit1.h"
+#include "app/WindowFonts.h"
 #include "tests/support/TempDir.h"
 
 namespace parivox {
@@ -111,7 +114,8 @@ TEST_F(WindowFormTest, EveryControlHasItsNamePlaceAndText)
             EXPECT_EQ(widget->pos(), c.Geometry.topLeft());
             EXPECT_EQ(widget->height(), c.Geometry.height());
             EXPECT_GE(widget->width(), c.Geometry.width());
-            EXPECT_GE(widget->width(), label->sizeHint().width());
+            for (const QString& line : label->text().split(QLatin1Char('\n')))
+                EXPECT_LT(label->fontMetrics().tightBoundingRect(line).right(), widget->width());
         } else {
             EXPECT_EQ(widget->geometry(), c.Geometry);
         }
@@ -160,6 +164,99 @@ TEST_F(WindowFormTest, TwoLineTextsHintAndSettingsAreAsWritten)
     EXPECT_EQ(Form.SaveDialog1->Filters,
         QStringList({ U("Текстовый файл (*.txt)"), U("Все файлы (*.*)") }));
     EXPECT_EQ(Form.SaveDialog1->DefaultSuffix, QStringLiteral("txt"));
+}
+
+// The layout's places and sizes fit Tahoma. With the faces installed (fonts-wine and
+// fonts-liberation), every label keeps its designed size and still shows all its text: each
+// written line on a row of its own, none cut at the right or bottom.
+TEST_F(WindowFormTest, EveryLabelShowsItsWholeTextAtItsDesignedSize)
+{
+    for (const QString& file : WindowFontFiles())
+        if (!QFileInfo::exists(file))
+            GTEST_SKIP() << file.toStdString() << " is missing (scripts/install-deps.sh)";
+    EXPECT_EQ(QFontInfo(Form.font()).family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(QFontInfo(Form.Label1->font()).family(), QStringLiteral("Tahoma"));
+    EXPECT_FALSE(QFontInfo(Form.Label1->font()).bold());
+    // Bold texts are drawn in Arial's metrics: the bold Tahoma at hand runs too wide.
+    EXPECT_EQ(QFontInfo(Form.Label2->font()).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_TRUE(QFontInfo(Form.Label2->font()).bold());
+
+    struct Case {
+        QLabel* Label;
+        QRect Geometry;
+    };
+    const Case cases[] = {
+        { Form.Label2, { 8, 8, 851, 32 } },
+        { Form.Label1, { 8, 46, 760, 32 } },
+        { Form.Label3, { 8, 88, 277, 16 } },
+        { Form.Label7, { 16, 111, 130, 16 } },
+        { Form.Label8, { 221, 110, 459, 16 } },
+        { Form.Label6, { 12, 267, 335, 16 } },
+        { Form.Label4, { 12, 307, 828, 16 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label->objectName().toStdString());
+        EXPECT_EQ(c.Label->geometry(), c.Geometry);
+        const QFontMetrics metrics(c.Label->font());
+        const QStringList lines = c.Label->text().split(QLatin1Char('\n'));
+        EXPECT_LE(static_cast<int>(lines.size()) * metrics.height(), c.Geometry.height());
+        for (const QString& line : lines) {
+            SCOPED_TRACE(line.toStdString());
+            if (c.Label->wordWrap()) { // a row of its own
+                EXPECT_LE(metrics.horizontalAdvance(line), c.Geometry.width());
+            } else { // no glyph cut at the right edge
+                EXPECT_LT(metrics.tightBoundingRect(line).right(), c.Geometry.width());
+            }
+        }
+        if (c.Label->wordWrap()) {
+            EXPECT_LE(c.Label->heightForWidth(c.Geometry.width()), c.Geometry.height());
+        }
+    }
+}
+
+// Without Tahoma a wider face stands in; a label then grows rather than cut its text.
+TEST_F(WindowFormTest, InAWiderFaceLabelsGrowToShowTheirWholeText)
+{
+    struct Case {
+        const char* Name;
+        QString Text;
+        bool WordWrap;
+        QRect Geometry;
+        bool Grows;
+    };
+    const Case cases[] = {
+        { "two lines, wrapped (Label1)", Form.Label1->text(), true, { 8, 46, 760, 32 }, true },
+        { "one line (Label4)", Form.Label4->text(), false, { 12, 307, 828, 16 }, true },
+        { "two lines, not wrapped (Label2)", Form.Label2->text(), false, { 8, 8, 851, 32 },
+            true },
+        { "a short text keeps its size", QStringLiteral("x"), true, { 8, 46, 760, 32 }, false },
+    };
+    QFont wide;
+    wide.setFamily(QStringLiteral("DejaVu Sans")); // wider than Tahoma by a sixth
+    wide.setPixelSize(13);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QWidget parent;
+        parent.resize(868, 606);
+        auto* label = new QLabel(c.Text, &parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(c.WordWrap);
+        label->setFont(wide);
+        label->setGeometry(c.Geometry);
+        FitLabelToText(*label, 860);
+
+        EXPECT_EQ(label->pos(), c.Geometry.topLeft());
+        EXPECT_EQ(label->geometry() != c.Geometry, c.Grows);
+        EXPECT_GE(label->width(), c.Geometry.width());
+        EXPECT_GE(label->height(), c.Geometry.height());
+        if (c.WordWrap) {
+            EXPECT_LE(label->geometry().right(), 860);
+            EXPECT_LE(label->heightForWidth(label->width()), label->height());
+        } else {
+            for (const QString& line : c.Text.split(QLatin1Char('\n')))
+                EXPECT_LT(label->fontMetrics().tightBoundingRect(line).right(), label->width());
+        }
+    }
 }
 
 TEST_F(WindowFormTest, TabOrderFollowsTheLayout)

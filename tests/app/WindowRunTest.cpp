@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -12,6 +14,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "app/DirectoryEdit.h"
+#include "app/SaveDialog.h"
 #include "app/Unit1.h"
 #include "app/ViewerProgressSink.h"
 #include "platform/CodePage.h"
@@ -192,6 +198,89 @@ TEST_F(WindowRunTest, AFolderThatDoesNotExistGivesAnEmptyListSilently)
     form->SpeedButton1->click();
     EXPECT_EQ(form->clbFileList->count(), 0);
     EXPECT_TRUE(Errors.isEmpty());
+}
+
+// Names the folder gives in another code page (cp1251 "Пр.dbf") are no UTF-8: the list
+// shows them as file dialogs do, and the comparison opens the file by its own bytes.
+TEST_F(WindowRunTest, AFileNameThatIsNoUtf8IsListedAndCompared)
+{
+    const std::string cp1251Name = "\xCF\xF0.dbf";
+    WriteExport(Dir.File(cp1251Name), { { "4600000000008", "Минеральная вода" } });
+    const auto form = OpenForm();
+    const QString shown = QFile::decodeName(QByteArray::fromStdString(cp1251Name));
+    EXPECT_EQ(Items(*form->clbFileList),
+        QStringList({ shown, QStringLiteral("shop1.dbf"), QStringLiteral("shop2.dbf") }));
+    EXPECT_TRUE(AllTicked(*form->clbFileList));
+
+    TProgressRecord record;
+    form->CreateProgress = [&] { return std::make_unique<TRecordingSink>(record); };
+    form->cbCheckBarCodes->setChecked(false);
+    form->Button1->click();
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join(QLatin1Char('\n')).toStdString();
+    // Its row makes the second remark: the name differs from "Вода".
+    EXPECT_TRUE(form->Memo1->toPlainText().endsWith(U("Всего замечаний: 2\n")))
+        << form->Memo1->toPlainText().toStdString();
+    const std::string step
+        = "Построение списка штрих-кодов для файла: " + AnsiToUtf8(Utf8ToAnsi(cp1251Name));
+    EXPECT_NE(std::find(record.Steps.begin(), record.Steps.end(), step), record.Steps.end());
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+// A goods name with a no-break space (0xFF in code page 866, 0xA0 in 1251) is saved and
+// copied as the comparison wrote it, not with a blank in its place.
+TEST_F(WindowRunTest, ANoBreakSpaceInANameSurvivesSaveAndCopy)
+{
+    test::TDbfWriter writer;
+    writer.Field("KOD", 'C', 13).Field("CATEGORY", 'C', 20).Field("NAME", 'C', 30);
+    writer.Field("ISDEL", 'N', 1).Field("ISMAIN", 'N', 1).Field("KEYNUMBER", 'N', 10);
+    writer.Record({ "2001234567893", Oem("Сладости"),
+        Oem("Шоколад") + "\xFF" + Oem("молочный"), "0", "1", "1" });
+    writer.WriteFile(Dir.File("shop1.dbf"));
+
+    const auto form = OpenForm();
+    TProgressRecord record;
+    form->CreateProgress = [&] { return std::make_unique<TRecordingSink>(record); };
+    form->Button1->click();
+    ASSERT_TRUE(Errors.isEmpty()) << Errors.join(QLatin1Char('\n')).toStdString();
+
+    const std::string path = Dir.File("report.txt");
+    form->SaveDialog1->ExecuteHook = [&](TSaveDialog& dialog) {
+        dialog.FileName = QString::fromStdString(path);
+        return true;
+    };
+    form->Button3->click();
+    form->Button2->click();
+    ASSERT_TRUE(Errors.isEmpty()) << Errors.join(QLatin1Char('\n')).toStdString();
+
+    // The report the command line writes for the same files, with the times of the run.
+    TComparisonInput input;
+    input.Folder = Dir.Path();
+    input.FileNames = { "shop1.dbf", "shop2.dbf" };
+    TProgressSink quiet;
+    const TComparisonReport report = RunComparison(input, [] { return Now(); }, quiet);
+    std::vector<std::string> saved;
+    std::string bytes = ReadBytes(path);
+    for (std::size_t end; (end = bytes.find("\r\n")) != std::string::npos;
+         bytes.erase(0, end + 2))
+        saved.push_back(bytes.substr(0, end));
+    EXPECT_EQ(bytes, std::string()); // every line ends in CR LF
+    ASSERT_EQ(saved.size(), report.Lines.size());
+    for (std::size_t i = 1; i + 1 < saved.size(); ++i) // the first and last lines hold times
+        EXPECT_EQ(saved[i], report.Lines[i]) << "line " << i;
+    const std::string nameLine = "    \"" + Utf8ToAnsi("Шоколад") + "\xA0" + Utf8ToAnsi("молочный")
+        + "\".     " + Utf8ToAnsi("ФАЙЛ: \"shop1.dbf\"");
+    EXPECT_EQ(saved.at(3).substr(0, nameLine.size()), nameLine);
+
+    const QString clipboard = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(clipboard.contains(U("Шоколад\u00A0молочный"))) << clipboard.toStdString();
+    EXPECT_EQ(Utf8ToAnsi(QString(clipboard).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))
+                             .toStdString()),
+        ReadBytes(path));
 }
 
 // The default progress display: a real viewer (windowless without a display).
