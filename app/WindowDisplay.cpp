@@ -29,8 +29,7 @@ bool PlatformCanStart(std::string_view name, const TDisplayEnvironment& environm
 } // namespace
 
 const char* const NoDisplayMessage
-    = "parivox: no display to open the window on (DISPLAY is not set); "
-      "to compare without one: parivox compare FOLDER";
+    = "parivox: no display to open the window on; to compare without one: parivox compare FOLDER";
 
 TDisplayEnvironment CurrentDisplayEnvironment(int argc, char** argv)
 {
