@@ -3,17 +3,19 @@
 #include "app/FileList.h"
 #include "dbf/MemDBFTable.h"
 #include "platform/CodePage.h"
+#include "platform/Directory.h"
 #include "platform/Exception.h"
+#include "platform/FileWrite.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <exception>
-#include <fcntl.h>
+#include <memory>
 #include <ostream>
-#include <unistd.h>
 
 namespace parivox {
 
@@ -77,41 +79,20 @@ private:
     std::chrono::steady_clock::time_point FLastDraw;
 };
 
-// Writes a file completely under a temporary name in the same folder, then renames it over
-// the target: a failed run leaves the target as it was.
-void WriteFileAtomically(const std::string& path, const std::string& bytes)
+// The command line refuses a folder it cannot read, where the window shows an empty list:
+// a missing folder must not pass for one without remarks. The folder is taken as the
+// comparison takes it (an empty text is the root folder).
+void RequireFolder(const std::string& folder)
 {
-    std::string tempPath;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        tempPath = path + FormatStr(".tmp%ld.%d", static_cast<long>(getpid()), attempt);
-        fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt > 100))
-            throw EFileError(FormatStr("Cannot create file \"%s\". %s", path.c_str(),
-                                       SystemReason(errno).c_str()));
-    }
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    int error = 0;
-    while (left > 0 && error == 0) {
-        const ssize_t written = write(fd, data, left);
-        if (written < 0) {
-            if (errno != EINTR)
-                error = errno;
-        } else {
-            data += written;
-            left -= static_cast<std::size_t>(written);
-        }
-    }
-    if (close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && std::rename(tempPath.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        std::remove(tempPath.c_str());
-        throw EFileError(FormatStr("Cannot write file \"%s\". %s", path.c_str(),
-                                   SystemReason(error).c_str()));
-    }
+    const std::string path = IncludeTrailingPathDelimiter(folder);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
+    if (dir)
+        return;
+    const int error = errno;
+    if (error == ENOENT)
+        throw EFileError(FormatStr("Folder \"%s\" not found", Utf8ToAnsi(folder).c_str()));
+    throw EFileError(FormatStr("Cannot open folder \"%s\". %s", Utf8ToAnsi(folder).c_str(),
+                               Utf8ToAnsi(SystemReason(error)).c_str()));
 }
 
 struct TCompareOptions {
@@ -181,6 +162,7 @@ TCompareOptions ParseCompare(const std::vector<std::string>& args)
 int RunCompare(const std::vector<std::string>& args, TCommandLineIO& io)
 {
     const TCompareOptions options = ParseCompare(args);
+    RequireFolder(options.Positional[0]);
     TComparisonInput input;
     input.Folder = options.Positional[0];
     input.FileNames.assign(options.Positional.begin() + 1, options.Positional.end());
@@ -202,7 +184,7 @@ int RunCompare(const std::vector<std::string>& args, TCommandLineIO& io)
     if (options.Output.empty())
         io.Out.write(text.data(), static_cast<std::streamsize>(text.size())).flush();
     else
-        WriteFileAtomically(options.Output, text);
+        WriteWholeFile(options.Output, text);
     return report.RemarkCount == 0 ? 0 : 1;
 }
 
@@ -226,6 +208,7 @@ int RunList(const std::vector<std::string>& args, TCommandLineIO& io)
     }
     if (positional.size() != 1)
         throw EUsage("list needs exactly one FOLDER");
+    RequireFolder(positional[0]);
 
     for (const TExportFileVerdict& verdict : CheckExportFiles(positional[0])) {
         if (!verbose) {
@@ -349,38 +332,43 @@ int RunInfo(const std::vector<std::string>& args, TCommandLineIO& io)
 
 } // namespace
 
-std::string CommandLineUsage()
-{
-    return "Usage:\n"
-           "  parivox                 start the window\n"
-           "  parivox FOLDER          start the window on FOLDER\n"
-           "  parivox list [--verbose] FOLDER\n"
-           "      Print the export files of FOLDER the comparison can use, one per line, in the\n"
-           "      window's order: *.dbf entries that open and carry the fields ISDEL, CATEGORY,\n"
-           "      KOD, NAME, ISMAIN and KEYNUMBER. --verbose prints every *.dbf entry with its\n"
-           "      verdict (listed, or why it is left out).\n"
-           "  parivox compare [--no-check] [--encoding utf-8|cp1251] [--output FILE] [--quiet]\n"
-           "                  FOLDER [NAME ...]\n"
-           "      Compare the named files of FOLDER in the given order (all usable files when\n"
-           "      none is named) and write the report, lines ending in CR LF.\n"
-           "      --no-check       report only barcodes with differing names, not the EAN check\n"
-           "      --encoding ENC   utf-8 (default) or cp1251 (the window's bytes)\n"
-           "      --output FILE    write the report to FILE (replaced only when complete)\n"
-           "      --quiet          no progress line on standard error\n"
-           "      Exit status: 0 no remark, 1 remarks, 2 failure (message on standard error).\n"
-           "  parivox info [--json] FILE ...\n"
-           "      What the table reads of each file: version, last update, header record count,\n"
-           "      rows loaded, deleted rows, code page, memo flag and the fields (name, type\n"
-           "      letter, width, decimals). --json prints one JSON object per file, or the file\n"
-           "      and its error. Exit status 2 when any file cannot be opened.\n"
-           "  parivox --help          this text\n";
-}
+const char* const CommandLineUsage
+    = "Usage:\n"
+      "  parivox                 start the window\n"
+      "  parivox [--] FOLDER     start the window on FOLDER (-- when its name begins with -)\n"
+      "  parivox list [--verbose] FOLDER\n"
+      "      Print the export files of FOLDER the comparison can use, one per line, in the\n"
+      "      window's order: *.dbf entries that open and carry the fields ISDEL, CATEGORY,\n"
+      "      KOD, NAME, ISMAIN and KEYNUMBER. --verbose prints every *.dbf entry with its\n"
+      "      verdict (listed, or why it is left out).\n"
+      "  parivox compare [--no-check] [--encoding utf-8|cp1251] [--output FILE] [--quiet]\n"
+      "                  FOLDER [NAME ...]\n"
+      "      Compare the named files of FOLDER in the given order (all usable files when\n"
+      "      none is named) and write the report, lines ending in CR LF.\n"
+      "      --no-check       report only barcodes with differing names, not the EAN check\n"
+      "      --encoding ENC   utf-8 (default) or cp1251 (the window's bytes)\n"
+      "      --output FILE    write the report to FILE (replaced only when complete)\n"
+      "      --quiet          no progress line on standard error\n"
+      "      Exit status: 0 no remark, 1 remarks, 2 failure (message on standard error).\n"
+      "  parivox info [--json] FILE ...\n"
+      "      What the table reads of each file: version, last update, header record count,\n"
+      "      rows loaded, deleted rows, code page, memo flag and the fields (name, type\n"
+      "      letter, width, decimals). --json prints one JSON object per file, or the file\n"
+      "      and its error. Exit status 2 when any file cannot be opened.\n"
+      "  parivox --help          this text (also: parivox help, parivox COMMAND --help)\n"
+      "  parivox --version       the program's version\n"
+      "A missing or unreadable FOLDER is a failure (status 2) for list and compare.\n";
+
+const char* const ProgramVersion = PARIVOX_VERSION;
 
 bool IsCommandLineCommand(std::string_view firstArgument)
 {
-    return firstArgument == "list" || firstArgument == "compare" || firstArgument == "info"
-        || firstArgument == "--help"
-        || firstArgument == "-h" || firstArgument == "help";
+    // Any option selects the command line, so that a mistyped one is reported as such
+    // instead of being opened as the window's folder; "--" and "-" are the window's.
+    const bool option = firstArgument.size() > 1 && firstArgument[0] == '-'
+        && firstArgument != "--";
+    return option || firstArgument == "list" || firstArgument == "compare"
+        || firstArgument == "info" || firstArgument == "help";
 }
 
 int RunCommandLine(const std::vector<std::string>& args, TCommandLineIO& io)
@@ -397,14 +385,21 @@ int RunCommandLine(const std::vector<std::string>& args, TCommandLineIO& io)
             return RunInfo(args, io);
         if (command == "--help" || command == "-h" || command == "help")
             throw THelpRequest{};
+        if (command == "--version") {
+            if (args.size() > 1)
+                throw EUsage("--version takes no arguments");
+            io.Out << "parivox " << ProgramVersion << '\n' << std::flush;
+            return 0;
+        }
+        if (!command.empty() && command[0] == '-')
+            throw EUsage(FormatStr("unknown option '%s'", command.c_str()));
         throw EUsage(FormatStr("unknown command '%s'", command.c_str()));
     } catch (const THelpRequest&) {
-        // Asked for, so on standard output; the status is that of a usage error all the same,
-        // so that a script never takes the help text for a result.
-        io.Out << CommandLineUsage() << std::flush;
-        return 2;
+        // Asked for: on standard output, and a success.
+        io.Out << CommandLineUsage << std::flush;
+        return 0;
     } catch (const EUsage& e) {
-        io.Err << "parivox: " << e.Message() << '\n' << CommandLineUsage() << std::flush;
+        io.Err << "parivox: " << e.Message() << '\n' << CommandLineUsage << std::flush;
         return 2;
     } catch (const std::exception& e) {
         // The message the window's error box would show; engine messages are ANSI.

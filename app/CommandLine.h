@@ -4,6 +4,7 @@
 //   parivox compare [--no-check] [--encoding utf-8|cp1251] [--output FILE] [--quiet]
 //                   FOLDER [NAME ...]
 //   parivox info [--json] FILE ...
+//   parivox --help | help | --version
 // No widgets are touched.
 
 #include "app/Comparison.h"
@@ -22,14 +23,19 @@ struct TCommandLineIO {
     TClock Clock;                // empty: the wall clock
 };
 
-// Whether `firstArgument` selects the command line rather than the window.
+// Whether `firstArgument` selects the command line rather than the window: a command, or
+// any option (help, version, or one to be refused). "--" and "-" are left to the window.
 bool IsCommandLineCommand(std::string_view firstArgument);
 
 // Runs the command in `args` (without the program name). Exit status: 0 done (compare: no
-// remark), 1 compare found remarks, 2 failure or usage error (message on Err).
+// remark; the help or version asked for, on Out), 1 compare found remarks, 2 failure or
+// usage error (message on Err, after a usage error followed by the usage).
 int RunCommandLine(const std::vector<std::string>& args, TCommandLineIO& io);
 
 // The usage text printed by --help and after a usage error.
-std::string CommandLineUsage();
+extern const char* const CommandLineUsage;
+
+// The program's version, as --version prints it after the program's name.
+extern const char* const ProgramVersion;
 
 } // namespace parivox

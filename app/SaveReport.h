@@ -12,9 +12,9 @@ namespace parivox {
 // code page 1251 byte ('?' where the page has none).
 std::string ReportFileBytes(const QString& text);
 
-// Writes `text` to `fileName`. The bytes go to a temporary file in the same folder that
-// replaces the file only once complete, so a failed save leaves an existing file intact.
-// Raises EFileError naming the file and the reason.
+// Writes `text` to `fileName` as ReportFileBytes with WriteWholeFile: a failed save leaves an
+// existing file intact. Raises EFileError "Cannot create file \"%s\". %s" or
+// "Cannot write file \"%s\". %s" naming the file and the reason.
 void SaveReportFile(const QString& fileName, const QString& text);
 
 } // namespace parivox

@@ -1,14 +1,17 @@
-// Program entry: the command line when the first argument names a command, else the window.
+// Program entry: the command line when the first argument names a command or is an option,
+// else the window.
 
 #include "app/CommandLine.h"
 
 #ifdef PARIVOX_WITH_WINDOW
 #include "app/Unit1.h"
+#include "app/WindowDisplay.h"
 #endif
 
 #include <iostream>
 #include <malloc.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -27,7 +30,15 @@ int main(int argc, char** argv)
         return parivox::RunCommandLine(args, io);
     }
 #ifdef PARIVOX_WITH_WINDOW
-    return parivox::RunWindow(argc, argv);
+    if (!parivox::WindowHasDisplay(parivox::CurrentDisplayEnvironment(argc, argv))) {
+        std::cerr << parivox::NoDisplayMessage << '\n';
+        return 2;
+    }
+    // "--" ends the options: the window's folder follows, whatever its first character.
+    std::vector<char*> windowArgv(argv, argv + argc + 1);
+    if (argc > 1 && std::string_view(argv[1]) == "--")
+        windowArgv.erase(windowArgv.begin() + 1);
+    return parivox::RunWindow(static_cast<int>(windowArgv.size()) - 1, windowArgv.data());
 #else
     std::cerr << "parivox: built without the window; see parivox --help\n";
     return 2;

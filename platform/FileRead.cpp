@@ -1,10 +1,6 @@
 #include "FileRead.h"
 
-#include "CodePage.h"
-#include "Exception.h"
-
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,18 +27,6 @@ private:
 };
 
 } // namespace
-
-void RaiseFileError(const char* what, const std::string& path, const char* reason)
-{
-    throw EFileError(FormatStr("Cannot %s file \"%s\". %s", what, Utf8ToAnsi(path).c_str(),
-                               Utf8ToAnsi(reason).c_str()));
-}
-
-void RaiseFileError(const char* what, const std::string& path, int error)
-{
-    // strerror follows the C locale, which Qt sets from the environment: UTF-8 at worst.
-    RaiseFileError(what, path, std::strerror(error));
-}
 
 TFileBytes ReadWholeFile(const std::string& path)
 {

@@ -1,6 +1,8 @@
 #pragma once
 // Reading a whole file into memory in one piece.
 
+#include "FileError.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -45,11 +47,5 @@ private:
 // closes it. Raises EFileError "Cannot open file \"%s\". %s" naming the file and the
 // system's reason, or "Cannot read file \"%s\". %s".
 TFileBytes ReadWholeFile(const std::string& path);
-
-// Raises EFileError "Cannot <what> file \"<path>\". <reason>" for the system error `error`;
-// the path (UTF-8 here) and the reason are put into the message as ANSI text like every
-// other message.
-[[noreturn]] void RaiseFileError(const char* what, const std::string& path, int error);
-[[noreturn]] void RaiseFileError(const char* what, const std::string& path, const char* reason);
 
 } // namespace parivox

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/WindowDisplay.h"
 
 #include "ExportFixtures.h"
 #include "support/TempDir.h"
@@ -6,9 +7,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace parivox {
 namespace {
@@ -111,8 +118,14 @@ TEST_F(CommandLineTest, FailureMessagesAreUtf8)
     EXPECT_EQ("Field 'NAME' not found\n", Err.str());
     EXPECT_THAT(Out.str(), IsEmpty());
 
-    EXPECT_EQ(2, Run({"compare", "--output", Dir.File("no/such/folder.txt"), Dir.Path(), "a.dbf"}));
-    EXPECT_THAT(Err.str(), StartsWith("Cannot create file"));
+    // The path and the system's reason come out as given, converted once.
+    const std::string missing = Dir.File("нет/отчёт.txt");
+    EXPECT_EQ(2, Run({"compare", "--output", missing, Dir.Path(), "a.dbf"}));
+    EXPECT_EQ("Cannot create file \"" + missing + "\". No such file or directory\n", Err.str());
+
+    std::filesystem::create_directory(Dir.File("отчёт"));
+    EXPECT_EQ(2, Run({"compare", "--output", Dir.File("отчёт"), Dir.Path(), "a.dbf"}));
+    EXPECT_EQ("Cannot create file \"" + Dir.File("отчёт") + "\". Is a directory\n", Err.str());
 }
 
 TEST_F(CommandLineTest, UsageErrorsAndHelp)
@@ -137,12 +150,83 @@ TEST_F(CommandLineTest, UsageErrorsAndHelp)
         EXPECT_THAT(Err.str(), StartsWith("parivox: " + c.Message));
         EXPECT_THAT(Err.str(), HasSubstr("Usage:"));
     }
-    for (const char* help : {"--help", "-h"}) {
-        EXPECT_EQ(2, Run({help}));
+}
+
+TEST_F(CommandLineTest, HelpAndVersionAskedForGoToStandardOutputWithSuccess)
+{
+    const std::vector<std::string> asked[] = {
+        {"--help"}, {"-h"}, {"help"}, {"compare", "--help"}, {"list", "-h"}, {"info", "--help"},
+    };
+    for (const std::vector<std::string>& args : asked) {
+        SCOPED_TRACE(args.back());
+        EXPECT_EQ(0, Run(args));
+        EXPECT_THAT(Out.str(), StartsWith("Usage:"));
         EXPECT_THAT(Out.str(), HasSubstr("parivox compare [--no-check]"));
+        EXPECT_THAT(Out.str(), HasSubstr("parivox --version"));
+        EXPECT_THAT(Err.str(), IsEmpty());
     }
-    EXPECT_EQ(2, Run({"compare", "--help"}));
-    EXPECT_THAT(Out.str(), HasSubstr("Usage:"));
+    EXPECT_EQ(0, Run({"--version"}));
+    EXPECT_THAT(Out.str(), ::testing::MatchesRegex("parivox [0-9]+\\.[0-9]+(\\.[0-9]+)*\n"));
+    EXPECT_THAT(Err.str(), IsEmpty());
+}
+
+// The window takes at most a folder; an option in its place is a usage error, never a folder.
+TEST_F(CommandLineTest, AnOptionInPlaceOfTheWindowsFolderIsAUsageError)
+{
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {{"--verbose"}, "unknown option '--verbose'"},
+        {{"-v", "/some/folder"}, "unknown option '-v'"},
+        {{"--version", "x"}, "--version takes no arguments"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Message);
+        EXPECT_TRUE(IsCommandLineCommand(c.Args[0]));
+        EXPECT_EQ(2, Run(c.Args));
+        EXPECT_THAT(Err.str(), StartsWith("parivox: " + c.Message + "\n"));
+        EXPECT_THAT(Err.str(), HasSubstr("Usage:"));
+        EXPECT_THAT(Out.str(), IsEmpty());
+    }
+}
+
+// The command line refuses a folder it cannot read, where the window would show an empty list:
+// a missing folder must not pass for one without remarks.
+TEST_F(CommandLineTest, CompareAndListRefuseAFolderThatIsNotThere)
+{
+    std::filesystem::create_directory(Dir.File("папка"));
+    struct Case {
+        std::string Folder;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {"/nonexistent", "Folder \"/nonexistent\" not found"},
+        {Dir.File("нет"), "Folder \"" + Dir.File("нет") + "\" not found"},
+        {Dir.File("папка/нет"), "Folder \"" + Dir.File("папка/нет") + "\" not found"},
+        {Dir.File("a.dbf"), "Cannot open folder \"" + Dir.File("a.dbf") + "\". Not a directory"},
+        {Dir.File("a.dbf/x"),
+         "Cannot open folder \"" + Dir.File("a.dbf/x") + "\". Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Folder);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"compare", c.Folder},
+              std::vector<std::string>{"compare", "--quiet", c.Folder, "a.dbf"},
+              std::vector<std::string>{"list", c.Folder},
+              std::vector<std::string>{"list", "--verbose", c.Folder}}) {
+            SCOPED_TRACE(args[1]);
+            EXPECT_EQ(2, Run(args));
+            EXPECT_EQ(c.Message + "\n", Err.str());
+            EXPECT_THAT(Out.str(), IsEmpty());
+        }
+    }
+    // An empty folder is there: nothing to list, nothing to remark.
+    EXPECT_EQ(0, Run({"list", Dir.File("папка")}));
+    EXPECT_THAT(Out.str(), IsEmpty());
+    EXPECT_EQ(0, Run({"compare", Dir.File("папка")}));
+    EXPECT_THAT(Out.str(), HasSubstr("Всего замечаний: 0\r\n"));
 }
 
 TEST_F(CommandLineTest, ListAndVerboseList)
@@ -160,8 +244,6 @@ TEST_F(CommandLineTest, ListAndVerboseList)
     EXPECT_THAT(text, HasSubstr("nokey.dbf: left out, no field KEYNUMBER\n"));
     EXPECT_THAT(text, HasSubstr("broken.dbf: left out, "));
 
-    EXPECT_EQ(0, Run({"list", Dir.File("none")}));
-    EXPECT_THAT(Out.str(), IsEmpty());
 }
 
 TEST_F(CommandLineTest, ProgressLineOnlyOnATerminalAndNotWhenQuiet)
@@ -216,9 +298,142 @@ TEST(CommandLineCommands, OnlyCommandsLeaveTheWindow)
     EXPECT_TRUE(IsCommandLineCommand("compare"));
     EXPECT_TRUE(IsCommandLineCommand("info"));
     EXPECT_TRUE(IsCommandLineCommand("--help"));
+    EXPECT_TRUE(IsCommandLineCommand("help"));
+    EXPECT_TRUE(IsCommandLineCommand("--version"));
+    EXPECT_TRUE(IsCommandLineCommand("--verbose"));
+    EXPECT_FALSE(IsCommandLineCommand("--")); // what follows is the window's folder
+    EXPECT_FALSE(IsCommandLineCommand("-"));
     EXPECT_FALSE(IsCommandLineCommand("/home/user/exports"));
     EXPECT_FALSE(IsCommandLineCommand(""));
 }
+
+TEST(WindowDisplay, TheWindowStartsOnlyWhereQtFindsADisplay)
+{
+    struct Case {
+        const char* Display;
+        const char* Wayland;
+        const char* Platform;
+        bool Starts;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, false},
+        {"", "", "", false},
+        {":0", nullptr, nullptr, true},
+        {nullptr, "wayland-0", nullptr, true},
+        {nullptr, nullptr, "offscreen", true},
+        {nullptr, nullptr, "vnc:size=800x600", true},
+        {nullptr, nullptr, "xcb", false},
+        {":0", nullptr, "xcb", true},
+        {":0", nullptr, "wayland", false},
+        {nullptr, "wayland-0", "wayland-egl", true},
+        {nullptr, nullptr, "wayland;xcb", false},
+        {":0", nullptr, "wayland;xcb", true},
+        {nullptr, nullptr, "xcb;offscreen", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Display ? c.Display : "-") + " " + (c.Wayland ? c.Wayland : "-")
+                     + " " + (c.Platform ? c.Platform : "-"));
+        EXPECT_EQ(c.Starts, WindowHasDisplay({c.Display, c.Wayland, c.Platform}));
+    }
+
+    // Qt's -platform argument wins over the environment.
+    char program[] = "parivox", folder[] = "/f", option[] = "-platform", name[] = "offscreen";
+    char* argv[] = {program, folder, option, name, nullptr};
+    EXPECT_STREQ("offscreen", CurrentDisplayEnvironment(4, argv).Platform);
+}
+
+#ifdef PARIVOX_EXE
+// The executable itself: what main chooses and what reaches the streams and the exit status.
+struct TProgramRun {
+    int Status = -1; // exit status, or 128 + the signal that ended it
+    std::string Out;
+    std::string Err;
+};
+
+// Runs the program with `args`; `unset` names variables taken out of its environment.
+TProgramRun RunProgram(const std::vector<std::string>& args,
+                       const std::vector<std::string>& unset = {})
+{
+    test::TTempDir dir;
+    const std::string outPath = dir.File("out"), errPath = dir.File("err");
+    std::vector<std::string> argStore{PARIVOX_EXE};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argStore)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) {
+        bool keep = true;
+        for (const std::string& name : unset)
+            keep = keep && !(std::strncmp(*e, name.c_str(), name.size()) == 0
+                             && (*e)[name.size()] == '=');
+        if (keep)
+            envp.push_back(*e);
+    }
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0600);
+    TProgramRun run;
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return run;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.Out = ReadFile(outPath);
+    run.Err = ReadFile(errPath);
+    return run;
+}
+
+TEST(Program, HelpVersionAndUsageErrorsFollowUnixConventions)
+{
+    TProgramRun run = RunProgram({"--help"});
+    EXPECT_EQ(0, run.Status);
+    EXPECT_THAT(run.Out, StartsWith("Usage:\n"));
+    EXPECT_THAT(run.Err, IsEmpty());
+
+    run = RunProgram({"--version"});
+    EXPECT_EQ(0, run.Status);
+    EXPECT_EQ(std::string("parivox ") + ProgramVersion + "\n", run.Out);
+
+    // Not taken for the window's folder, so no display is needed to refuse it.
+    run = RunProgram({"--verbose"}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    EXPECT_EQ(2, run.Status);
+    EXPECT_THAT(run.Err, StartsWith("parivox: unknown option '--verbose'\nUsage:\n"));
+    EXPECT_THAT(run.Out, IsEmpty());
+
+    run = RunProgram({"compare", "/nonexistent"});
+    EXPECT_EQ(2, run.Status);
+    EXPECT_EQ("Folder \"/nonexistent\" not found\n", run.Err);
+    EXPECT_THAT(run.Out, IsEmpty());
+}
+
+TEST(Program, TheWindowWithoutADisplaySaysSoInOneLine)
+{
+#ifndef PARIVOX_EXE_HAS_WINDOW
+    GTEST_SKIP() << "built without the window";
+#endif
+    const std::vector<std::string> noDisplay{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"/some/folder"},
+          std::vector<std::string>{"--", "-folder"}}) {
+        SCOPED_TRACE(args.empty() ? "(none)" : args.back());
+        const TProgramRun run = RunProgram(args, noDisplay);
+        EXPECT_EQ(2, run.Status);
+        EXPECT_EQ(std::string(NoDisplayMessage) + "\n", run.Err);
+        EXPECT_THAT(run.Out, IsEmpty());
+    }
+}
+#endif
 
 } // namespace
 } // namespace parivox

@@ -429,9 +429,8 @@ TEST_F(WindowFormTest, SaveIntoAMissingFolderShowsTheErrorOnly)
     };
     Form.Button3->click();
     ASSERT_EQ(Errors.size(), 1);
-    EXPECT_TRUE(Errors[0].startsWith(QStringLiteral("Cannot create file ")
-        + QString::fromStdString(path) + QStringLiteral(": ")))
-        << Errors[0].toStdString();
+    EXPECT_EQ(Errors[0], QStringLiteral("Cannot create file \"") + QString::fromStdString(path)
+        + QStringLiteral("\". No such file or directory"));
     EXPECT_TRUE(Messages.isEmpty());
 }
 
@@ -459,9 +458,8 @@ TEST_F(WindowFormTest, FailedWriteLeavesTheOldFileIntact)
 
     EXPECT_EQ(ReadBytes(path), "the previous report");
     ASSERT_EQ(Errors.size(), 1);
-    EXPECT_TRUE(
-        Errors[0].startsWith(QStringLiteral("Cannot write file ") + QString::fromStdString(path)))
-        << Errors[0].toStdString();
+    EXPECT_EQ(Errors[0], QStringLiteral("Cannot write file \"") + QString::fromStdString(path)
+        + QStringLiteral("\". File too large"));
     EXPECT_TRUE(Messages.isEmpty());
     EXPECT_EQ(QDir(QString::fromStdString(Dir.Path())).entryList(QDir::Files),
         QStringList { QStringLiteral("report.txt") });

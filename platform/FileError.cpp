@@ -1,0 +1,22 @@
+#include "FileError.h"
+
+#include "CodePage.h"
+#include "Exception.h"
+
+#include <cstring>
+
+namespace parivox {
+
+void RaiseFileError(const char* what, const std::string& path, const char* reason)
+{
+    throw EFileError(FormatStr("Cannot %s file \"%s\". %s", what, Utf8ToAnsi(path).c_str(),
+                               Utf8ToAnsi(reason).c_str()));
+}
+
+void RaiseFileError(const char* what, const std::string& path, int error)
+{
+    // strerror follows the C locale, which Qt sets from the environment: UTF-8 at worst.
+    RaiseFileError(what, path, std::strerror(error));
+}
+
+} // namespace parivox

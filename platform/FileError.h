@@ -1,0 +1,15 @@
+#pragma once
+// The messages of failed file operations, in one place for reading and writing alike:
+// "Cannot <what> file "<path>". <reason>".
+
+#include <string>
+
+namespace parivox {
+
+// Raises EFileError "Cannot <what> file \"<path>\". <reason>" for the system error `error`;
+// the path (UTF-8 here) and the reason are put into the message as ANSI text like every
+// other message. `what` is "open", "read", "create" or "write".
+[[noreturn]] void RaiseFileError(const char* what, const std::string& path, int error);
+[[noreturn]] void RaiseFileError(const char* what, const std::string& path, const char* reason);
+
+} // namespace parivox
