@@ -178,6 +178,18 @@ void TDataSet::DestroyFields() noexcept
     FCalcFieldCount = 0;
 }
 
+void TDataSet::GetCalcFields(char* buffer)
+{
+    if (FCalcFieldCount == 0 || !OnCalcFields)
+        return;
+    struct TRestore {
+        char*& Slot;
+        char* Saved;
+        ~TRestore() { Slot = Saved; }
+    } restore{FCalcBuffer, std::exchange(FCalcBuffer, buffer)};
+    OnCalcFields(*this);
+}
+
 void TDataSet::FieldChanged(TField& field)
 {
     if (!field.Calculated())
@@ -223,14 +235,15 @@ void TDataSet::SyncCursor()
 
 bool TDataSet::FetchInto(TFetchMode mode, bool check)
 {
+    // Until a row lands, the driver's cursor may be off the window's row: skipping hidden
+    // rows moves it, and so does a fetch that fails in OnCalcFields.
+    FCursorSynced = false;
     if (FetchRecord(FScratch, mode, check) == FetchOk) {
         std::swap(FActive, FScratch);
         FHasRow = true;
         FCursorSynced = true;
         return true;
     }
-    // Skipping hidden rows may have moved the driver's cursor off the window's row.
-    FCursorSynced = false;
     return false;
 }
 

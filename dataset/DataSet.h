@@ -198,16 +198,18 @@ protected:
     // Services for the driver.
     [[noreturn]] static void RaiseDatabaseError(const std::string& message);
     void SetBookmarkSize(int size) noexcept { FBookmarkSize = size; }
-    // The record the fields read: the active buffer, or null while the window is empty.
-    char* ActiveBuffer() const noexcept { return FHasRow ? FActive : nullptr; }
-    // Calculated-field hooks, run for every fetched buffer.
-    void ClearCalcFields(char* buffer) noexcept { static_cast<void>(buffer); }
-    void GetCalcFields(char* buffer)
+    // The record the fields read: the buffer whose calculated fields are being computed,
+    // else the active buffer, or null while the window is empty.
+    char* ActiveBuffer() const noexcept
     {
-        static_cast<void>(buffer);
-        if (FCalcFieldCount > 0 && OnCalcFields)
-            OnCalcFields(*this);
+        if (FCalcBuffer)
+            return FCalcBuffer;
+        return FHasRow ? FActive : nullptr;
     }
+    // Calculated-field hooks, run for every fetched buffer. While OnCalcFields runs, the
+    // fields read `buffer`: a fetch fills a buffer that is not yet the active one.
+    void ClearCalcFields(char* buffer) noexcept { static_cast<void>(buffer); }
+    void GetCalcFields(char* buffer);
     // The field-change notice, sent by StoreFieldValue.
     void FieldChanged(TField& field);
     void SetModified(bool value) noexcept { FModified = value; }
@@ -271,6 +273,7 @@ private:
 
     char* FActive = nullptr;  // the window's one buffer
     char* FScratch = nullptr; // where fetches land; swapped in when they succeed
+    char* FCalcBuffer = nullptr; // the buffer OnCalcFields reads, while it runs
     bool FHasRow = false;
     bool FAtBeginning = true;
     bool FAtEnd = true;

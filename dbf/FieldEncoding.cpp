@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace parivox {
@@ -44,6 +45,16 @@ std::string RightAligned(std::string_view number, std::size_t wholeLength,
     std::string text(width - number.size(), ' ');
     text += number;
     return text;
+}
+
+// Whether `number` lies exactly halfway between two values of `decimals` places: then
+// 2 * 10^decimals * number is odd, and since 5^decimals is odd and a double is a binary
+// fraction, that holds exactly when number * 2^(decimals + 1) is an odd integer. Scaling by
+// a power of two is exact, so the test is too.
+bool IsExactHalf(double number, int decimals) noexcept
+{
+    const double scaled = std::ldexp(number, decimals + 1);
+    return std::isfinite(scaled) && std::trunc(scaled) == scaled && std::fmod(scaled, 2.0) != 0;
 }
 
 } // namespace
@@ -80,11 +91,18 @@ std::string EncodeFieldText(TFieldType type, const TDBFFieldInfo& info, const vo
         }
         if (number == 0)
             number = 0; // no "-0.00"
-        // to_chars writes "." whatever the regional setting and rounds to the decimals.
+        const int decimals = static_cast<int>(info.Decimals);
+        // to_chars writes "." whatever the regional setting and rounds the value the double
+        // holds, but sends an exact half to the even digit. A half goes away from zero here:
+        // moved one step outwards, it is no longer a half and rounds away. 2.675 is held as
+        // 2.67499999..., below the half, so it rounds down to 2.67.
+        if (IsExactHalf(number, decimals)) {
+            const double outwards = std::copysign(std::numeric_limits<double>::infinity(), number);
+            number = std::nextafter(number, outwards);
+        }
         char digits[512];
-        const auto result
-            = std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed,
-                            static_cast<int>(info.Decimals));
+        const auto result = std::to_chars(digits, digits + sizeof digits, number,
+                                          std::chars_format::fixed, decimals);
         if (result.ec != std::errc())
             DoesNotFit("(too long)", info);
         const std::string_view text(digits, static_cast<std::size_t>(result.ptr - digits));

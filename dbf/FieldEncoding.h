@@ -7,7 +7,9 @@
 //   ftInteger, ftMemo,   decimal digits, "-" when negative, right-aligned
 //   ftBlob
 //   ftFloat              fixed point with the field's decimals and "." whatever the
-//                        regional setting, right-aligned; decimals that do not fit are cut
+//                        regional setting, right-aligned; decimals that do not fit are cut.
+//                        Rounded by the value the double holds, an exact half away from
+//                        zero (2.5 gives 3, 0.125 gives 0.13, 2.675 gives 2.67)
 //   ftDate               "yyyymmdd"; the field must be 8 wide
 //   ftBoolean            "T" or "F"; the field must be 1 wide
 //   no value             blanks, for every type

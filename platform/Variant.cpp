@@ -7,6 +7,14 @@
 
 namespace parivox {
 
+namespace {
+
+// Both name the value's type, then the target's.
+constexpr char SVarTypeCast[] = "Could not convert variant of type (%s) into type (%s)";
+constexpr char SVarOverflow[] = "Overflow while converting variant of type (%s) into type (%s)";
+
+} // namespace
+
 const char* TVariant::TypeName(TVarType type) noexcept
 {
     switch (type) {
@@ -22,10 +30,14 @@ const char* TVariant::TypeName(TVarType type) noexcept
     return "Unknown";
 }
 
-void TVariant::CastError(TVarType target) const
+void TVariant::CastError(const char* target) const
 {
-    throw EVariantTypeCastError(FormatStr("Could not convert variant of type (%s) into type (%s)",
-                                          TypeName(VarType()), TypeName(target)));
+    throw EVariantTypeCastError(FormatStr(SVarTypeCast, TypeName(VarType()), target));
+}
+
+void TVariant::OverflowError(const char* target) const
+{
+    throw EVariantOverflowError(FormatStr(SVarOverflow, TypeName(VarType()), target));
 }
 
 std::string TVariant::AsString() const
@@ -40,65 +52,90 @@ std::string TVariant::AsString() const
     case TVarType::String: return std::get<std::string>(FValue);
     case TVarType::Array: break;
     }
-    CastError(TVarType::String);
+    CastError("String");
+}
+
+bool TVariant::TryNumber(double& number) const noexcept
+{
+    switch (VarType()) {
+    case TVarType::Empty: number = 0.0; return true;
+    case TVarType::Boolean: number = std::get<bool>(FValue) ? -1.0 : 0.0; return true;
+    case TVarType::Integer:
+        number = static_cast<double>(std::get<std::int64_t>(FValue));
+        return true;
+    case TVarType::Float: number = std::get<double>(FValue); return true;
+    case TVarType::Date: number = std::get<TDate>(FValue).Value; return true;
+    case TVarType::String: {
+        const std::string& text = std::get<std::string>(FValue);
+        std::int64_t whole = 0;
+        if (TryStrToInt64(text, whole)) {
+            number = static_cast<double>(whole);
+            return true;
+        }
+        return TryStrToFloat(text, number);
+    }
+    case TVarType::Null:
+    case TVarType::Array: break;
+    }
+    return false;
 }
 
 double TVariant::AsFloat() const
 {
+    double number = 0;
+    if (!TryNumber(number))
+        CastError("Double");
+    return number;
+}
+
+std::int64_t TVariant::Whole(const char* target, std::int64_t low, std::int64_t high) const
+{
+    double number = 0;
     switch (VarType()) {
-    case TVarType::Empty: return 0.0;
-    case TVarType::Boolean: return std::get<bool>(FValue) ? -1.0 : 0.0;
-    case TVarType::Integer: return static_cast<double>(std::get<std::int64_t>(FValue));
-    case TVarType::Float: return std::get<double>(FValue);
-    case TVarType::Date: return std::get<TDate>(FValue).Value;
+    case TVarType::Empty: return 0;
+    case TVarType::Boolean: return std::get<bool>(FValue) ? -1 : 0;
+    case TVarType::Integer: {
+        const std::int64_t value = std::get<std::int64_t>(FValue);
+        if (value < low || value > high)
+            OverflowError(target);
+        return value;
+    }
     case TVarType::String: {
-        const std::string& text = std::get<std::string>(FValue);
-        std::int64_t whole = 0;
-        double value = 0;
-        if (TryStrToInt64(text, whole))
-            return static_cast<double>(whole);
-        if (TryStrToFloat(text, value))
+        // Whole digits exactly, beyond what a double holds.
+        std::int64_t value = 0;
+        if (TryStrToInt64(std::get<std::string>(FValue), value)) {
+            if (value < low || value > high)
+                OverflowError(target);
             return value;
+        }
         break;
     }
-    case TVarType::Null:
-    case TVarType::Array: break;
+    default: break;
     }
-    CastError(TVarType::Float);
+    if (!TryNumber(number) || std::isnan(number))
+        CastError(target);
+    const double rounded = std::nearbyint(number); // halves to even
+    // 2^63 is the first double past the 64-bit range; checked before the cast, which would
+    // be undefined outside it.
+    constexpr double limit = 9223372036854775808.0;
+    if (rounded < -limit || rounded >= limit)
+        OverflowError(target);
+    const auto value = static_cast<std::int64_t>(rounded);
+    if (value < low || value > high)
+        OverflowError(target);
+    return value;
 }
 
 std::int64_t TVariant::AsInt64() const
 {
-    switch (VarType()) {
-    case TVarType::Empty: return 0;
-    case TVarType::Boolean: return std::get<bool>(FValue) ? -1 : 0;
-    case TVarType::Integer: return std::get<std::int64_t>(FValue);
-    case TVarType::String: {
-        std::int64_t whole = 0;
-        if (TryStrToInt64(std::get<std::string>(FValue), whole))
-            return whole;
-        [[fallthrough]];
-    }
-    case TVarType::Float:
-    case TVarType::Date: {
-        // Halves to even (banker's rounding), as every variant conversion to a whole number.
-        const double value = std::nearbyint(AsFloat());
-        if (value >= -9.2e18 && value <= 9.2e18)
-            return static_cast<std::int64_t>(value);
-        break;
-    }
-    case TVarType::Null:
-    case TVarType::Array: break;
-    }
-    CastError(TVarType::Integer);
+    return Whole("Int64", std::numeric_limits<std::int64_t>::min(),
+                 std::numeric_limits<std::int64_t>::max());
 }
 
 int TVariant::AsInteger() const
 {
-    const std::int64_t value = AsInt64();
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        CastError(TVarType::Integer);
-    return static_cast<int>(value);
+    return static_cast<int>(
+        Whole("Integer", std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 bool TVariant::AsBoolean() const
@@ -126,20 +163,21 @@ bool TVariant::AsBoolean() const
     case TVarType::Null:
     case TVarType::Array: break;
     }
-    CastError(TVarType::Boolean);
+    CastError("Boolean");
 }
 
 TDateTime TVariant::AsDateTime() const
 {
-    if (VarType() == TVarType::Date)
-        return std::get<TDate>(FValue).Value;
-    return AsFloat();
+    double number = 0;
+    if (!TryNumber(number))
+        CastError("Date");
+    return number;
 }
 
 const std::vector<TVariant>& TVariant::AsArray() const
 {
     if (VarType() != TVarType::Array)
-        CastError(TVarType::Array);
+        CastError("Array");
     return std::get<std::vector<TVariant>>(FValue);
 }
 

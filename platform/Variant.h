@@ -1,9 +1,11 @@
 #pragma once
 // The tagged value that field values, search keys and progress-line parameters travel in.
-// Conversions follow the Windows variant rules the exports' tools use: a number reads as
-// text in the current format, a text as a number when it parses, True as -1; a conversion
-// that cannot be made raises EVariantTypeCastError
-// "Could not convert variant of type (%s) into type (%s)".
+// Conversions: a number reads as text in the current format, a text as a number when it
+// parses, True as -1, a fraction rounds half to even. A conversion that cannot be made
+// raises EVariantTypeCastError "Could not convert variant of type (%s) into type (%s)";
+// a number outside the target's range raises EVariantOverflowError "Overflow while
+// converting variant of type (%s) into type (%s)". The first name is the value's type, the
+// second the target's: Integer (32 bits), Int64, Double, Boolean, String or Array.
 
 #include "Exception.h"
 #include "Regional.h"
@@ -15,9 +17,19 @@
 
 namespace parivox {
 
-class EVariantTypeCastError : public Exception {
+class EVariantError : public Exception {
 public:
     using Exception::Exception;
+};
+
+class EVariantTypeCastError : public EVariantError {
+public:
+    using EVariantError::EVariantError;
+};
+
+class EVariantOverflowError : public EVariantError {
+public:
+    using EVariantError::EVariantError;
 };
 
 enum class TVarType { Empty, Null, Boolean, Integer, Float, Date, String, Array };
@@ -50,7 +62,7 @@ public:
 
     std::string AsString() const;
     std::int64_t AsInt64() const;
-    int AsInteger() const;
+    int AsInteger() const; // 32 bits: a wider value overflows
     double AsFloat() const;
     bool AsBoolean() const;
     TDateTime AsDateTime() const;
@@ -64,7 +76,12 @@ public:
     static const char* TypeName(TVarType type) noexcept;
 
 private:
-    [[noreturn]] void CastError(TVarType target) const;
+    [[noreturn]] void CastError(const char* target) const;
+    [[noreturn]] void OverflowError(const char* target) const;
+    // The value as a number: false for Null, Array and a text that is no number.
+    bool TryNumber(double& number) const noexcept;
+    // A whole number within [low, high]; `target` names the type in the errors.
+    std::int64_t Whole(const char* target, std::int64_t low, std::int64_t high) const;
 
     std::variant<std::monostate, TNull, bool, std::int64_t, double, TDate, std::string,
                  std::vector<TVariant>>

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,72 @@ TEST(DataSetFields, PersistentAndCalculatedFieldsStayAndCalcHookRunsPerFetch)
     EXPECT_EQ(calcRuns, 2);
     ds->CloseDataset();
     EXPECT_EQ(ds->FieldCount(), 2);
+}
+
+// The hook runs while the fetched row is not yet the window's row; what it reads must be
+// the fetched row all the same, and the window's row again once the fetch is over.
+TEST(DataSetFields, CalcHookReadsTheRowBeingFetched)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TDataSet&)> Walk;
+        std::vector<std::string> Seen;
+        std::string Current; // the row the window shows afterwards
+    };
+    const std::vector<Case> cases = {
+        {"open, then forward", [](TDataSet& ds) { ds.MoveNext(); ds.MoveNext(); },
+         {"row1", "row2", "row3"}, "row3"},
+        {"last, then back", [](TDataSet& ds) { ds.MoveLast(); ds.MovePrior(); ds.MovePrior(); },
+         {"row1", "row3", "row2", "row1"}, "row1"},
+        {"refresh", [](TDataSet& ds) { ds.MoveNext(); ds.Refresh(); },
+         {"row1", "row2", "row2"}, "row2"},
+        {"edit", [](TDataSet& ds) { ds.MoveNext(); ds.Edit(); }, {"row1", "row2", "row2"}, "row2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto ds = MakeNumbers({false, false, false});
+        auto name = std::make_unique<TStringField>(10);
+        name->SetFieldName("NAME");
+        ds->AddField(std::move(name));
+        auto calc = std::make_unique<TStringField>(10);
+        calc->SetFieldName("LABEL");
+        calc->SetFieldKind(TFieldKind::fkCalculated);
+        ds->AddField(std::move(calc));
+        std::vector<std::string> seen;
+        ds->OnCalcFields
+            = [&seen](TDataSet& d) { seen.push_back(d.RequireField("NAME").ValueText()); };
+
+        ds->OpenDataset();
+        c.Walk(*ds);
+        EXPECT_EQ(seen, c.Seen);
+        EXPECT_EQ(ds->RequireField("NAME").ValueText(), c.Current);
+    }
+}
+
+// A hook that fails once: the move fails, the window keeps its row, and the next move starts
+// from that row, not from the one the failed fetch reached.
+TEST(DataSetFields, FailingCalcHookLeavesTheWindowOnItsRow)
+{
+    auto ds = MakeNumbers({false, false, false});
+    auto calc = std::make_unique<TStringField>(10);
+    calc->SetFieldName("LABEL");
+    calc->SetFieldKind(TFieldKind::fkCalculated);
+    ds->AddField(std::move(calc));
+    auto n = std::make_unique<TIntegerField>();
+    n->SetFieldName("N");
+    ds->AddField(std::move(n));
+    bool failed = false;
+    ds->OnCalcFields = [&failed](TDataSet& d) {
+        if (!failed && d.RequireField("N").ValueInteger() == 2) {
+            failed = true;
+            throw Exception("calc failed");
+        }
+    };
+    ds->OpenDataset();
+    EXPECT_THROW(ds->MoveNext(), Exception);
+    EXPECT_EQ(ds->RequireField("N").ValueInteger(), 1);
+    ds->MoveNext();
+    EXPECT_EQ(ds->RequireField("N").ValueInteger(), 2);
 }
 
 TEST(DataSetFields, PersistentFieldOfAnotherTypeIsRefusedAtOpen)

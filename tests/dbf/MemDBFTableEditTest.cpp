@@ -155,6 +155,51 @@ TEST_F(MemDBFTableEditTest, FieldTextsOfEveryTypeUnderEitherDecimalSeparator)
     }
 }
 
+// A half goes away from zero. Half means the value the double holds: 2.5, 0.125 and 1.0625
+// are exact halves, while 2.675 and 1.005 are held as 2.67499999... and 1.00499999..., below
+// the half, and 0.135 as 0.13500000000000000888..., above it.
+TEST_F(MemDBFTableEditTest, FloatHalvesRoundAwayFromZeroUnderEitherSeparator)
+{
+    struct Case {
+        double Value;
+        char Type;
+        int Width;
+        int Decimals;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {2.5, 'F', 10, 0, "         3"},
+        {-2.5, 'F', 10, 0, "        -3"},
+        {0.5, 'F', 3, 0, "  1"},
+        {-0.5, 'F', 3, 0, " -1"},
+        {1.5, 'F', 3, 0, "  2"},
+        {0.125, 'N', 8, 2, "    0.13"},
+        {-0.125, 'N', 8, 2, "   -0.13"},
+        {0.625, 'N', 8, 2, "    0.63"},
+        {-0.25, 'N', 8, 1, "    -0.3"},
+        {1.0625, 'N', 8, 3, "   1.063"},
+        {4503599627370494.5, 'F', 20, 0, "    4503599627370495"},
+        {2.675, 'N', 8, 2, "    2.67"},
+        {1.005, 'N', 8, 2, "    1.00"},
+        {0.135, 'N', 8, 2, "    0.14"},
+        {0.5, 'N', 8, 2, "    0.50"},
+    };
+    for (const char separator : {',', '.'}) {
+        FormatSettings().DecimalSeparator = separator;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.Value << " into " << c.Type << "(" << c.Width
+                                              << "," << c.Decimals << "), separator " << separator);
+            const std::string old(static_cast<std::size_t>(c.Width), 'x');
+            auto table
+                = Open(TDbfWriter().Field("V", c.Type, c.Width, c.Decimals).RawRecord(" " + old));
+            table->Edit();
+            table->RequireField("V").SetValueFloat(c.Value);
+            table->Post();
+            EXPECT_EQ(RowText(*table, 0), std::string(" ") + c.Expected);
+        }
+    }
+}
+
 TEST_F(MemDBFTableEditTest, WrittenNumbersReadBackUnderEitherSeparator)
 {
     for (const char separator : {',', '.'}) {

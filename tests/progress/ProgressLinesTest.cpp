@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -216,6 +217,24 @@ TEST(ProgressLines, ChangeStringParamsConvertsEachValue)
     EXPECT_EQ(line->FontName, "");
 }
 
+// Integer values go through a 32-bit Integer: a 64-bit value that fits is taken, a system
+// colour among them when it comes as the signed number it is.
+TEST(ProgressLines, ChangeStringParamsTakesA64BitIntegerThatFits)
+{
+    auto viewer = NewViewer();
+    viewer->SetString(10, "x", taCenter, false, clBlack, 0, 8, "Arial");
+    struct Case {
+        std::int64_t Value;
+        TColor Colour;
+    };
+    const Case cases[] = {{0x00FF00, 0x00FF00}, {-16777211, 0xFF000005}, {0x20000000, clDefault}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Value);
+        viewer->ChangeStringParams(10, {spFontColor}, {TVariant(c.Value)});
+        EXPECT_EQ(FindLine(viewer->Strings(), 10)->FontColor, c.Colour);
+    }
+}
+
 TEST(ProgressLines, ChangeStringParamsWithNothingOrUnknownCodesChangesNothing)
 {
     auto viewer = NewViewer();
@@ -260,6 +279,9 @@ TEST(ProgressLines, ChangeStringParamsFailuresNameTheCauseAndLeaveTheLine)
          prefix + Ansi("Строка с номером 77 не найдена!")},
         {"value that does not convert", 10, {spText, spFontSize}, {TVariant("y"), TVariant("abc")},
          prefix + conversionMessage},
+        {"64-bit colour wider than an Integer", 10, {spText, spFontColor},
+         {TVariant("y"), TVariant(std::int64_t{0xFF000005})},
+         prefix + "Overflow while converting variant of type (Int64) into type (Integer)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
