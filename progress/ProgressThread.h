@@ -27,8 +27,10 @@ public:
 
     // Starts the body on a new thread; later calls do nothing.
     void Start();
-    // The stop request: sets the flag the body polls and returns at once.
-    void Stop() noexcept { FStop.request_stop(); }
+    // The stop request: sets the flag the body polls and returns at once. A self-deleting
+    // object may be gone while the request is still being made, so it is made through a copy
+    // of the flag, which keeps the flag's shared state alive, and no member is touched after.
+    void Stop() noexcept { StopSource().request_stop(); }
     bool StopRequested() const noexcept { return FStop.stop_requested(); }
     // A handle on the stop flag that stays valid after the thread object is gone, so that
     // another thread may send the request without knowing whether the object still exists.
