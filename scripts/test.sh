@@ -50,8 +50,8 @@ configure build-tsan -DPARIVOX_SANITIZE=thread -DPARIVOX_GUI=ON -DPARIVOX_APP=ON
 cmake --build build-tsan --target progress_lines_tests progress_window_tests \
       progress_noapp_tests parivox_window_tests -- -j"$(nproc)"
 export TSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/tsan.supp"
-QT_QPA_PLATFORM=offscreen with_display ctest --test-dir build-tsan --output-on-failure -L tsan
-QT_QPA_PLATFORM=offscreen with_display ctest --test-dir build-tsan --output-on-failure -j2 \
+QT_QPA_PLATFORM=offscreen with_display ctest --test-dir build-tsan --output-on-failure --no-tests=error -L tsan
+QT_QPA_PLATFORM=offscreen with_display ctest --test-dir build-tsan --output-on-failure --no-tests=error -j2 \
   -R '^(WindowRunTest|ViewerProgressSink)\.'
 stage_end "ThreadSanitizer"
 
