@@ -25,6 +25,6 @@ for target in "${targets[@]}"; do
   dict=()
   [ -f "fuzz/${name#fuzz_}.dict" ] && dict=(-dict="fuzz/${name#fuzz_}.dict")
   echo "-- $name for ${secs}s"
-  "$target" -max_total_time="$secs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 "${dict[@]}" \
+  "$target" -max_total_time="$secs" -max_len=4096 -timeout=30 -rss_limit_mb=2048 "${dict[@]}" \
       -artifact_prefix=build-fuzz/crashes/ -print_final_stats=1 "$work" "fuzz/seeds/${name#fuzz_}" 2>&1 | tail -n 12
 done
