@@ -25,8 +25,10 @@ bool IsLoadRefusal(std::string_view message)
 
 bool IsOpenRefusal(std::string_view message)
 {
+    // Two fields of one name (letter case aside) are refused by the framework as it makes
+    // the default fields.
     return IsLoadRefusal(message) || message == "Invalid argument to date encode"
-        || message == "Stream read error";
+        || message == "Stream read error" || Surrounds(message, "Duplicate field name '", "'");
 }
 
 bool IsLocateRefusal(std::string_view message)

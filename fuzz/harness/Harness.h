@@ -20,8 +20,8 @@ void Require(bool condition, const std::string& what);
 
 // Whether `message` is one the DBF reader refuses a file's bytes with.
 bool IsLoadRefusal(std::string_view message);
-// The same for opening a table from bytes: the reader's refusals, the header date's and the
-// memo header's.
+// The same for opening a table from bytes: the reader's refusals, the header date's, the
+// memo header's and the framework's for two fields of one name.
 bool IsOpenRefusal(std::string_view message);
 // Whether `message` is one a search refuses its keys with: an unknown key field, a date
 // field's part that is no integer, a key of a type that does not convert.

@@ -104,6 +104,7 @@ TEST(DBFAccessCrashes, OnlyTheEnginesMessagesCountAsRefusals)
         {"Wrong field definition - KOD: 3", false, false, false},
         {"Invalid argument to date encode", false, true, false},
         {"Stream read error", false, true, false},
+        {"Duplicate field name 'KOD'", false, true, false},
         {"Field 'NOPE' not found", false, false, true},
         {"'5 ' is not a valid integer value", false, false, true},
         {"Could not convert variant of type (String) into type (Double)", false, false, true},
