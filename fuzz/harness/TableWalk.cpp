@@ -12,29 +12,38 @@ namespace parivox::fuzz {
 
 namespace {
 
-// One read through an accessor: a value, or the engine's refusal.
+// One read through an accessor: a value, or the engine's refusal. A field refuses some
+// accessors by its type alone ("Cannot access field ... as type ..."); such an accessor is
+// marked in `refusedByType` and not tried again on later rows, which would only repeat the
+// same throw (and throws are what a sanitized walk spends its time on).
 template <typename F>
-void Read(F&& read)
+void Read(F&& read, unsigned accessor, unsigned& refusedByType)
 {
+    if (refusedByType & (1u << accessor))
+        return;
     try {
         static_cast<void>(read());
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        if (e.Message().starts_with("Cannot access field '"))
+            refusedByType |= 1u << accessor;
     }
 }
 
-void ReadEveryField(TMemDBFTable& table)
+void ReadEveryField(TMemDBFTable& table, std::vector<unsigned>& refusedByType)
 {
     std::string text;
+    refusedByType.resize(static_cast<std::size_t>(table.FieldCount()));
     for (int i = 0; i < table.FieldCount(); ++i) {
         const TField& field = table.Fields(i);
-        Read([&] { return field.IsNull(); });
-        Read([&] { return field.ValueText(); });
-        Read([&] { return field.ValueInteger(); });
-        Read([&] { return field.ValueFloat(); });
-        Read([&] { return field.ValueDate(); });
-        Read([&] { return field.ValueBoolean(); });
-        Read([&] { return field.Value(); });
-        Read([&] { return field.ReadText(text); });
+        unsigned& refused = refusedByType[static_cast<std::size_t>(i)];
+        Read([&] { return field.IsNull(); }, 0, refused);
+        Read([&] { return field.ValueText(); }, 1, refused);
+        Read([&] { return field.ValueInteger(); }, 2, refused);
+        Read([&] { return field.ValueFloat(); }, 3, refused);
+        Read([&] { return field.ValueDate(); }, 4, refused);
+        Read([&] { return field.ValueBoolean(); }, 5, refused);
+        Read([&] { return field.Value(); }, 6, refused);
+        Read([&] { return field.ReadText(text); }, 7, refused);
     }
 }
 
@@ -85,11 +94,12 @@ void CheckWalks(TMemDBFTable& table, bool readValues)
             "the view's emptiness disagrees with its " + std::to_string(expected) + " visible rows");
 
     std::size_t forward = 0;
+    std::vector<unsigned> refusedByType;
     for (table.MoveFirst(); !table.AtEnd(); table.MoveNext()) {
         Require(++forward <= total, "a forward walk visits more rows than the store holds");
         CheckRow(table);
         if (readValues)
-            ReadEveryField(table);
+            ReadEveryField(table, refusedByType);
     }
     Require(forward == expected, "a forward walk visits " + std::to_string(forward) + " of "
                                      + std::to_string(expected) + " visible rows");
