@@ -17,6 +17,7 @@ for target in build-fuzz/fuzz/fuzz_*; do
 done
 [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets built"; exit 1; }
 per=$(( total / ${#targets[@]} ))
+status=0
 [ "$per" -lt "$secs" ] && secs=$per
 for target in "${targets[@]}"; do
   name=$(basename "$target")
@@ -25,6 +26,13 @@ for target in "${targets[@]}"; do
   dict=()
   [ -f "fuzz/${name#fuzz_}.dict" ] && dict=(-dict="fuzz/${name#fuzz_}.dict")
   echo "-- $name for ${secs}s"
-  "$target" -max_total_time="$secs" -max_len=4096 -timeout=30 -rss_limit_mb=2048 "${dict[@]}" \
-      -artifact_prefix=build-fuzz/crashes/ -print_final_stats=1 "$work" "fuzz/seeds/${name#fuzz_}" 2>&1 | tail -n 12
+  log=build-fuzz/$name.log
+  if ! "$target" -max_total_time="$secs" -max_len=4096 -timeout=30 -rss_limit_mb=2048 "${dict[@]}" \
+      -artifact_prefix=build-fuzz/crashes/ -print_final_stats=1 "$work" "fuzz/seeds/${name#fuzz_}" >"$log" 2>&1; then
+    # The finding's own line comes before the stack, which the tail would cut off.
+    grep -E "finding:|ERROR:|SUMMARY:|Test unit written" "$log" || true
+    status=1
+  fi
+  tail -n 12 "$log"
 done
+exit $status
