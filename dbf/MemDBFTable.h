@@ -33,9 +33,9 @@ class TMemDBFTable;
 // Error report handler: the table and the message.
 using TDBFError = std::function<void(TMemDBFTable& sender, const std::string& errorMsg)>;
 
-// Where an error report goes when the table has no OnDBFError handler. The original showed
-// a modal message box; this layer has no GUI, so the default writes "caption: message" to
-// stderr and the application may install its own box. Returns the previous handler.
+// Where an error report goes when the table has no OnDBFError handler. This layer has no
+// GUI, so the default writes "caption: message" to stderr and the application may install
+// its own message box. Returns the previous handler.
 using TDBFMessageBox = std::function<void(const std::string& text, const std::string& caption)>;
 TDBFMessageBox SetDBFMessageBox(TDBFMessageBox handler);
 

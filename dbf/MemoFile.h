@@ -1,10 +1,9 @@
 #pragma once
 // The memo file beside a DBF file, held open and locked while its table is open.
 //
-// The original opened it for reading and writing with no sharing, so no other program
-// could touch it until the table closed. Here the file is opened read-write (read-only when
-// that is all the file allows) and locked with flock(LOCK_EX | LOCK_NB): a second holder, in
-// this process or another, fails to open it. Only the 512-byte header is ever read.
+// No other holder may touch it until the table closes: the file is opened read-write
+// (read-only when that is all the file allows) and locked with flock(LOCK_EX | LOCK_NB), so a
+// second holder, in this process or another, fails to open it. Only the 512-byte header is ever read.
 // A table opened from bytes in memory hands its memo bytes over instead; the header is then
 // read from them by the same rule.
 
