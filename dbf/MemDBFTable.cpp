@@ -223,9 +223,13 @@ void TMemDBFTable::SetFiltered(bool value)
 void TMemDBFTable::OpenStore()
 {
     FieldDefs().Clear();
-    // The file is read in one piece; the record store keeps that block as the home of its
-    // rows, so the file is held in memory once.
-    FAccess->LoadTable(ReadWholeFile(FFileName));
+    // The file is read in one piece (or was handed over in one); the record store keeps that
+    // block as the home of its rows, so the file is held in memory once.
+    const bool fromBytes = FOpenBytes.has_value();
+    TFileBytes memo = std::move(FOpenMemo);
+    TFileBytes bytes = fromBytes ? std::move(*FOpenBytes) : ReadWholeFile(FFileName);
+    FOpenBytes.reset();
+    FAccess->LoadTable(std::move(bytes));
     FStructure = FAccess->Structure();
     FRecordList = FStructure.Records;
 
@@ -238,8 +242,13 @@ void TMemDBFTable::OpenStore()
     }
 
     if (FStructure.HasMemo) {
-        FMemoFileName = ResolveFileNameCase(MemoFileNameFor(FFileName));
-        FMemoStream = std::make_unique<TMemoFile>(FMemoFileName);
+        if (fromBytes) {
+            FMemoFileName.clear();
+            FMemoStream = std::make_unique<TMemoFile>(std::move(memo));
+        } else {
+            FMemoFileName = ResolveFileNameCase(MemoFileNameFor(FFileName));
+            FMemoStream = std::make_unique<TMemoFile>(FMemoFileName);
+        }
         FMemoStream->ReadHeader(FMemoHeader);
     }
 
@@ -276,6 +285,23 @@ void TMemDBFTable::OpenStore()
     if (DefaultFields())
         CreateFields();
     BindFields(true);
+}
+
+void TMemDBFTable::OpenFromBytes(TFileBytes bytes, TFileBytes memo)
+{
+    FOpenBytes = std::move(bytes);
+    FOpenMemo = std::move(memo);
+    try {
+        OpenDataset();
+    } catch (...) {
+        // Bytes an opening did not take (the table was open already, or BeforeOpen raised)
+        // are not left for the next one.
+        FOpenBytes.reset();
+        FOpenMemo = TFileBytes();
+        throw;
+    }
+    FOpenBytes.reset();
+    FOpenMemo = TFileBytes();
 }
 
 void TMemDBFTable::DefineFields()

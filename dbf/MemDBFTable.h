@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,12 @@ public:
     bool OEM() const noexcept { return FOEM; }
     void SetOEM(bool value) noexcept { FOEM = value; }
     TDBFError OnDBFError;
+
+    // Opens the table, as OpenDataset does, on a DBF file's bytes already in memory instead of
+    // the file named by FileName; `memo` holds the memo file's bytes for a table that has
+    // one (too short or missing: "Stream read error"). From the bytes on, the opening is the
+    // file's. The bytes serve this one opening: a later one reads FileName again.
+    void OpenFromBytes(TFileBytes bytes, TFileBytes memo = {});
 
     // Read-only information about the last loaded file.
     const std::string& VersionName() const noexcept { return FVersionName; }
@@ -162,6 +169,9 @@ private:
     bool FModified = false;                    // set by edits, cleared by post and cancel
     std::string FVersionName;
     std::unique_ptr<TMemoFile> FMemoStream;
+    // The bytes OpenFromBytes hands to the opening it starts; empty otherwise.
+    std::optional<TFileBytes> FOpenBytes;
+    TFileBytes FOpenMemo;
     std::array<char, TMemoFile::HeaderSize> FMemoHeader{};
     std::string FMemoFileName;
     bool FOEM = true;

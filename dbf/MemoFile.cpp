@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace parivox {
 
@@ -41,6 +42,8 @@ TMemoFile::TMemoFile(const std::string& path) : FPath(path)
     }
 }
 
+TMemoFile::TMemoFile(TFileBytes bytes) noexcept : FBytes(std::move(bytes)) {}
+
 TMemoFile::~TMemoFile()
 {
     if (FHandle >= 0)
@@ -49,6 +52,12 @@ TMemoFile::~TMemoFile()
 
 void TMemoFile::ReadHeader(std::array<char, HeaderSize>& header)
 {
+    if (FHandle < 0) {
+        if (FBytes.Size() < header.size())
+            throw Exception("Stream read error");
+        std::memcpy(header.data(), FBytes.Data(), header.size());
+        return;
+    }
     std::size_t done = 0;
     while (done < header.size()) {
         const ssize_t got = ::pread(FHandle, header.data() + done, header.size() - done,

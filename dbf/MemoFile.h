@@ -1,10 +1,14 @@
 #pragma once
 // The memo file beside a DBF file, held open and locked while its table is open.
 //
-// No other program may touch the memo file until its table closes, so the file is opened
-// read-write (read-only when that is all the file allows) and locked with
-// flock(LOCK_EX | LOCK_NB): a second holder, in this process or another, fails to open it.
-// Only the 512-byte header is ever read.
+// No other holder may touch it until the table closes: the file is opened read-write
+// (read-only when that is all the file allows) and locked with flock(LOCK_EX | LOCK_NB), so a
+// second holder, in this process or another, fails to open it. Only the 512-byte header is
+// ever read.
+// A table opened from bytes in memory hands its memo bytes over instead; the header is then
+// read from them by the same rule.
+
+#include "platform/FileRead.h"
 
 #include <array>
 #include <string>
@@ -18,6 +22,9 @@ public:
     // Raises EFileError "Cannot open file \"%s\". %s" when the file is missing, not
     // readable or held by another.
     explicit TMemoFile(const std::string& path);
+    // A memo file whose bytes are already in memory (a table opened from bytes); nothing is
+    // opened or locked.
+    explicit TMemoFile(TFileBytes bytes) noexcept;
     ~TMemoFile();
     TMemoFile(const TMemoFile&) = delete;
     TMemoFile& operator=(const TMemoFile&) = delete;
@@ -28,6 +35,8 @@ public:
 private:
     int FHandle = -1;
     std::string FPath;
+    TFileBytes FBytes; // the memory form's contents
+
 };
 
 // The memo file name of a DBF file: its extension (from the last "." of the file-name

@@ -1,19 +1,38 @@
 #!/usr/bin/env bash
-# fuzz.sh [SECONDS]: builds the libFuzzer targets with clang (ASan+UBSan) and runs each for
-# SECONDS over its seed corpus; any crash fails the run and is left in build-fuzz/crashes.
+# fuzz.sh [SECONDS]: builds the libFuzzer targets with clang (ASan+UBSan) and runs each over
+# its seeds (and dictionary, when it has one) for SECONDS, but all of them together for at
+# most FUZZ_TOTAL seconds (150 unless set), so a bounded run stays bounded as targets are
+# added. Any finding fails the run and is left in build-fuzz/crashes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-60}
+total=${FUZZ_TOTAL:-150}
 [ -f fuzz/CMakeLists.txt ] && grep -q add_executable fuzz/CMakeLists.txt || { echo "no fuzz targets yet"; exit 0; }
 CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DPARIVOX_FUZZ=ON -DPARIVOX_GUI=OFF \
     -DPARIVOX_TESTS=OFF -DPARIVOX_BENCH=OFF -DPARIVOX_APP=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF
 mkdir -p build-fuzz/crashes
+targets=()
 for target in build-fuzz/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
+  [ -x "$target" ] && targets+=("$target")
+done
+[ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets built"; exit 1; }
+per=$(( total / ${#targets[@]} ))
+status=0
+[ "$per" -lt "$secs" ] && secs=$per
+for target in "${targets[@]}"; do
   name=$(basename "$target")
   work=build-fuzz/corpus-$name
   mkdir -p "$work"
+  dict=()
+  [ -f "fuzz/${name#fuzz_}.dict" ] && dict=(-dict="fuzz/${name#fuzz_}.dict")
   echo "-- $name for ${secs}s"
-  "$target" -max_total_time="$secs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix=build-fuzz/crashes/ -print_final_stats=1 "$work" "fuzz/seeds/${name#fuzz_}" 2>&1 | tail -n 12
+  log=build-fuzz/$name.log
+  if ! "$target" -max_total_time="$secs" -max_len=4096 -timeout=30 -rss_limit_mb=2048 "${dict[@]}" \
+      -artifact_prefix=build-fuzz/crashes/ -print_final_stats=1 "$work" "fuzz/seeds/${name#fuzz_}" >"$log" 2>&1; then
+    # The finding's own line comes before the stack, which the tail would cut off.
+    grep -E "finding:|ERROR:|SUMMARY:|Test unit written" "$log" || true
+    status=1
+  fi
+  tail -n 12 "$log"
 done
+exit $status

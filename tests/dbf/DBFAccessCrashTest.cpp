@@ -1,33 +1,120 @@
-// Inputs that once broke the reader, kept as small files and replayed: each must load or be
-// refused with the engine's own exception.
+// Every input the fuzz targets start from (fuzz/seeds/<target>) and every input a fuzz run
+// kept for a finding (tests/dbf/crashes/<target>) is replayed through the target's own body:
+// each must be served or refused with one of the engine's messages, as the target promises.
 
-#include "dbf/DBFAccess.h"
+#include "fuzz/harness/Harness.h"
 
-#include "platform/ByteStream.h"
-#include "platform/Exception.h"
 #include "platform/FileRead.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace parivox;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TTarget {
+    const char* Name;
+    void (*Run)(std::string_view input);
+};
+
+constexpr TTarget Targets[] = {
+    {"LoadTable", fuzz::LoadTableInput},
+    {"Table", fuzz::TableInput},
+    {"Filter", fuzz::FilterInput},
+    {"Locate", fuzz::LocateInput},
+};
+
+const fs::path Source = PARIVOX_SOURCE_DIR;
+
+// The inputs of a folder in name order; a README is no input.
+std::vector<fs::path> InputsIn(const fs::path& folder)
+{
+    std::vector<fs::path> inputs;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().filename() != "README.md")
+            inputs.push_back(entry.path());
+    std::sort(inputs.begin(), inputs.end());
+    return inputs;
+}
+
+// Replays every input of `folder` through `target`; the number replayed.
+std::size_t Replay(const TTarget& target, const fs::path& folder)
+{
+    SCOPED_TRACE(folder.string());
+    if (!fs::is_directory(folder)) {
+        ADD_FAILURE() << "no folder to replay";
+        return 0;
+    }
+    const std::vector<fs::path> inputs = InputsIn(folder);
+    for (const fs::path& input : inputs) {
+        SCOPED_TRACE(input.filename().string());
+        const TFileBytes bytes = ReadWholeFile(input.string());
+        try {
+            target.Run(std::string_view(bytes.Data(), bytes.Size()));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+    return inputs.size();
+}
+
+} // namespace
 
 TEST(DBFAccessCrashes, EveryKeptInputLoadsOrIsRefused)
 {
-    const std::filesystem::path folder = std::filesystem::path(PARIVOX_SOURCE_DIR) / "tests/dbf/crashes";
-    int replayed = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".dbf")
-            continue;
-        SCOPED_TRACE(entry.path().filename().string());
-        TByteStream stream(ReadWholeFile(entry.path().string()));
-        TDBFAccess access;
-        try {
-            access.LoadTable(stream);
-        } catch (const Exception&) {
-        }
-        ++replayed;
+    const fs::path crashes = Source / "tests/dbf/crashes";
+    ASSERT_TRUE(fs::is_directory(crashes));
+    std::size_t kept = 0;
+    std::set<std::string> names;
+    for (const TTarget& target : Targets) {
+        SCOPED_TRACE(target.Name);
+        names.insert(target.Name);
+        EXPECT_GT(Replay(target, Source / "fuzz/seeds" / target.Name), 0u) << "no seeds";
+        if (fs::exists(crashes / target.Name))
+            kept += Replay(target, crashes / target.Name);
     }
-    RecordProperty("replayed", replayed);
+    EXPECT_GT(kept, 0u) << "no kept input replayed";
+    // An input outside a target's folder would never be replayed.
+    EXPECT_EQ(InputsIn(crashes), std::vector<fs::path>{});
+    for (const auto& entry : fs::directory_iterator(crashes)) {
+        if (entry.is_directory()) {
+            EXPECT_TRUE(names.count(entry.path().filename().string())) << entry.path();
+        }
+    }
+}
+
+TEST(DBFAccessCrashes, OnlyTheEnginesMessagesCountAsRefusals)
+{
+    struct Case {
+        const char* Message;
+        bool Load, Open, Locate;
+    };
+    const Case cases[] = {
+        {"Incorrect DBF file", true, true, false},
+        {"Access out of range", true, true, false},
+        {"Wrong record size", true, true, false},
+        {"Wrong field definition - KOD: 0", true, true, false},
+        {"Wrong field definition - KOD: 3", false, false, false},
+        {"Invalid argument to date encode", false, true, false},
+        {"Stream read error", false, true, false},
+        {"Duplicate field name 'KOD'", false, true, false},
+        {"Field 'NOPE' not found", false, false, true},
+        {"'5 ' is not a valid integer value", false, false, true},
+        {"Could not convert variant of type (String) into type (Double)", false, false, true},
+        {"std::bad_alloc", false, false, false},
+        {"", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Message);
+        EXPECT_EQ(fuzz::IsLoadRefusal(c.Message), c.Load);
+        EXPECT_EQ(fuzz::IsOpenRefusal(c.Message), c.Open);
+        EXPECT_EQ(fuzz::IsLocateRefusal(c.Message), c.Locate);
+    }
 }

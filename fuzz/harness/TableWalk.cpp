@@ -1,0 +1,184 @@
+#include "TableWalk.h"
+
+#include "Harness.h"
+
+#include "platform/Exception.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace parivox::fuzz {
+
+namespace {
+
+// One read through an accessor: a value, or the engine's refusal. A field refuses some
+// accessors by its type alone ("Cannot access field ... as type ..."); such an accessor is
+// marked in `refusedByType` and not tried again on later rows, which would only repeat the
+// same throw (and throws are what a sanitized walk spends its time on).
+template <typename F>
+void Read(F&& read, unsigned accessor, unsigned& refusedByType)
+{
+    if (refusedByType & (1u << accessor))
+        return;
+    try {
+        static_cast<void>(read());
+    } catch (const Exception& e) {
+        if (e.Message().starts_with("Cannot access field '"))
+            refusedByType |= 1u << accessor;
+    }
+}
+
+void ReadEveryField(TMemDBFTable& table, std::vector<unsigned>& refusedByType)
+{
+    std::string text;
+    refusedByType.resize(static_cast<std::size_t>(table.FieldCount()));
+    for (int i = 0; i < table.FieldCount(); ++i) {
+        const TField& field = table.Fields(i);
+        unsigned& refused = refusedByType[static_cast<std::size_t>(i)];
+        Read([&] { return field.IsNull(); }, 0, refused);
+        Read([&] { return field.ValueText(); }, 1, refused);
+        Read([&] { return field.ValueInteger(); }, 2, refused);
+        Read([&] { return field.ValueFloat(); }, 3, refused);
+        Read([&] { return field.ValueDate(); }, 4, refused);
+        Read([&] { return field.ValueBoolean(); }, 5, refused);
+        Read([&] { return field.Value(); }, 6, refused);
+        Read([&] { return field.ReadText(text); }, 7, refused);
+    }
+}
+
+void CheckRow(TMemDBFTable& table)
+{
+    const int number = table.RecordNumber();
+    Require(number >= 1 && number <= table.RecordTotal(), "row number outside the store");
+    const std::string bookmark = table.Bookmark();
+    Require(bookmark.size() == 4, "a row without its bookmark");
+    table.GotoBookmark(bookmark);
+    Require(table.Bookmark() == bookmark && table.RecordNumber() == number,
+            "a bookmark leads elsewhere");
+}
+
+} // namespace
+
+TFileBytes CopyBytes(std::string_view bytes)
+{
+    std::unique_ptr<char[]> copy(new char[bytes.size()]);
+    if (!bytes.empty())
+        std::memcpy(copy.get(), bytes.data(), bytes.size());
+    return TFileBytes(std::move(copy), bytes.size());
+}
+
+std::size_t CountVisible(const TMemDBFTable& table)
+{
+    const TRecordStore& rows = *table.Structure().Records;
+    const std::size_t dataSize = static_cast<std::size_t>(table.DataSize());
+    std::string text;
+    std::size_t visible = 0;
+    for (std::size_t i = 0; i < rows.Count(); ++i) {
+        text.assign(rows.Text(i).substr(0, dataSize));
+        text.resize(dataSize, ' ');
+        if (!table.ShowDeleted() && text[0] == '*')
+            continue;
+        if (table.Filtered() && !table.MatchesFilter(text.data()))
+            continue;
+        ++visible;
+    }
+    return visible;
+}
+
+void CheckWalks(TMemDBFTable& table, bool readValues)
+{
+    const std::size_t expected = CountVisible(table);
+    const std::size_t total = static_cast<std::size_t>(table.RecordTotal());
+    Require(table.IsEmpty() == (expected == 0),
+            "the view's emptiness disagrees with its " + std::to_string(expected) + " visible rows");
+
+    std::size_t forward = 0;
+    std::vector<unsigned> refusedByType;
+    for (table.MoveFirst(); !table.AtEnd(); table.MoveNext()) {
+        Require(++forward <= total, "a forward walk visits more rows than the store holds");
+        CheckRow(table);
+        if (readValues)
+            ReadEveryField(table, refusedByType);
+    }
+    Require(forward == expected, "a forward walk visits " + std::to_string(forward) + " of "
+                                     + std::to_string(expected) + " visible rows");
+
+    std::size_t backward = 0;
+    for (table.MoveLast(); !table.AtBeginning(); table.MovePrior()) {
+        Require(++backward <= total, "a backward walk visits more rows than the store holds");
+        CheckRow(table);
+    }
+    Require(backward == expected, "a backward walk does not visit every visible row once");
+
+    std::size_t found = 0;
+    for (bool more = table.FindFirst(); more; more = table.FindNext())
+        Require(++found <= total, "the finds visit more rows than the store holds");
+    Require(found == expected, "the finds do not visit every visible row once");
+}
+
+std::string FixtureBytes()
+{
+    struct TFieldSpec {
+        const char* Name;
+        char Type;
+        int Width;
+        int Decimals;
+    };
+    constexpr TFieldSpec Fields[] = {
+        {"NAME", 'C', 12, 0}, {"KOD", 'C', 13, 0},  {"QTY", 'N', 5, 0},   {"PRICE", 'N', 8, 2},
+        {"RATE", 'F', 10, 3}, {"DAY", 'D', 8, 0},   {"FLAG", 'L', 1, 0},  {"NOTE", 'M', 10, 0},
+    };
+    // Each row: deletion flag, then the fields at their widths.
+    const char* const Rows[] = {
+        " Milk        4601234567890   12   12.50     1.250"
+        "20240115T         1",
+        " milk 2,5%   4601234567891  -7     0.13    -0.125"
+        "20091231Y         2",
+        "*\x8c\xae\xab\xae\xaa\xae      0000000000000    0     1.00 1.0E+0003"
+        "00000000F          ",
+        "   \xff\xa0 spaces 4609999      12a  1.2.3    abc      "
+        "2009015 ?        x ",
+        "                                                   "
+        "        S          ",
+        " Z           46012345678902147483648  -99.99 -1.5e-300"
+        "20090230N     -0003",
+    };
+    std::string bytes(32, '\0');
+    int recordSize = 1;
+    for (const TFieldSpec& field : Fields) {
+        std::string descriptor(32, '\0');
+        std::memcpy(descriptor.data(), field.Name, std::strlen(field.Name));
+        descriptor[11] = field.Type;
+        descriptor[16] = static_cast<char>(field.Width);
+        descriptor[17] = static_cast<char>(field.Decimals);
+        bytes += descriptor;
+        recordSize += field.Width;
+    }
+    bytes += '\r';
+    const std::size_t headerSize = bytes.size();
+    for (const char* row : Rows) {
+        std::string text(row);
+        text.resize(static_cast<std::size_t>(recordSize), ' ');
+        bytes += text;
+    }
+    bytes += '\x1a';
+    const std::size_t rowCount = std::size(Rows);
+    bytes[0] = '\x83';
+    bytes[1] = 24;
+    bytes[2] = 1;
+    bytes[3] = 15;
+    bytes[4] = static_cast<char>(rowCount);
+    bytes[8] = static_cast<char>(headerSize & 0xff);
+    bytes[9] = static_cast<char>(headerSize >> 8);
+    bytes[10] = static_cast<char>(recordSize & 0xff);
+    bytes[11] = static_cast<char>(recordSize >> 8);
+    return bytes;
+}
+
+std::string FixtureMemo()
+{
+    return std::string(512, '\0');
+}
+
+} // namespace parivox::fuzz
