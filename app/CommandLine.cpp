@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "app/FileList.h"
+#include "compare/FileList.h"
 #include "dbf/MemDBFTable.h"
 #include "platform/CodePage.h"
 #include "platform/Directory.h"

@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/WindowDisplay.h"
 
-#include "ExportFixtures.h"
+#include "compare/ExportFixtures.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
