@@ -1,7 +1,7 @@
 #include "CommandLine.h"
 
-#include "app/FileList.h"
-#include "dbf/MemDBFTable.h"
+#include "app/FileInfo.h"
+#include "compare/FileList.h"
 #include "platform/CodePage.h"
 #include "platform/Directory.h"
 #include "platform/Exception.h"
@@ -9,13 +9,15 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <span>
+#include <utility>
 
 namespace parivox {
 
@@ -95,122 +97,176 @@ void RequireFolder(const std::string& folder)
                                Utf8ToAnsi(SystemReason(error)).c_str()));
 }
 
-struct TCompareOptions {
-    bool Check = true;
-    bool Utf8 = true;
-    bool Quiet = false;
-    std::string Output;
-    std::vector<std::string> Positional;
+// An option a command takes: its long and short spelling and whether a value follows it,
+// as the next argument or after "=". A value is checked where it is met, so that of two
+// faults the first one given is reported.
+struct TOptionSpec {
+    std::string_view Long;
+    std::string_view Short; // empty: none
+    bool TakesValue = false;
+    void (*Check)(const std::string& value) = nullptr; // raises EUsage for a bad value
 };
 
-// Takes "--name VALUE" or "--name=VALUE" at args[i]; true when it matched.
-bool TakeValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
+struct TCommandSpec {
+    std::string_view Name;
+    std::span<const TOptionSpec> Options;
+    bool LoneDashIsOperand = false; // "-" is an operand (compare's folder), not an option
+};
+
+// The options met, in the order given, and the operands.
+struct TParsedCommand {
+    std::vector<std::pair<std::string_view, std::string>> Options; // long name, value
+    std::vector<std::string> Operands;
+
+    bool Has(std::string_view name) const
+    {
+        for (const auto& option : Options)
+            if (option.first == name)
+                return true;
+        return false;
+    }
+    // The last value given for `name`, if any.
+    std::optional<std::string> Value(std::string_view name) const
+    {
+        std::optional<std::string> value;
+        for (const auto& option : Options)
+            if (option.first == name)
+                value = option.second;
+        return value;
+    }
+};
+
+// "--name VALUE" or "--name=VALUE" at args[i] for `spelling`; true when it matched.
+bool TakeValue(const std::vector<std::string>& args, std::size_t& i, std::string_view spelling,
                std::string& value)
 {
     const std::string& arg = args[i];
-    if (arg == name) {
+    if (arg == spelling) {
         if (i + 1 >= args.size())
             throw EUsage(FormatStr("option %s needs a value", arg.c_str()));
         value = args[++i];
         return true;
     }
-    if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0
-        && arg[name.size()] == '=') {
-        value = arg.substr(name.size() + 1);
+    if (arg.size() > spelling.size() && arg.starts_with(spelling) && arg[spelling.size()] == '=') {
+        value = arg.substr(spelling.size() + 1);
         return true;
     }
     return false;
 }
 
-TCompareOptions ParseCompare(const std::vector<std::string>& args)
+// The arguments after the command's name (args[0]). --help and -h are every command's; "--"
+// ends the options.
+TParsedCommand ParseCommand(const std::vector<std::string>& args, const TCommandSpec& command)
 {
-    TCompareOptions options;
+    TParsedCommand parsed;
     bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        std::string value;
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            options.Positional.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
-            throw THelpRequest{};
-        } else if (arg == "--no-check") {
-            options.Check = false;
-        } else if (arg == "--quiet" || arg == "-q") {
-            options.Quiet = true;
-        } else if (TakeValue(args, i, "--output", value) || TakeValue(args, i, "-o", value)) {
-            if (value.empty())
-                throw EUsage("option --output needs a file name");
-            options.Output = value;
-        } else if (TakeValue(args, i, "--encoding", value)) {
-            if (value == "utf-8" || value == "utf8" || value == "UTF-8")
-                options.Utf8 = true;
-            else if (value == "cp1251" || value == "windows-1251")
-                options.Utf8 = false;
-            else
-                throw EUsage(FormatStr("unknown encoding '%s' (utf-8 or cp1251)", value.c_str()));
-        } else {
-            throw EUsage(FormatStr("unknown option '%s' for compare", arg.c_str()));
+        if (optionsEnded || arg.empty() || arg[0] != '-'
+            || (arg == "-" && command.LoneDashIsOperand)) {
+            parsed.Operands.push_back(arg);
+            continue;
         }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h")
+            throw THelpRequest{};
+        const TOptionSpec* matched = nullptr;
+        std::string value;
+        for (const TOptionSpec& option : command.Options) {
+            const bool found = option.TakesValue
+                ? TakeValue(args, i, option.Long, value)
+                    || (!option.Short.empty() && TakeValue(args, i, option.Short, value))
+                : arg == option.Long || (!option.Short.empty() && arg == option.Short);
+            if (found) {
+                matched = &option;
+                break;
+            }
+        }
+        if (!matched)
+            throw EUsage(FormatStr("unknown option '%s' for %s", arg.c_str(),
+                                   std::string(command.Name).c_str()));
+        if (matched->Check)
+            matched->Check(value);
+        parsed.Options.emplace_back(matched->Long, std::move(value));
     }
-    if (options.Positional.empty())
-        throw EUsage("compare needs a FOLDER");
-    return options;
+    return parsed;
 }
+
+// Whether --encoding names UTF-8 (true) or the window's code page (false).
+bool EncodingIsUtf8(const std::string& name)
+{
+    if (name == "utf-8" || name == "utf8" || name == "UTF-8")
+        return true;
+    if (name == "cp1251" || name == "windows-1251")
+        return false;
+    throw EUsage(FormatStr("unknown encoding '%s' (utf-8 or cp1251)", name.c_str()));
+}
+
+void CheckOutput(const std::string& value)
+{
+    if (value.empty())
+        throw EUsage("option --output needs a file name");
+}
+
+void CheckEncoding(const std::string& value)
+{
+    EncodingIsUtf8(value);
+}
+
+constexpr TOptionSpec CompareOptions[] = {
+    {"--no-check", "", false},
+    {"--quiet", "-q", false},
+    {"--output", "-o", true, &CheckOutput},
+    {"--encoding", "", true, &CheckEncoding},
+};
+constexpr TOptionSpec ListOptions[] = {{"--verbose", "-v", false}};
+constexpr TOptionSpec InfoOptions[] = {{"--json", "", false}};
 
 int RunCompare(const std::vector<std::string>& args, TCommandLineIO& io)
 {
-    const TCompareOptions options = ParseCompare(args);
-    RequireFolder(options.Positional[0]);
+    const TParsedCommand parsed = ParseCommand(args, {"compare", CompareOptions, true});
+    const bool utf8 = EncodingIsUtf8(parsed.Value("--encoding").value_or("utf-8"));
+    const std::string output = parsed.Value("--output").value_or("");
+    if (parsed.Operands.empty())
+        throw EUsage("compare needs a FOLDER");
+    RequireFolder(parsed.Operands[0]);
     TComparisonInput input;
-    input.Folder = options.Positional[0];
-    input.FileNames.assign(options.Positional.begin() + 1, options.Positional.end());
+    input.Folder = parsed.Operands[0];
+    input.FileNames.assign(parsed.Operands.begin() + 1, parsed.Operands.end());
     if (input.FileNames.empty())
         input.FileNames = ListExportFiles(input.Folder);
-    input.CheckBarCodes = options.Check;
+    input.CheckBarCodes = !parsed.Has("--no-check");
 
     TProgressSink quiet;
     TTerminalProgress terminal(io.Err);
-    TProgressSink& sink = (options.Quiet || !io.ErrIsTerminal) ? quiet : terminal;
+    TProgressSink& sink = (parsed.Has("--quiet") || !io.ErrIsTerminal) ? quiet : terminal;
     const TClock clock = io.Clock ? io.Clock : TClock(&Now);
     const TComparisonReport report = RunComparison(input, clock, sink);
 
     std::string text;
     for (const std::string& line : report.Lines) {
-        text += options.Utf8 ? AnsiToUtf8(line) : line;
+        text += utf8 ? AnsiToUtf8(line) : line;
         text += "\r\n";
     }
-    if (options.Output.empty())
+    if (output.empty())
         io.Out.write(text.data(), static_cast<std::streamsize>(text.size())).flush();
     else
-        WriteWholeFile(options.Output, text);
+        WriteWholeFile(output, text);
     return report.RemarkCount == 0 ? 0 : 1;
 }
 
 int RunList(const std::vector<std::string>& args, TCommandLineIO& io)
 {
-    bool verbose = false;
-    std::vector<std::string> positional;
-    bool optionsEnded = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-')
-            positional.push_back(arg);
-        else if (arg == "--")
-            optionsEnded = true;
-        else if (arg == "--help" || arg == "-h")
-            throw THelpRequest{};
-        else if (arg == "--verbose" || arg == "-v")
-            verbose = true;
-        else
-            throw EUsage(FormatStr("unknown option '%s' for list", arg.c_str()));
-    }
-    if (positional.size() != 1)
+    const TParsedCommand parsed = ParseCommand(args, {"list", ListOptions});
+    if (parsed.Operands.size() != 1)
         throw EUsage("list needs exactly one FOLDER");
-    RequireFolder(positional[0]);
+    RequireFolder(parsed.Operands[0]);
 
-    for (const TExportFileVerdict& verdict : CheckExportFiles(positional[0])) {
+    const bool verbose = parsed.Has("--verbose");
+    for (const TExportFileVerdict& verdict : CheckExportFiles(parsed.Operands[0])) {
         if (!verbose) {
             if (verdict.Usable)
                 io.Out << verdict.Name << '\n';
@@ -226,102 +282,25 @@ int RunList(const std::vector<std::string>& args, TCommandLineIO& io)
     return 0;
 }
 
-// The letter a field type is written with in a DBF header (numbers show as N whatever their
-// decimals; the reader keeps the type, not the letter).
-char TypeLetter(TFieldType type)
-{
-    switch (type) {
-    case ftString: return 'C';
-    case ftInteger:
-    case ftFloat: return 'N';
-    case ftBoolean: return 'L';
-    case ftDate: return 'D';
-    case ftMemo: return 'M';
-    case ftBlob: return 'B';
-    case ftDBaseOle: return 'G';
-    default: return '?';
-    }
-}
-
-// JSON string of ANSI text.
-std::string JsonText(const std::string& ansi)
-{
-    std::string json = "\"";
-    for (const char c : AnsiToUtf8(ansi)) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += c;
-        } else if (u < 0x20) {
-            json += FormatStr("\\u%04x", u);
-        } else {
-            json += c;
-        }
-    }
-    return json + '"';
-}
-
 int RunInfo(const std::vector<std::string>& args, TCommandLineIO& io)
 {
-    bool json = false;
-    std::vector<std::string> files;
-    bool optionsEnded = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-')
-            files.push_back(arg);
-        else if (arg == "--")
-            optionsEnded = true;
-        else if (arg == "--help" || arg == "-h")
-            throw THelpRequest{};
-        else if (arg == "--json")
-            json = true;
-        else
-            throw EUsage(FormatStr("unknown option '%s' for info", arg.c_str()));
-    }
-    if (files.empty())
+    const TParsedCommand parsed = ParseCommand(args, {"info", InfoOptions});
+    if (parsed.Operands.empty())
         throw EUsage("info needs a FILE");
 
+    const bool json = parsed.Has("--json");
     bool failed = false;
-    for (const std::string& file : files) {
-        const std::string fileJson = JsonText(Utf8ToAnsi(file));
+    for (const std::string& file : parsed.Operands) {
         try {
-            TMemDBFTable table;
-            table.SetFileName(file);
-            table.OpenDataset();
-            const TDBFStructure& s = table.Structure();
-            const int year = s.Year <= 50 ? s.Year + 2000 : s.Year + 1900;
-            const TDBFFieldList empty;
-            const TDBFFieldList& fields = s.Fields ? *s.Fields : empty;
-            if (json) {
-                io.Out << "{\"file\":" << fileJson
-                       << ",\"version\":" << JsonText(table.VersionName()) << ",\"lastUpdate\":\""
-                       << FormatStr("%04d-%02d-%02d", year, s.Month, s.Day)
-                       << "\",\"headerRecordCount\":" << s.HeaderRecordCount
-                       << ",\"rows\":" << table.RecordTotal() << ",\"deleted\":" << s.DeletedCount
-                       << ",\"codePage\":" << s.CodePage
-                       << ",\"hasMemo\":" << (s.HasMemo ? "true" : "false") << ",\"fields\":[";
-                for (std::size_t f = 0; f < fields.size(); ++f)
-                    io.Out << (f ? "," : "") << "{\"name\":" << JsonText(fields[f].Name)
-                           << ",\"type\":\"" << TypeLetter(fields[f].FieldType)
-                           << "\",\"width\":" << fields[f].Width
-                           << ",\"decimals\":" << static_cast<int>(fields[f].Decimals) << '}';
-                io.Out << "]}\n";
-            } else {
-                io.Out << file << "\n  version: " << AnsiToUtf8(table.VersionName())
-                       << "\n  last update: " << AnsiToUtf8(table.LastUpdate())
-                       << "\n  header record count: " << s.HeaderRecordCount
-                       << "\n  rows loaded: " << table.RecordTotal()
-                       << "\n  deleted rows: " << s.DeletedCount << "\n  code page: " << s.CodePage
-                       << "\n  memo: " << (s.HasMemo ? "yes" : "no") << "\n  fields:\n";
-                for (const TDBFFieldInfo& f : fields)
-                    io.Out << "    " << AnsiToUtf8(f.Name) << ' ' << TypeLetter(f.FieldType) << ' '
-                           << f.Width << ' ' << static_cast<int>(f.Decimals) << '\n';
-            }
+            const TFileInfo info = DescribeFile(file);
+            if (json)
+                WriteInfoJson(io.Out, info);
+            else
+                WriteInfoText(io.Out, info);
         } catch (const std::exception& e) {
             failed = true;
             if (json)
-                io.Out << "{\"file\":" << fileJson << ",\"error\":" << JsonText(e.what()) << "}\n";
+                WriteInfoErrorJson(io.Out, file, e.what());
             else
                 io.Err << file << ": " << AnsiToUtf8(e.what()) << '\n';
         }
@@ -329,6 +308,13 @@ int RunInfo(const std::vector<std::string>& args, TCommandLineIO& io)
     io.Out.flush();
     return failed ? 2 : 0;
 }
+
+struct TCommand {
+    std::string_view Name;
+    int (*Run)(const std::vector<std::string>& args, TCommandLineIO& io);
+};
+
+constexpr TCommand Commands[] = {{"list", &RunList}, {"compare", &RunCompare}, {"info", &RunInfo}};
 
 } // namespace
 
@@ -367,8 +353,12 @@ bool IsCommandLineCommand(std::string_view firstArgument)
     // instead of being opened as the window's folder; "--" and "-" are the window's.
     const bool option = firstArgument.size() > 1 && firstArgument[0] == '-'
         && firstArgument != "--";
-    return option || firstArgument == "list" || firstArgument == "compare"
-        || firstArgument == "info" || firstArgument == "help";
+    if (option || firstArgument == "help")
+        return true;
+    for (const TCommand& command : Commands)
+        if (firstArgument == command.Name)
+            return true;
+    return false;
 }
 
 int RunCommandLine(const std::vector<std::string>& args, TCommandLineIO& io)
@@ -377,12 +367,9 @@ int RunCommandLine(const std::vector<std::string>& args, TCommandLineIO& io)
         if (args.empty())
             throw EUsage("no command given");
         const std::string& command = args[0];
-        if (command == "list")
-            return RunList(args, io);
-        if (command == "compare")
-            return RunCompare(args, io);
-        if (command == "info")
-            return RunInfo(args, io);
+        for (const TCommand& known : Commands)
+            if (command == known.Name)
+                return known.Run(args, io);
         if (command == "--help" || command == "-h" || command == "help")
             throw THelpRequest{};
         if (command == "--version") {

@@ -7,7 +7,7 @@
 //   parivox --help | help | --version
 // No widgets are touched.
 
-#include "app/Comparison.h"
+#include "compare/Comparison.h"
 
 #include <iosfwd>
 #include <string>

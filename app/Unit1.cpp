@@ -19,10 +19,10 @@
 #include <QTextDocument>
 #include <QToolButton>
 
-#include "app/Comparison.h"
+#include "compare/Comparison.h"
 #include "app/DirectoryEdit.h"
 #include "app/ErrorBox.h"
-#include "app/FileList.h"
+#include "compare/FileList.h"
 #include "app/SaveDialog.h"
 #include "app/SaveReport.h"
 #include "app/ViewerProgressSink.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/Comparison.h"
+#include "compare/Comparison.h"
 
 namespace parivox {
 

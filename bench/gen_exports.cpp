@@ -2,7 +2,7 @@
 
 #include "bench/DbfLayout.h"
 
-#include "app/BarCodesUnit.h"
+#include "compare/BarCodesUnit.h"
 #include "platform/AnsiText.h"
 #include "platform/CodePage.h"
 

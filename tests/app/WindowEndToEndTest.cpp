@@ -24,7 +24,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include "app/BarCodesUnit.h"
+#include "compare/BarCodesUnit.h"
 #include "platform/CodePage.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/TempDir.h"

@@ -1,5 +1,5 @@
-#include "app/BarCodesUnit.h"
-#include "app/Comparison.h"
+#include "compare/BarCodesUnit.h"
+#include "compare/Comparison.h"
 
 #include <gtest/gtest.h>
 

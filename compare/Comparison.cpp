@@ -2,9 +2,9 @@
 
 #include "BarCodeIndex.h"
 #include "BarCodesUnit.h"
+#include "ReportedRows.h"
 #include "dataset/Field.h"
 #include "dbf/MemDBFTable.h"
-#include "platform/AnsiText.h"
 #include "platform/CodePage.h"
 #include "platform/Directory.h"
 #include "platform/Exception.h"
@@ -47,47 +47,6 @@ std::string ReportingStepText(std::string_view ansiBarCode)
 
 namespace {
 
-// The rows of the barcodes that get a block, grouped by barcode in reading order: one
-// counting pass and one filling pass over the rows.
-class TReportedRows {
-public:
-    TReportedRows(const TBarCodeIndex& index, const std::vector<bool>& reported)
-        : FSlotOf(index.BarCodeCount(), NoId)
-    {
-        std::uint32_t slots = 0;
-        for (std::uint32_t i = 0; i < index.BarCodeCount(); ++i)
-            if (reported[i])
-                FSlotOf[i] = slots++;
-        FStart.assign(static_cast<std::size_t>(slots) + 1, 0);
-        for (std::uint32_t r = 0; r < index.RowCount(); ++r) {
-            const std::uint32_t slot = FSlotOf[index.RowBarCode(r)];
-            if (slot != NoId)
-                ++FStart[slot + 1];
-        }
-        for (std::uint32_t k = 0; k < slots; ++k)
-            FStart[k + 1] += FStart[k];
-        FRows.resize(FStart[slots]);
-        std::vector<std::size_t> next(FStart.begin(), FStart.end() - 1);
-        for (std::uint32_t r = 0; r < index.RowCount(); ++r) {
-            const std::uint32_t slot = FSlotOf[index.RowBarCode(r)];
-            if (slot != NoId)
-                FRows[next[slot]++] = r;
-        }
-    }
-
-    // Row numbers of reported barcode `code`, in reading order.
-    std::pair<const std::uint32_t*, const std::uint32_t*> Rows(std::uint32_t code) const noexcept
-    {
-        const std::uint32_t slot = FSlotOf[code];
-        return {FRows.data() + FStart[slot], FRows.data() + FStart[slot + 1]};
-    }
-
-private:
-    std::vector<std::uint32_t> FSlotOf;
-    std::vector<std::size_t> FStart;
-    std::vector<std::uint32_t> FRows;
-};
-
 // The fixed texts of the report, in ANSI.
 struct TReportTexts {
     std::string StartSuffix = Utf8ToAnsi(" - начало обработки");
@@ -127,50 +86,6 @@ struct TRowFields {
     }
 };
 
-// Rows read but not yet filed. The barcode slot a row will probe is usually far out of the
-// cache; filing each row a few rows after it was read lets that load finish meanwhile.
-// Rows are filed in reading order all the same.
-struct TPendingRow {
-    std::string BarCode;
-    std::string Name;
-    std::string Category;
-    std::uint64_t BarCodeHash = 0;
-    TGoodsInfo Row;
-};
-
-class TPendingRows {
-public:
-    // The place for the next row read, filing the oldest row first when every place is taken.
-    TPendingRow& Next(TBarCodeIndex& index)
-    {
-        if (FCount == Depth)
-            File(index);
-        return FRows[(FFirst + FCount) % Depth];
-    }
-    // Takes the row filled at Next().
-    void Push() noexcept { ++FCount; }
-    void Flush(TBarCodeIndex& index)
-    {
-        while (FCount > 0)
-            File(index);
-    }
-
-private:
-    static constexpr std::size_t Depth = 8;
-
-    void File(TBarCodeIndex& index)
-    {
-        const TPendingRow& row = FRows[FFirst];
-        index.AddRow(row.BarCode, row.BarCodeHash, row.Name, row.Category, row.Row);
-        FFirst = (FFirst + 1) % Depth;
-        --FCount;
-    }
-
-    TPendingRow FRows[Depth];
-    std::size_t FFirst = 0;
-    std::size_t FCount = 0;
-};
-
 // Everything one run owns; freed when it goes out of scope, whichever way the run ends.
 class TComparisonRun {
 public:
@@ -205,10 +120,9 @@ public:
                 if (!fields.Category)
                     fields.Resolve(table);
 
-                TPendingRow& pending = FPending.Next(FIndex);
+                TPendingRow& pending = FPending.Next();
                 fields.Kod->ReadText(pending.BarCode);
-                pending.BarCodeHash = AnsiFoldedHash(pending.BarCode);
-                FIndex.Prefetch(pending.BarCodeHash);
+                FPending.BarCodeRead(pending);
                 fields.Category->ReadText(pending.Category);
                 fields.Name->ReadText(pending.Name);
                 TGoodsInfo& row = pending.Row;
@@ -221,7 +135,7 @@ public:
                 table.MoveNext();
             }
         }
-        FPending.Flush(FIndex);
+        FPending.Flush();
     }
 
     TComparisonReport Report()
@@ -319,8 +233,8 @@ private:
     TProgressSink& FSink;
     static constexpr std::size_t MaxFiles = std::size_t{1} << 30; // TGoodsInfo::FileNo
     std::vector<std::string> FFiles; // ANSI names of the files read, by file number
-    TPendingRows FPending;
     TBarCodeIndex FIndex;
+    TPendingRows FPending{FIndex};
 };
 
 } // namespace

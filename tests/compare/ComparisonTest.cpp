@@ -1,7 +1,7 @@
-#include "app/Comparison.h"
+#include "compare/Comparison.h"
 
 #include "ExportFixtures.h"
-#include "app/BarCodesUnit.h"
+#include "compare/BarCodesUnit.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>

@@ -8,9 +8,11 @@
 #include "HashSlots.h"
 #include "TextArena.h"
 #include "TextPool.h"
+#include "platform/AnsiText.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace parivox {
@@ -81,6 +83,62 @@ private:
     THashSlots FIndex;
     TBlockVector<TGoodsInfo, 17> FRows;          // 2 MB blocks
     TBlockVector<std::uint32_t, 19> FRowBarCode; // 2 MB blocks
+};
+
+// A row read but not yet filed.
+struct TPendingRow {
+    std::string BarCode;
+    std::string Name;
+    std::string Category;
+    std::uint64_t BarCodeHash = 0; // AnsiFoldedHash(BarCode)
+    TGoodsInfo Row;
+};
+
+// Rows on their way into the index. The barcode slot a row will probe is usually far out of
+// the cache; filing each row a few rows after it was read, with its slot's load started at
+// once, lets that load finish meanwhile. Rows are filed in reading order all the same.
+class TPendingRows {
+public:
+    explicit TPendingRows(TBarCodeIndex& index) noexcept : FIndex(index) {}
+
+    // The place for the next row read, filing the oldest row first when every place is taken.
+    TPendingRow& Next()
+    {
+        if (FCount == Depth)
+            FileOldest();
+        return FRows[(FFirst + FCount) % Depth];
+    }
+    // Called as soon as the row's BarCode is read, before its other fields: hashes the
+    // barcode and starts loading its slot.
+    void BarCodeRead(TPendingRow& row) const
+    {
+        row.BarCodeHash = AnsiFoldedHash(row.BarCode);
+        FIndex.Prefetch(row.BarCodeHash);
+    }
+    // Takes the row filled at Next().
+    void Push() noexcept { ++FCount; }
+    // Files every row still waiting.
+    void Flush()
+    {
+        while (FCount > 0)
+            FileOldest();
+    }
+
+private:
+    static constexpr std::size_t Depth = 8;
+
+    void FileOldest()
+    {
+        const TPendingRow& row = FRows[FFirst];
+        FIndex.AddRow(row.BarCode, row.BarCodeHash, row.Name, row.Category, row.Row);
+        FFirst = (FFirst + 1) % Depth;
+        --FCount;
+    }
+
+    TBarCodeIndex& FIndex;
+    TPendingRow FRows[Depth];
+    std::size_t FFirst = 0;
+    std::size_t FCount = 0;
 };
 
 } // namespace parivox

@@ -1,4 +1,4 @@
-#include "app/FileList.h"
+#include "compare/FileList.h"
 
 #include "ExportFixtures.h"
 #include "support/TempDir.h"

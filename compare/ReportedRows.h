@@ -1,0 +1,32 @@
+#pragma once
+// The rows of the barcodes that get a block in the report, grouped by barcode in reading
+// order, so that the report never walks all rows once per barcode.
+
+#include "BarCodeIndex.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace parivox {
+
+class TReportedRows {
+public:
+    // `reported[i]`: barcode i of `index` gets a block.
+    TReportedRows(const TBarCodeIndex& index, const std::vector<bool>& reported);
+
+    // Row numbers of reported barcode `code`, in reading order.
+    std::pair<const std::uint32_t*, const std::uint32_t*> Rows(std::uint32_t code) const noexcept
+    {
+        const std::uint32_t slot = FSlotOf[code];
+        return {FRows.data() + FStart[slot], FRows.data() + FStart[slot + 1]};
+    }
+
+private:
+    std::vector<std::uint32_t> FSlotOf;  // by barcode: its group, or NoId
+    std::vector<std::size_t> FStart;     // by group: where its rows begin in FRows
+    std::vector<std::uint32_t> FRows;
+};
+
+} // namespace parivox
