@@ -204,7 +204,8 @@ std::string EncodeFieldText(TFieldType type, const TDBFFieldInfo& info, const vo
     case ftMemo:
     case ftBlob: {
         char digits[16];
-        const auto result = std::to_chars(digits, digits + sizeof digits, GetValue<TIntegerValue>(value));
+        const TIntegerValue whole = GetValue<TIntegerValue>(value);
+        const auto result = std::to_chars(digits, digits + sizeof digits, whole);
         const std::string_view number(digits, static_cast<std::size_t>(result.ptr - digits));
         return RightAligned(number, number.size(), info);
     }
