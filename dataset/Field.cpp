@@ -2,6 +2,7 @@
 
 #include "dataset/Conversions.h"
 #include "dataset/DataSet.h"
+#include "dataset/ValueArea.h"
 #include "platform/AnsiText.h"
 #include "platform/Exception.h"
 
@@ -15,11 +16,6 @@ namespace {
 
 const char* const SFieldAccessError = "Cannot access field '%s' as type %s";
 const char* const SInvalidBoolValue = "'%s' is not a valid boolean value for field '%s'";
-
-// Value areas of the non-text types, as the driver fills them.
-using TIntegerValue = std::int32_t;
-using TBooleanValue = std::int16_t; // -1 true, 0 false
-using TDateValue = std::int32_t;    // days from 0001-01-01, which is day 1
 
 void AssignInteger(std::string& out, int value)
 {
@@ -376,12 +372,12 @@ void TStringField::SetAsDate(TDateTime value)
 
 bool TIntegerField::ReadText(std::string& out) const
 {
-    TIntegerValue value = 0;
-    if (!ReadValue(&value)) {
+    const auto value = ReadAs<TIntegerValue>();
+    if (!value) {
         out.clear();
         return false;
     }
-    AssignInteger(out, value);
+    AssignInteger(out, *value);
     return true;
 }
 
@@ -394,8 +390,7 @@ std::string TIntegerField::GetAsText() const
 
 int TIntegerField::GetAsInteger() const
 {
-    TIntegerValue value = 0;
-    return ReadValue(&value) ? value : 0;
+    return ReadAs<TIntegerValue>().value_or(0);
 }
 
 double TIntegerField::GetAsFloat() const
@@ -405,10 +400,8 @@ double TIntegerField::GetAsFloat() const
 
 TVariant TIntegerField::GetAsVariant() const
 {
-    TIntegerValue value = 0;
-    if (!ReadValue(&value))
-        return TVariant::Null();
-    return TVariant(static_cast<int>(value));
+    const auto value = ReadAs<TIntegerValue>();
+    return value ? TVariant(static_cast<int>(*value)) : TVariant::Null();
 }
 
 void TIntegerField::SetAsText(std::string_view text)
@@ -434,28 +427,25 @@ void TIntegerField::SetAsFloat(double value)
 
 std::string TFloatField::GetAsText() const
 {
-    double value = 0;
-    return ReadValue(&value) ? FloatToStr(value) : std::string();
+    const auto value = ReadAs<double>();
+    return value ? FloatToStr(*value) : std::string();
 }
 
 int TFloatField::GetAsInteger() const
 {
-    double value = 0;
-    return ReadValue(&value) ? RoundToInt(value) : 0;
+    const auto value = ReadAs<double>();
+    return value ? RoundToInt(*value) : 0;
 }
 
 double TFloatField::GetAsFloat() const
 {
-    double value = 0;
-    return ReadValue(&value) ? value : 0.0;
+    return ReadAs<double>().value_or(0.0);
 }
 
 TVariant TFloatField::GetAsVariant() const
 {
-    double value = 0;
-    if (!ReadValue(&value))
-        return TVariant::Null();
-    return TVariant(value);
+    const auto value = ReadAs<double>();
+    return value ? TVariant(*value) : TVariant::Null();
 }
 
 void TFloatField::SetAsText(std::string_view text)
@@ -480,24 +470,21 @@ void TFloatField::SetAsFloat(double value)
 
 std::string TBooleanField::GetAsText() const
 {
-    TBooleanValue value = 0;
-    if (!ReadValue(&value))
+    const auto value = ReadAs<TBooleanValue>();
+    if (!value)
         return {};
-    return value != 0 ? "True" : "False";
+    return *value != 0 ? "True" : "False";
 }
 
 bool TBooleanField::GetAsBoolean() const
 {
-    TBooleanValue value = 0;
-    return ReadValue(&value) && value != 0;
+    return ReadAs<TBooleanValue>().value_or(0) != 0;
 }
 
 TVariant TBooleanField::GetAsVariant() const
 {
-    TBooleanValue value = 0;
-    if (!ReadValue(&value))
-        return TVariant::Null();
-    return TVariant(value != 0);
+    const auto value = ReadAs<TBooleanValue>();
+    return value ? TVariant(*value != 0) : TVariant::Null();
 }
 
 void TBooleanField::SetAsText(std::string_view text)
@@ -528,14 +515,14 @@ void TBooleanField::SetAsBoolean(bool value)
 
 TDateTime TDateField::GetAsDate() const
 {
-    TDateValue days = 0;
-    return ReadValue(&days) ? TimeStampDateToDateTime(days) : 0.0;
+    const auto days = ReadAs<TDateValue>();
+    return days ? TimeStampDateToDateTime(*days) : 0.0;
 }
 
 std::string TDateField::GetAsText() const
 {
-    TDateValue days = 0;
-    return ReadValue(&days) ? DateToStr(TimeStampDateToDateTime(days)) : std::string();
+    const auto days = ReadAs<TDateValue>();
+    return days ? DateToStr(TimeStampDateToDateTime(*days)) : std::string();
 }
 
 double TDateField::GetAsFloat() const
@@ -545,10 +532,8 @@ double TDateField::GetAsFloat() const
 
 TVariant TDateField::GetAsVariant() const
 {
-    TDateValue days = 0;
-    if (!ReadValue(&days))
-        return TVariant::Null();
-    return TVariant::FromDate(TimeStampDateToDateTime(days));
+    const auto days = ReadAs<TDateValue>();
+    return days ? TVariant::FromDate(TimeStampDateToDateTime(*days)) : TVariant::Null();
 }
 
 void TDateField::SetAsText(std::string_view text)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,6 +118,16 @@ protected:
     void WriteValue(const void* value);
     // A text value straight into `out` (the dataset's in-place path for text fields).
     inline bool ReadValueText(std::string& out) const;
+    // The value read into an area of type T (see dataset/ValueArea.h); none when the field
+    // has no value.
+    template <typename T>
+    std::optional<T> ReadAs() const
+    {
+        T value{};
+        if (!ReadValue(&value))
+            return std::nullopt;
+        return value;
+    }
 
     [[noreturn]] void AccessError(const char* typeName) const;
 

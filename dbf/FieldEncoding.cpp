@@ -1,5 +1,7 @@
 #include "dbf/FieldEncoding.h"
 
+#include "dataset/ValueArea.h"
+#include "dbf/Blanks.h"
 #include "dbf/DBFAccess.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
@@ -18,18 +20,62 @@ namespace parivox {
 
 namespace {
 
-template <typename T>
-T Get(const void* area) noexcept
+const char* const SUnexpectedFieldType = "Unexpected field type.";
+const char* const SNotAnInteger = "'%s' is not a valid integer value";
+const char* const SDoesNotFit = "Value %s does not fit into field '%s' of width %d";
+const char* const SDateWidth = "Buffer must be 8 chars for date";
+const char* const SBooleanWidth = "Buffer must be 1 char for boolean";
+const char* const SInvalidDate = "Invalid argument to date encode";
+
+// Plain decimal numbers of up to nine digits, the usual content of a numeric field, parsed
+// here; anything else (hex, wider numbers) goes to the general conversion with its rules.
+bool ParseInteger(std::string_view text, int& value) noexcept
 {
-    T value;
-    std::memcpy(&value, area, sizeof value);
-    return value;
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+        i = 1;
+    const std::size_t digits = text.size() - i;
+    if (digits == 0 || digits > 9)
+        return TryStrToInt(text, value);
+    int result = 0;
+    for (; i < text.size(); ++i) {
+        const unsigned digit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+        if (digit > 9)
+            return TryStrToInt(text, value);
+        result = result * 10 + static_cast<int>(digit);
+    }
+    value = negative ? -result : result;
+    return true;
+}
+
+// A whole number parsed by `parse` into an integer value area: none when `digits` is empty;
+// a text that is no number gives 0 and no value.
+template <typename TParse>
+bool DecodeInteger(std::string_view digits, void* value, TParse parse)
+{
+    if (digits.empty())
+        return false;
+    int number = 0;
+    const bool ok = parse(digits, number);
+    PutValue<TIntegerValue>(value, ok ? number : 0);
+    return ok;
+}
+
+// A date part of the text: parts may start with blanks; one that is no number is an error.
+int DatePart(std::string_view text, std::size_t from, std::size_t length)
+{
+    const std::string_view piece = text.substr(std::min(from, text.size()), length);
+    int number = 0;
+    if (!TryStrToInt(piece, number))
+        throw EConvertError(FormatStr(SNotAnInteger, std::string(piece).c_str()));
+    return number;
 }
 
 [[noreturn]] void DoesNotFit(std::string_view number, const TDBFFieldInfo& info)
 {
-    throw Exception(FormatStr("Value %s does not fit into field '%s' of width %d",
-                              std::string(number).c_str(), info.Name.c_str(), info.Width));
+    throw Exception(FormatStr(SDoesNotFit, std::string(number).c_str(), info.Name.c_str(),
+                              info.Width));
 }
 
 // `number` right-aligned in the field; when it is wider, its first Width characters, which
@@ -59,6 +105,86 @@ bool IsExactHalf(double number, int decimals) noexcept
 
 } // namespace
 
+// --- decoding ---------------------------------------------------------------------------------
+
+void DecodeText(std::string_view kept, char* out, bool oem) noexcept
+{
+    // Translating from the row into the target is cheaper than copying and translating in
+    // place.
+    if (oem)
+        OemToCharBuff(kept.data(), out, kept.size());
+    else
+        std::memcpy(out, kept.data(), kept.size());
+}
+
+bool DecodeFieldText(TFieldType type, std::string_view text, void* value, bool oem)
+{
+    if (!value)
+        return !Strip(text).empty();
+
+    switch (type) {
+    case ftString: {
+        const std::string_view kept = StripTrailing(text);
+        char* out = static_cast<char*>(value);
+        DecodeText(kept, out, oem);
+        out[kept.size()] = '\0';
+        return true;
+    }
+    case ftInteger:
+        return DecodeInteger(Strip(text), value, ParseInteger);
+    case ftFloat: {
+        const std::string_view digits = Strip(text);
+        if (digits.empty())
+            return false;
+        // The file always writes "."; the parser wants the user's separator.
+        char local[256];
+        std::memcpy(local, digits.data(), digits.size());
+        if (void* dot = std::memchr(local, '.', digits.size()))
+            *static_cast<char*>(dot) = FormatSettings().DecimalSeparator;
+        double number = 0;
+        const bool ok = TryStrToFloat(std::string_view(local, digits.size()), number);
+        PutValue<double>(value, ok ? number : 0.0);
+        return ok;
+    }
+    case ftDate: {
+        if (Strip(text).empty() || text == "00000000")
+            return false;
+        // Parts in the order day, month, year.
+        const int day = DatePart(text, 6, 2);
+        const int month = DatePart(text, 4, 2);
+        const int year = DatePart(text, 0, 4);
+        TDateTime date = 0;
+        if (!TryEncodeDate(year, month, day, date))
+            return false;
+        PutValue<TDateValue>(value, DateTimeToTimeStampDate(date));
+        return true;
+    }
+    case ftBoolean:
+        switch (text.empty() ? '\0' : text.front()) {
+        case 'T':
+        case 'Y':
+        case 'S':
+            PutValue<TBooleanValue>(value, -1);
+            return true;
+        case 'F':
+        case 'N':
+            PutValue<TBooleanValue>(value, 0);
+            return true;
+        default:
+            return false;
+        }
+    case ftBlob:
+    case ftMemo:
+    case ftDBaseOle:
+        return DecodeInteger(StripTrailing(text), value, TryStrToInt);
+    case ftUnknown:
+        break;
+    }
+    throw Exception(SUnexpectedFieldType);
+}
+
+// --- encoding ---------------------------------------------------------------------------------
+
 std::string EncodeFieldText(TFieldType type, const TDBFFieldInfo& info, const void* value, bool oem)
 {
     const std::size_t width = info.Width;
@@ -78,12 +204,13 @@ std::string EncodeFieldText(TFieldType type, const TDBFFieldInfo& info, const vo
     case ftMemo:
     case ftBlob: {
         char digits[16];
-        const auto result = std::to_chars(digits, digits + sizeof digits, Get<std::int32_t>(value));
+        const TIntegerValue whole = GetValue<TIntegerValue>(value);
+        const auto result = std::to_chars(digits, digits + sizeof digits, whole);
         const std::string_view number(digits, static_cast<std::size_t>(result.ptr - digits));
         return RightAligned(number, number.size(), info);
     }
     case ftFloat: {
-        double number = Get<double>(value);
+        double number = GetValue<double>(value);
         if (!std::isfinite(number)) {
             char shown[32];
             std::snprintf(shown, sizeof shown, "%g", number);
@@ -110,24 +237,24 @@ std::string EncodeFieldText(TFieldType type, const TDBFFieldInfo& info, const vo
     }
     case ftDate: {
         if (width != 8)
-            throw Exception("Buffer must be 8 chars for date");
+            throw Exception(SDateWidth);
         int year = 0, month = 0, day = 0;
-        DecodeDate(TimeStampDateToDateTime(Get<std::int32_t>(value)), year, month, day);
+        DecodeDate(TimeStampDateToDateTime(GetValue<TDateValue>(value)), year, month, day);
         if (year < 1 || year > 9999)
-            throw EConvertError("Invalid argument to date encode");
+            throw EConvertError(SInvalidDate);
         char text[16];
         std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
         return std::string(text, 8);
     }
     case ftBoolean:
         if (width != 1)
-            throw Exception("Buffer must be 1 char for boolean");
-        return Get<std::int16_t>(value) != 0 ? "T" : "F";
+            throw Exception(SBooleanWidth);
+        return GetValue<TBooleanValue>(value) != 0 ? "T" : "F";
     case ftDBaseOle:
     case ftUnknown:
         break;
     }
-    throw Exception("Unexpected field type.");
+    throw Exception(SUnexpectedFieldType);
 }
 
 } // namespace parivox

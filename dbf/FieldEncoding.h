@@ -1,6 +1,24 @@
 #pragma once
-// The DBF text of one field as the table writes it into a record: always exactly the
-// field's width.
+// One field's text in a DBF record and its value, both ways: the decoding the table reads
+// a field with, and the encoding it writes one with.
+//
+// Decoding: `text` is the field's bytes in the record (the field's width); `value` is the
+// framework's value area for `type` (dataset/ValueArea.h). False when the field has no
+// value; null `value` only asks that (a field has one when it is not all blanks).
+//
+//   type                 value
+//   ftString             the text without trailing blanks, then a NUL; OEM to ANSI when
+//                        asked. Always a value (an all-blank text decodes as empty)
+//   ftInteger            blanks around stripped, a whole number; none when all blank, and
+//                        a text that is no number gives 0 and no value
+//   ftFloat              blanks around stripped, "." read as the decimal separator; no
+//                        number gives 0 and no value
+//   ftDate               "yyyymmdd"; all blank, "00000000" or no calendar date: no value
+//   ftBoolean            T, Y or S true; F or N false; any other first character: no value
+//   ftMemo, ftBlob,      the block number, trailing blanks stripped
+//   ftDBaseOle
+//
+// Encoding: the text is always exactly the field's width.
 //
 //   type                 text
 //   ftString             cut to the width or padded with blanks; ANSI to OEM when asked
@@ -19,11 +37,20 @@
 
 #include "dataset/FieldType.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace parivox {
 
 struct TDBFFieldInfo;
+
+// Raises EConvertError "'%s' is not a valid integer value" for a date part that is no
+// number, and "Unexpected field type." for an unknown type.
+bool DecodeFieldText(TFieldType type, std::string_view text, void* value, bool oem);
+// The characters of a text field, trailing blanks already stripped, into `out` (room for
+// kept.size() bytes): OEM to ANSI when `oem`, else as they are.
+void DecodeText(std::string_view kept, char* out, bool oem) noexcept;
 
 // `value` is the framework's value area for `type` (null: the field is cleared). Raises
 // the general exception class with "Buffer must be 8 chars for date", "Buffer must be 1

@@ -1,38 +1,16 @@
 #include "dbf/Locate.h"
 
+#include "dataset/ValueArea.h"
+#include "dbf/Blanks.h"
 #include "platform/AnsiText.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <string>
 
 namespace parivox {
 
 namespace {
-
-bool IsBlank(char c) noexcept
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-std::string_view Strip(std::string_view text) noexcept
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-template <typename T>
-T Get(const void* area) noexcept
-{
-    T value;
-    std::memcpy(&value, area, sizeof value);
-    return value;
-}
 
 bool NoValue(const TVariant& key) noexcept
 {
@@ -91,11 +69,11 @@ bool KeyMatches(TFieldType type, bool hasValue, const void* decoded, const TVari
         return false;
     switch (type) {
     case ftInteger:
-        return TVariant(static_cast<int>(Get<std::int32_t>(decoded))) == key;
+        return TVariant(static_cast<int>(GetValue<TIntegerValue>(decoded))) == key;
     case ftBoolean:
-        return TVariant(Get<std::int16_t>(decoded) != 0) == key;
+        return TVariant(GetValue<TBooleanValue>(decoded) != 0) == key;
     case ftFloat:
-        return FloatMatches(Get<double>(decoded), key);
+        return FloatMatches(GetValue<double>(decoded), key);
     default:
         return false;
     }

@@ -1,10 +1,9 @@
 #include "dbf/MemDBFTable.h"
 
-#include "dataset/Conversions.h"
+#include "dbf/Blanks.h"
 #include "dbf/FieldEncoding.h"
+#include "dbf/Filter.h"
 #include "dbf/Locate.h"
-#include "platform/AnsiText.h"
-#include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/FileRead.h"
 #include "platform/Regional.h"
@@ -19,12 +18,29 @@ namespace parivox {
 
 namespace {
 
-const char* const AboutText = "TMemDBFTable: a DBF file read whole into memory and served as a dataset";
+// The table's texts.
+const char* const SAbout =
+    "TMemDBFTable: a DBF file read whole into memory and served as a dataset";
+const char* const SUnknownVersion = "Unknown";
+const char* const SFileNameWhileActive = "Cannot change Filename if table is active";
+const char* const SErrorCaption = "Error";
+const char* const SNoRecords = "No records";
+const char* const SBookmarkNotFound = "Cannot find bookmark";
 
-// Framework value areas of the types the table decodes.
-using TIntegerValue = std::int32_t;
-using TBooleanValue = std::int16_t; // -1 true, 0 false
-using TDateValue = std::int32_t;    // days from 0001-01-01, which is day 1
+// Version names by the file's version number; any other number reads "dBase ?".
+const char* VersionNameOf(int version) noexcept
+{
+    switch (version) {
+    case 3:
+        return "dBase III+";
+    case 4:
+        return "dBase IV";
+    case 5:
+        return "dBase/Win";
+    default:
+        return "dBase ?";
+    }
+}
 
 // Offsets within a record buffer, behind the record text.
 constexpr std::size_t RecordNumberOffset = 0;
@@ -39,126 +55,15 @@ TDBFMessageBox& MessageBoxHandler()
     return handler;
 }
 
-bool IsBlank(char c) noexcept
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-inline __attribute__((always_inline)) std::string_view StripTrailing(std::string_view text) noexcept
-{
-    // Text fields are mostly padding: skip whole words of spaces before looking at bytes.
-    std::size_t n = text.size();
-    constexpr std::uint64_t Spaces = 0x2020202020202020ull;
-    while (n >= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + n - 8, 8);
-        if (word != Spaces)
-            break;
-        n -= 8;
-    }
-    while (n > 0 && IsBlank(text[n - 1]))
-        --n;
-    return text.substr(0, n);
-}
-
-std::string_view Strip(std::string_view text) noexcept
-{
-    text = StripTrailing(text);
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    return text;
-}
-
-// Plain decimal numbers of up to nine digits, the usual content of a numeric field, parsed
-// here; anything else (hex, wider numbers) goes to the general conversion with its rules.
-bool ParseInteger(std::string_view text, int& value) noexcept
-{
-    std::size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
-        i = 1;
-    const std::size_t digits = text.size() - i;
-    if (digits == 0 || digits > 9)
-        return TryStrToInt(text, value);
-    int result = 0;
-    for (; i < text.size(); ++i) {
-        const unsigned digit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
-        if (digit > 9)
-            return TryStrToInt(text, value);
-        result = result * 10 + static_cast<int>(digit);
-    }
-    value = negative ? -result : result;
-    return true;
-}
-
-template <typename T>
-void Put(void* area, T value) noexcept
-{
-    std::memcpy(area, &value, sizeof value);
-}
-
 bool IsBlobLike(TFieldType type) noexcept
 {
     return type == ftBlob || type == ftMemo || type == ftDBaseOle;
 }
 
-// --- the filter expression ----------------------------------------------------------------
-
-enum class TFilterOp { GreaterEqual, LessEqual, NotEqual, Greater, Less, Equal };
-
-struct TFilterOpText {
-    const char* Text;
-    TFilterOp Op;
-};
-
-// Searched in this order; the first one found anywhere wins.
-constexpr TFilterOpText FilterOps[] = {
-    {">=", TFilterOp::GreaterEqual}, {"<=", TFilterOp::LessEqual}, {"<>", TFilterOp::NotEqual},
-    {">", TFilterOp::Greater},       {"<", TFilterOp::Less},       {"=", TFilterOp::Equal},
-};
-
-template <typename T>
-bool Holds(TFilterOp op, const T& left, const T& right)
+// A field's bytes in a record text.
+std::string_view FieldBytes(const TDBFFieldInfo& info, const char* recordText) noexcept
 {
-    switch (op) {
-    case TFilterOp::GreaterEqual:
-        return !(left < right);
-    case TFilterOp::LessEqual:
-        return !(right < left);
-    case TFilterOp::NotEqual:
-        return !(left == right);
-    case TFilterOp::Greater:
-        return right < left;
-    case TFilterOp::Less:
-        return left < right;
-    case TFilterOp::Equal:
-        return left == right;
-    }
-    return false;
-}
-
-// A number of the filter in the current format: the last "." or "," stands for the
-// decimal separator, whichever the user typed.
-bool ParseFilterNumber(std::string text, double& value)
-{
-    const std::size_t last = text.find_last_of(".,");
-    if (last != std::string::npos)
-        text[last] = FormatSettings().DecimalSeparator;
-    return TryStrToFloat(text, value);
-}
-
-bool FilterTruth(std::string_view text) noexcept
-{
-    if (text.empty())
-        return false;
-    const char c = text.front();
-    return c == '1' || c == 'T' || c == 'Y' || c == 't' || c == 'y';
-}
-
-int PartOrMinusOne(std::string_view part) noexcept
-{
-    int value = 0;
-    return TryStrToInt(part, value) ? value : -1;
+    return std::string_view(recordText + info.Offset, info.Width);
 }
 
 } // namespace
@@ -171,7 +76,7 @@ TDBFMessageBox SetDBFMessageBox(TDBFMessageBox handler)
 // --- creation and properties ----------------------------------------------------------------
 
 TMemDBFTable::TMemDBFTable()
-    : FAccess(std::make_unique<TDBFAccess>()), FAbout(AboutText), FVersionName("Unknown")
+    : FAccess(std::make_unique<TDBFAccess>()), FAbout(SAbout), FVersionName(SUnknownVersion)
 {
     FAccess->ErrorReporter = [this](const std::string& message) { ReportError(message); };
 }
@@ -190,7 +95,7 @@ void TMemDBFTable::SetFileName(const std::string& value)
     if (value == FFileName)
         return;
     if (Active())
-        throw Exception("Cannot change Filename if table is active");
+        throw Exception(SFileNameWhileActive);
     FFileName = value;
 }
 
@@ -199,7 +104,7 @@ void TMemDBFTable::ReportError(const std::string& message)
     if (OnDBFError)
         OnDBFError(*this, message);
     else if (MessageBoxHandler())
-        MessageBoxHandler()(message, "Error");
+        MessageBoxHandler()(message, SErrorCaption);
 }
 
 void TMemDBFTable::SetShowDeleted(bool value)
@@ -252,20 +157,7 @@ void TMemDBFTable::OpenStore()
         FMemoStream->ReadHeader(FMemoHeader);
     }
 
-    FVersionName = "dBase ?";
-    switch (FStructure.Version) {
-    case 3:
-        FVersionName = "dBase III+";
-        break;
-    case 4:
-        FVersionName = "dBase IV";
-        break;
-    case 5:
-        FVersionName = "dBase/Win";
-        break;
-    default:
-        break;
-    }
+    FVersionName = VersionNameOf(FStructure.Version);
 
     const int year = FStructure.Year <= 50 ? FStructure.Year + 2000 : FStructure.Year + 1900;
     FLastUpdate = DateToStr(EncodeDate(year, FStructure.Month, FStructure.Day));
@@ -408,10 +300,10 @@ void TMemDBFTable::MoveToBookmark(const void* bookmark)
     std::int32_t number = 0;
     std::memcpy(&number, bookmark, sizeof number);
     if (!IsStoreOpen())
-        RaiseDatabaseError("Cannot find bookmark");
+        RaiseDatabaseError(SBookmarkNotFound);
     const std::size_t index = FRecordList->IndexOfRecordNumber(number);
     if (index >= FRecordList->Count())
-        RaiseDatabaseError("Cannot find bookmark");
+        RaiseDatabaseError(SBookmarkNotFound);
     FCurrentIndex = static_cast<std::int32_t>(index);
 }
 
@@ -454,7 +346,7 @@ TFetchResult TMemDBFTable::FetchRecord(char* buffer, TFetchMode mode, bool check
         case FetchCurrent:
             if (FCurrentIndex < 0 || FCurrentIndex >= count) {
                 if (check)
-                    RaiseDatabaseError("No records");
+                    RaiseDatabaseError(SNoRecords);
                 return FetchError;
             }
             break;
@@ -490,21 +382,16 @@ bool TMemDBFTable::ReadFieldText(const TField& field, std::string& out)
 {
     if (field.DataType() != ftString)
         return TDataSet::ReadFieldText(field, out);
-    // The text field's decoding, written in place.
+    // The text field's decoding straight into the string, without a value area between.
     const char* record = ActiveBuffer();
     const TDBFFieldInfo* info = FieldInfo(field, record);
     if (!info) {
         out.clear();
         return false;
     }
-    const std::string_view kept = StripTrailing(std::string_view(record + info->Offset, info->Width));
-    // Translating from the row into the string is cheaper than copying and translating in
-    // place.
+    const std::string_view kept = StripTrailing(FieldBytes(*info, record));
     out.resize(kept.size());
-    if (FOEM)
-        OemToCharBuff(kept.data(), out.data(), kept.size());
-    else
-        std::memcpy(out.data(), kept.data(), kept.size());
+    DecodeText(kept, out.data(), FOEM);
     return true;
 }
 
@@ -513,172 +400,20 @@ bool TMemDBFTable::DecodeFieldValue(const TField& field, void* value, const char
     const TDBFFieldInfo* found = FieldInfo(field, recordText);
     if (!found)
         return false;
-    return DecodeText(*found, field.DataType(), value, recordText);
+    return DecodeFieldText(field.DataType(), FieldBytes(*found, recordText), value, FOEM);
 }
-
-inline bool TMemDBFTable::DecodeText(const TDBFFieldInfo& info, TFieldType type, void* value,
-                                     const char* recordText) const
-{
-    const std::string_view text(recordText + info.Offset, info.Width);
-
-    if (!value)
-        return !Strip(text).empty();
-
-    switch (type) {
-    case ftString: {
-        const std::string_view kept = StripTrailing(text);
-        char* out = static_cast<char*>(value);
-        if (FOEM)
-            OemToCharBuff(kept.data(), out, kept.size());
-        else
-            std::memcpy(out, kept.data(), kept.size());
-        out[kept.size()] = '\0';
-        return true;
-    }
-    case ftInteger: {
-        const std::string_view digits = Strip(text);
-        if (digits.empty())
-            return false;
-        int number = 0;
-        const bool ok = ParseInteger(digits, number);
-        Put<TIntegerValue>(value, ok ? number : 0);
-        return ok;
-    }
-    case ftFloat: {
-        const std::string_view digits = Strip(text);
-        if (digits.empty())
-            return false;
-        // The file always writes "."; the parser wants the user's separator.
-        char local[256];
-        std::memcpy(local, digits.data(), digits.size());
-        if (void* dot = std::memchr(local, '.', digits.size()))
-            *static_cast<char*>(dot) = FormatSettings().DecimalSeparator;
-        double number = 0;
-        const bool ok = TryStrToFloat(std::string_view(local, digits.size()), number);
-        Put<double>(value, ok ? number : 0.0);
-        return ok;
-    }
-    case ftDate: {
-        if (Strip(text).empty() || text == "00000000")
-            return false;
-        // Parts in the order day, month, year; a part may start with blanks.
-        auto part = [&](std::size_t from, std::size_t length) {
-            const std::string_view piece = text.substr(std::min(from, text.size()), length);
-            int number = 0;
-            if (!TryStrToInt(piece, number))
-                throw EConvertError(
-                    FormatStr("'%s' is not a valid integer value", std::string(piece).c_str()));
-            return number;
-        };
-        const int day = part(6, 2);
-        const int month = part(4, 2);
-        const int year = part(0, 4);
-        TDateTime date = 0;
-        if (!TryEncodeDate(year, month, day, date))
-            return false;
-        Put<TDateValue>(value, DateTimeToTimeStampDate(date));
-        return true;
-    }
-    case ftBoolean:
-        switch (text.empty() ? '\0' : text.front()) {
-        case 'T':
-        case 'Y':
-        case 'S':
-            Put<TBooleanValue>(value, -1);
-            return true;
-        case 'F':
-        case 'N':
-            Put<TBooleanValue>(value, 0);
-            return true;
-        default:
-            return false;
-        }
-    case ftBlob:
-    case ftMemo:
-    case ftDBaseOle: {
-        const std::string_view digits = StripTrailing(text);
-        if (digits.empty())
-            return false;
-        int number = 0;
-        const bool ok = TryStrToInt(digits, number);
-        Put<TIntegerValue>(value, ok ? number : 0);
-        return ok;
-    }
-    case ftUnknown:
-        break;
-    }
-    throw Exception("Unexpected field type.");
-}
-
-// --- the filter -------------------------------------------------------------------------------
 
 bool TMemDBFTable::MatchesFilter(const char* recordText) const
 {
-    const std::string& filter = Filter();
-    std::size_t at = std::string::npos;
-    const TFilterOpText* found = nullptr;
-    for (const TFilterOpText& candidate : FilterOps) {
-        at = filter.find(candidate.Text);
-        if (at != std::string::npos) {
-            found = &candidate;
-            break;
-        }
-    }
-    if (!found)
+    const std::optional<TFilterTerm> term = ParseFilterTerm(Filter());
+    if (!term)
         return true;
-
-    const std::string_view filterView(filter);
-    const int defIndex = FieldDefs().IndexOf(Strip(filterView.substr(0, at)));
-    if (defIndex < 0 || !FStructure.Fields
-        || static_cast<std::size_t>(defIndex) >= FStructure.Fields->size())
+    // A name that is none of the table's fields filters nothing out.
+    const TDBFFieldInfo* info = FieldInfoOf(FieldDefs().IndexOf(term->FieldName) + 1);
+    if (!info)
         return true;
-    const TDBFFieldInfo& info = (*FStructure.Fields)[static_cast<std::size_t>(defIndex)];
-
-    std::string fieldText(recordText + info.Offset, info.Width);
-    if (info.FieldType == ftString && FOEM)
-        OemToCharBuff(fieldText.data(), fieldText.data(), fieldText.size());
-    std::string left(Strip(fieldText));
-    std::string right(Strip(filterView.substr(at + std::strlen(found->Text)).substr(0, 32767)));
-    const TFilterOp op = found->Op;
-
-    switch (info.FieldType) {
-    case ftString: {
-        if (FilterOptions().CaseInsensitive) {
-            left = AnsiUpperCase(left);
-            right = AnsiUpperCase(right);
-        }
-        if (op == TFilterOp::Equal) {
-            if (FilterOptions().NoPartialCompare)
-                return left == right;
-            return !right.empty() && left.find(right) != std::string::npos;
-        }
-        // std::string compares bytes as unsigned codes, a proper prefix being smaller.
-        return Holds(op, left, right);
-    }
-    case ftInteger:
-    case ftFloat: {
-        double a = 0, b = 0;
-        if (!ParseFilterNumber(left, a) || !ParseFilterNumber(right, b))
-            return false;
-        return Holds(op, a, b);
-    }
-    case ftBoolean:
-        return Holds(op, FilterTruth(left), FilterTruth(right));
-    case ftDate: {
-        if (left.size() != 8)
-            return false;
-        const std::string_view digits(left);
-        TDateTime a = 0, b = 0;
-        if (!TryEncodeDate(PartOrMinusOne(digits.substr(0, 4)), PartOrMinusOne(digits.substr(4, 2)),
-                           PartOrMinusOne(digits.substr(6, 2)), a))
-            return false;
-        if (!TryStrToDate(right, b))
-            return false;
-        return Holds(op, a, b);
-    }
-    default:
-        return false;
-    }
+    return FilterTermHolds(*term, info->FieldType, FieldBytes(*info, recordText), FOEM,
+                           FilterOptions());
 }
 
 // --- editing ---------------------------------------------------------------------------------
@@ -698,12 +433,10 @@ void TMemDBFTable::StoreFieldValue(TField& field, const void* value)
 {
     // Calculated and unbound fields have no bytes in the row.
     char* buffer = ActiveBuffer();
-    if (field.FieldNo() <= 0 || !buffer || !FStructure.Fields)
+    const TDBFFieldInfo* found = FieldInfoOf(field.FieldNo());
+    if (!buffer || !found)
         return;
-    const auto fieldIndex = static_cast<std::size_t>(field.FieldNo() - 1);
-    if (fieldIndex >= FStructure.Fields->size())
-        return;
-    const TDBFFieldInfo& info = (*FStructure.Fields)[fieldIndex];
+    const TDBFFieldInfo& info = *found;
     // Built first, so that a refused value leaves the buffer as it was.
     const std::string text = EncodeFieldText(field.DataType(), info, value, FOEM);
     // A new row starts as zero bytes; its first field written makes it a live row of blanks.
@@ -744,7 +477,7 @@ void TMemDBFTable::AddRecordText(const char* buffer, bool append)
 void TMemDBFTable::DeleteCurrentRecord()
 {
     if (FCurrentIndex < 0 || FCurrentIndex >= RowCount())
-        RaiseDatabaseError("No records");
+        RaiseDatabaseError(SNoRecords);
     char* row = FRecordList->MutableData(static_cast<std::size_t>(FCurrentIndex));
     // A row flagged already (visible while ShowDeleted is on) is not counted twice.
     if (row[0] != '*')
@@ -787,12 +520,9 @@ bool TMemDBFTable::LocateRecord(std::string_view keyFields, const TVariant& keyV
     TKeyFieldNames names(keyFields);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const TField& field = RequireField(names.Next());
-        const TDBFFieldInfo* info = nullptr;
-        if (field.FieldNo() > 0 && FStructure.Fields
-            && static_cast<std::size_t>(field.FieldNo()) <= FStructure.Fields->size()) {
-            info = &(*FStructure.Fields)[static_cast<std::size_t>(field.FieldNo() - 1)];
+        const TDBFFieldInfo* info = FieldInfoOf(field.FieldNo());
+        if (info)
             scratchSize = std::max(scratchSize, static_cast<std::size_t>(info->Width) + 1);
-        }
         fields.push_back({&field, info});
     }
     if (fields.empty() || !IsStoreOpen())
@@ -817,7 +547,8 @@ bool TMemDBFTable::LocateRecord(std::string_view keyFields, const TVariant& keyV
             const TKey& key = fields[k];
             // Decoded whatever the framework's window holds: the row comes from the store.
             const TFieldType type = key.Field->DataType();
-            const bool hasValue = key.Info && DecodeText(*key.Info, type, scratch.data(), text);
+            const bool hasValue = key.Info
+                && DecodeFieldText(type, FieldBytes(*key.Info, text), scratch.data(), FOEM);
             matched = KeyMatches(type, hasValue, scratch.data(), keys[k], options);
         }
         if (matched) {

@@ -136,20 +136,25 @@ private:
     }
     void FillBuffer(char* buffer, std::size_t index);
     bool IsVisible(const char* recordText) const;
-    // The field record and the field's bytes in a record text; null when the field is not
-    // one of the table's or there is no current row.
-    const TDBFFieldInfo* FieldInfo(const TField& field, const char* recordText) const noexcept
+    // The field record of a field number (counted from 1); null when it is none of the
+    // table's fields (0 unbound, -1 calculated, or past the list) or nothing is open.
+    const TDBFFieldInfo* FieldInfoOf(int fieldNo) const noexcept
     {
-        if (!ActiveBuffer() || field.FieldNo() <= 0 || !recordText || !FStructure.Fields)
+        if (fieldNo <= 0 || !FStructure.Fields)
             return nullptr;
-        const auto fieldIndex = static_cast<std::size_t>(field.FieldNo() - 1);
+        const auto fieldIndex = static_cast<std::size_t>(fieldNo - 1);
         if (fieldIndex >= FStructure.Fields->size())
             return nullptr;
         return &(*FStructure.Fields)[fieldIndex];
     }
-    // The decoding behind DecodeFieldValue for a field record and a record text.
-    bool DecodeText(const TDBFFieldInfo& info, TFieldType type, void* value,
-                    const char* recordText) const;
+    // The field record of `field` for reading it from `recordText`; null also when there is
+    // no current row.
+    const TDBFFieldInfo* FieldInfo(const TField& field, const char* recordText) const noexcept
+    {
+        if (!ActiveBuffer() || !recordText)
+            return nullptr;
+        return FieldInfoOf(field.FieldNo());
+    }
     // CountRecords without the virtual call, for the fetch path.
     int RowCount() const noexcept { return FRecordList ? static_cast<int>(FRecordList->Count()) : 0; }
 

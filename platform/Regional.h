@@ -1,7 +1,8 @@
 #pragma once
 // Regional settings and the date, time and number conversions that follow them.
 // Defaults are the Russian conventions the program serves: dd.MM.yyyy, H:mm:ss and a
-// decimal comma. Tests switch the separator to check both conventions.
+// decimal comma. Tests switch the separator to check both conventions (and put it back with
+// tests/support/SettingsGuard.h).
 //
 // Format letters (case-sensitive): d dd day, M MM month, yy yyyy year, H HH hour (24h),
 // m mm minute, s ss second, zzz millisecond; any other character is copied. A text in
@@ -28,18 +29,6 @@ struct TFormatSettings {
 
 // The process's regional settings, read by every conversion below. Set at start or by tests.
 TFormatSettings& FormatSettings();
-
-// Restores the settings it saw when it goes out of scope.
-class TFormatSettingsGuard {
-public:
-    TFormatSettingsGuard() : FSaved(FormatSettings()) {}
-    ~TFormatSettingsGuard() { FormatSettings() = FSaved; }
-    TFormatSettingsGuard(const TFormatSettingsGuard&) = delete;
-    TFormatSettingsGuard& operator=(const TFormatSettingsGuard&) = delete;
-
-private:
-    TFormatSettings FSaved;
-};
 
 bool IsValidDate(int year, int month, int day) noexcept;
 bool TryEncodeDate(int year, int month, int day, TDateTime& date) noexcept;
@@ -70,6 +59,12 @@ bool TryStrToInt64(std::string_view text, std::int64_t& value) noexcept;
 // one DecimalSeparator, optional exponent. A "." is not a separator unless it is the
 // current one.
 bool TryStrToFloat(std::string_view text, double& value) noexcept;
+// A date written in the current short date format: day, month and year as numbers in the
+// format's order, separated by the format's separator (the first character that is not a
+// format letter). Two numbers mean the current year; a year below 100 is taken in the
+// current century. Blanks around the text are ignored. False when it is no calendar date.
+bool TryStrToDate(std::string_view text, TDateTime& date);
+
 // Shortest general form with up to 15 significant digits and the current separator.
 std::string FloatToStr(double value);
 

@@ -10,6 +10,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Regional.h"
+#include "tests/support/SettingsGuard.h"
 
 namespace parivox::fuzz {
 
@@ -17,7 +18,7 @@ void FilterInput(std::string_view input)
 {
     const unsigned options = input.empty() ? 0 : static_cast<unsigned char>(input.front());
     const std::string_view filter = input.empty() ? input : input.substr(1);
-    const TFormatSettingsGuard settings;
+    const test::TSettingsGuard<TFormatSettings> settings{FormatSettings()};
     if (options & 8)
         FormatSettings().DecimalSeparator = '.';
 

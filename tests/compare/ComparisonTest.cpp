@@ -3,6 +3,7 @@
 #include "ExportFixtures.h"
 #include "compare/BarCodesUnit.h"
 #include "support/TempDir.h"
+#include "support/SettingsGuard.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -333,7 +334,7 @@ TEST_F(ComparisonTest, DateTimeFollowsTheRegionalSettingsAndMidnightShowsTheDate
     EXPECT_EQ("03.02.2010 - начало обработки", AnsiToUtf8(report.Lines.front()));
     EXPECT_EQ("03.02.2010 - обработка завершена. Всего замечаний: 0", AnsiToUtf8(report.Lines.back()));
 
-    TFormatSettingsGuard guard;
+    test::TSettingsGuard<TFormatSettings> guard{FormatSettings()};
     FormatSettings().ShortDateFormat = "yyyy-MM-dd";
     FormatSettings().LongTimeFormat = "HH:mm:ss";
     report = RunComparison(input, [] { return test::At(4, 5, 6); }, Sink);

@@ -1,9 +1,9 @@
 // The conversion table of the field family (docs/conversions.md): every type read through
 // every accessor, with a value and without one.
 
-#include "dataset/Conversions.h"
 #include "dataset/Field.h"
 #include "MemoryDataSet.h"
+#include "tests/support/SettingsGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ protected:
         Ds->OpenDataset();
     }
 
-    TFormatSettingsGuard Guard;
+    TSettingsGuard<TFormatSettings> Guard{FormatSettings()};
     TFormatSettings& Settings = FormatSettings();
     std::unique_ptr<TMemoryDataSet> Ds;
 };
@@ -181,37 +181,6 @@ TEST(FieldText, ReadTextReusesTheCallersBuffer)
     ASSERT_TRUE(ds.RequireField("S").ReadText(out));
     EXPECT_EQ(out, "short");
     EXPECT_EQ(out.data(), storage);
-}
-
-TEST(Conversions, DatesInTheShortDateFormat)
-{
-    TFormatSettingsGuard guard;
-    struct Case {
-        const char* Format;
-        const char* Text;
-        bool Ok;
-        double Expected;
-    };
-    const Case cases[] = {
-        {"dd.MM.yyyy", "31.12.2009", true, 40178},
-        {"dd.MM.yyyy", " 1.1.2010 ", true, 40179},
-        {"dd.MM.yyyy", "31.12.09", true, 40178},
-        {"dd.MM.yyyy", "30.02.2009", false, 0},
-        {"dd.MM.yyyy", "31/12/2009", false, 0},
-        {"dd.MM.yyyy", "31.12.2009.", false, 0},
-        {"dd.MM.yyyy", "", false, 0},
-        {"M/d/yyyy", "12/31/2009", true, 40178},
-        {"yyyy-MM-dd", "2009-12-31", true, 40178},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.Format) + " " + c.Text);
-        FormatSettings().ShortDateFormat = c.Format;
-        TDateTime date = -1;
-        ASSERT_EQ(TryStrToDate(c.Text, date), c.Ok);
-        if (c.Ok) {
-            EXPECT_EQ(date, c.Expected);
-        }
-    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/Regional.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/SettingsGuard.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ std::string Describe(TMemDBFTable& table, const std::function<void()>& open)
 
 TEST(MemDBFTableBytes, OpensAsTheSameBytesInAFile)
 {
-    const TFormatSettingsGuard guard;
+    const TSettingsGuard<TFormatSettings> guard{FormatSettings()};
     const TDbfWriter goods = TDbfWriter()
                                  .Field("KOD", 'C', 13)
                                  .Field("PRICE", 'N', 8, 2)

@@ -8,6 +8,7 @@
 #include "platform/Regional.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/SettingsGuard.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ protected:
     }
 
     TTempDir Dir;
-    TFormatSettingsGuard Guard;
+    TSettingsGuard<TFormatSettings> Guard{FormatSettings()};
     std::string FPath;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/Regional.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/SettingsGuard.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ protected:
     }
 
     TTempDir Dir;
-    TFormatSettingsGuard Guard;
+    TSettingsGuard<TFormatSettings> Guard{FormatSettings()};
 };
 
 // Goods rows: KOD, NAME, ISMAIN (N1), PRICE (N8.2), ISDEL (L), UPD (D).

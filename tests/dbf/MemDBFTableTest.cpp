@@ -7,6 +7,7 @@
 #include "platform/Regional.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/SettingsGuard.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ protected:
     }
 
     TTempDir Dir;
-    TFormatSettingsGuard Guard;
+    TSettingsGuard<TFormatSettings> Guard{FormatSettings()};
 };
 
 TDbfWriter ThreeRows(bool secondDeleted)

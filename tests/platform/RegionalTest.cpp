@@ -1,6 +1,7 @@
 #include "platform/Regional.h"
 
 #include "platform/Exception.h"
+#include "tests/support/SettingsGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST(Regional, ImpossibleDatesRaise)
 
 TEST(Regional, DateAndTimeTexts)
 {
-    TFormatSettingsGuard guard;
+    test::TSettingsGuard<TFormatSettings> guard{FormatSettings()};
     const TDateTime date = EncodeDate(2024, 3, 5);
     EXPECT_EQ(DateToStr(date), "05.03.2024");
     EXPECT_EQ(DateTimeToStr(date), "05.03.2024"); // midnight: no time part
@@ -111,7 +112,7 @@ TEST(Regional, TryStrToFloatFollowsTheDecimalSeparator)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.separator) + " " + c.text);
-        TFormatSettingsGuard guard;
+        test::TSettingsGuard<TFormatSettings> guard{FormatSettings()};
         FormatSettings().DecimalSeparator = c.separator;
         double value = -99;
         EXPECT_EQ(TryStrToFloat(c.text, value), c.ok);
@@ -121,7 +122,7 @@ TEST(Regional, TryStrToFloatFollowsTheDecimalSeparator)
 
 TEST(Regional, FloatToStrUsesTheSeparator)
 {
-    TFormatSettingsGuard guard;
+    test::TSettingsGuard<TFormatSettings> guard{FormatSettings()};
     EXPECT_EQ(FloatToStr(12.5), "12,5");
     EXPECT_EQ(FloatToStr(3), "3");
     FormatSettings().DecimalSeparator = '.';
@@ -131,10 +132,41 @@ TEST(Regional, FloatToStrUsesTheSeparator)
 TEST(Regional, GuardRestoresSettings)
 {
     {
-        TFormatSettingsGuard guard;
+        test::TSettingsGuard<TFormatSettings> guard{FormatSettings()};
         FormatSettings().DecimalSeparator = '.';
         FormatSettings().ShortDateFormat = "yyyy";
     }
     EXPECT_EQ(FormatSettings().DecimalSeparator, ',');
     EXPECT_EQ(FormatSettings().ShortDateFormat, "dd.MM.yyyy");
+}
+
+TEST(Regional, DatesInTheShortDateFormat)
+{
+    test::TSettingsGuard<TFormatSettings> guard{FormatSettings()};
+    struct Case {
+        const char* Format;
+        const char* Text;
+        bool Ok;
+        double Expected;
+    };
+    const Case cases[] = {
+        {"dd.MM.yyyy", "31.12.2009", true, 40178},
+        {"dd.MM.yyyy", " 1.1.2010 ", true, 40179},
+        {"dd.MM.yyyy", "31.12.09", true, 40178},
+        {"dd.MM.yyyy", "30.02.2009", false, 0},
+        {"dd.MM.yyyy", "31/12/2009", false, 0},
+        {"dd.MM.yyyy", "31.12.2009.", false, 0},
+        {"dd.MM.yyyy", "", false, 0},
+        {"M/d/yyyy", "12/31/2009", true, 40178},
+        {"yyyy-MM-dd", "2009-12-31", true, 40178},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Format) + " " + c.Text);
+        FormatSettings().ShortDateFormat = c.Format;
+        TDateTime date = -1;
+        ASSERT_EQ(TryStrToDate(c.Text, date), c.Ok);
+        if (c.Ok) {
+            EXPECT_EQ(date, c.Expected);
+        }
+    }
 }

@@ -162,7 +162,7 @@ TEST(ProgressLines, UnsetAttributesFollowTheFallBackChain)
 
 TEST(ProgressLines, ModuleSettingsAreTheLastFallBack)
 {
-    TSettingsGuard settings;
+    const TSettingsGuard settings(ProgressSettings());
     ProgressSettings().ProgressDefFontColor = clRed;
     ProgressSettings().ProgressDefFontSize = 11;
     ProgressSettings().ProgressDefFontStyle = fsStrikeOut;

@@ -167,7 +167,7 @@ TEST_F(ProgressWindow, PercentOutsideTheRangeIsClampedAndWrittenBack)
 
 TEST_F(ProgressWindow, BarWithoutPercentTextAndFrameWithoutTime)
 {
-    TSettingsGuard settings;
+    const TSettingsGuard settings(ProgressSettings());
     ProgressSettings().ProgressShowPercent = false;
     ProgressSettings().ProgressShowTime = false;
     TViewerPtr viewer(new TProgressViewer("Caption", true, false));
@@ -188,7 +188,7 @@ TEST_F(ProgressWindow, BarWithoutPercentTextAndFrameWithoutTime)
 
 TEST_F(ProgressWindow, RunningBlockCrossesTheBarAndStartsAgain)
 {
-    TSettingsGuard settings;
+    const TSettingsGuard settings(ProgressSettings());
     ProgressSettings().ProgressRefreshInterval = 5; // a quicker run across the bar
     TViewerPtr viewer(new TProgressViewer("Caption", false, true));
     const TWindowHandle window = WaitWindow(*viewer);
