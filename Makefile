@@ -1,5 +1,5 @@
 # Entry points; the work is in scripts/. See README.md.
-.PHONY: all deps build run test bench fuzz clean
+.PHONY: all deps build run test bench fuzz package clean
 
 all: build
 
@@ -21,5 +21,8 @@ bench: deps
 fuzz: deps
 	@bash scripts/fuzz.sh
 
+package: deps
+	@bash scripts/package.sh
+
 clean:
-	rm -rf build build-asan build-tsan build-fuzz build-bench
+	rm -rf build build-asan build-tsan build-fuzz build-bench build-package

@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
 #include "app/FileInfo.h"
+#include "app/ReportWriters.h"
+#include "compare/ReportText.h"
 #include "compare/FileList.h"
 #include "platform/CodePage.h"
 #include "platform/Directory.h"
@@ -216,11 +218,18 @@ void CheckEncoding(const std::string& value)
     EncodingIsUtf8(value);
 }
 
+void CheckFormat(const std::string& value)
+{
+    if (value != "text" && value != "csv" && value != "json")
+        throw EUsage(FormatStr("unknown format '%s' (text, csv or json)", value.c_str()));
+}
+
 constexpr TOptionSpec CompareOptions[] = {
     {"--no-check", "", false},
     {"--quiet", "-q", false},
     {"--output", "-o", true, &CheckOutput},
     {"--encoding", "", true, &CheckEncoding},
+    {"--format", "", true, &CheckFormat},
 };
 constexpr TOptionSpec ListOptions[] = {{"--verbose", "-v", false}};
 constexpr TOptionSpec InfoOptions[] = {{"--json", "", false}};
@@ -229,6 +238,9 @@ int RunCompare(const std::vector<std::string>& args, TCommandLineIO& io)
 {
     const TParsedCommand parsed = ParseCommand(args, {"compare", CompareOptions, true});
     const bool utf8 = EncodingIsUtf8(parsed.Value("--encoding").value_or("utf-8"));
+    const std::string format = parsed.Value("--format").value_or("text");
+    if (format == "json" && !utf8)
+        throw EUsage("JSON is written in UTF-8 only");
     const std::string output = parsed.Value("--output").value_or("");
     if (parsed.Operands.empty())
         throw EUsage("compare needs a FOLDER");
@@ -244,18 +256,24 @@ int RunCompare(const std::vector<std::string>& args, TCommandLineIO& io)
     TTerminalProgress terminal(io.Err);
     TProgressSink& sink = (parsed.Has("--quiet") || !io.ErrIsTerminal) ? quiet : terminal;
     const TClock clock = io.Clock ? io.Clock : TClock(&Now);
-    const TComparisonReport report = RunComparison(input, clock, sink);
+    const TComparisonResult result = CompareFiles(input, clock, sink);
 
     std::string text;
-    for (const std::string& line : report.Lines) {
-        text += utf8 ? AnsiToUtf8(line) : line;
-        text += "\r\n";
+    if (format == "csv") {
+        text = ReportCsv(result, utf8);
+    } else if (format == "json") {
+        text = ReportJson(result);
+    } else {
+        for (const std::string& line : ReportLines(result)) {
+            text += utf8 ? AnsiToUtf8(line) : line;
+            text += "\r\n";
+        }
     }
     if (output.empty())
         io.Out.write(text.data(), static_cast<std::streamsize>(text.size())).flush();
     else
         WriteWholeFile(output, text);
-    return report.RemarkCount == 0 ? 0 : 1;
+    return result.Remarks.empty() ? 0 : 1;
 }
 
 int RunList(const std::vector<std::string>& args, TCommandLineIO& io)
@@ -327,12 +345,15 @@ const char* const CommandLineUsage
       "      window's order: *.dbf entries that open and carry the fields ISDEL, CATEGORY,\n"
       "      KOD, NAME, ISMAIN and KEYNUMBER. --verbose prints every *.dbf entry with its\n"
       "      verdict (listed, or why it is left out).\n"
-      "  parivox compare [--no-check] [--encoding utf-8|cp1251] [--output FILE] [--quiet]\n"
-      "                  FOLDER [NAME ...]\n"
+      "  parivox compare [--no-check] [--format text|csv|json] [--encoding utf-8|cp1251]\n"
+      "                  [--output FILE] [--quiet] FOLDER [NAME ...]\n"
       "      Compare the named files of FOLDER in the given order (all usable files when\n"
       "      none is named) and write the report, lines ending in CR LF.\n"
       "      --no-check       report only barcodes with differing names, not the EAN check\n"
-      "      --encoding ENC   utf-8 (default) or cp1251 (the window's bytes)\n"
+      "      --format FORM    text (default, the window's report), csv (one line per\n"
+      "                       reported row, RFC 4180, with a header line) or json\n"
+      "      --encoding ENC   utf-8 (default) or cp1251 (the window's bytes); JSON is\n"
+      "                       always UTF-8\n"
       "      --output FILE    write the report to FILE (replaced only when complete)\n"
       "      --quiet          no progress line on standard error\n"
       "      Exit status: 0 no remark, 1 remarks, 2 failure (message on standard error).\n"

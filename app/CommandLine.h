@@ -1,8 +1,8 @@
 #pragma once
 // The command line of the same executable, for scripts and machines without a display:
 //   parivox list [--verbose] FOLDER
-//   parivox compare [--no-check] [--encoding utf-8|cp1251] [--output FILE] [--quiet]
-//                   FOLDER [NAME ...]
+//   parivox compare [--no-check] [--format text|csv|json] [--encoding utf-8|cp1251]
+//                   [--output FILE] [--quiet] FOLDER [NAME ...]
 //   parivox info [--json] FILE ...
 //   parivox --help | help | --version
 // No widgets are touched.

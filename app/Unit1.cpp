@@ -7,14 +7,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSettings>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QToolButton>
@@ -101,6 +107,20 @@ QString MemoText(const QPlainTextEdit& memo)
 // way file dialogs show them, but are opened by their own bytes.
 constexpr int FileNameRole = Qt::UserRole;
 
+// The settings key of the folder of the last comparison run.
+const QString LastFolderKey = QStringLiteral("LastFolder");
+
+// The folder a drop carries, or an empty text when it carries anything else.
+QString DroppedFolder(const QMimeData* data)
+{
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().front();
+    if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isDir())
+        return {};
+    return QDir::toNativeSeparators(url.toLocalFile());
+}
+
 std::string ItemFileName(const QListWidgetItem& item)
 {
     const QVariant bytes = item.data(FileNameRole);
@@ -110,6 +130,12 @@ std::string ItemFileName(const QListWidgetItem& item)
 } // namespace
 
 QString DefaultExportFolder() { return QStringLiteral("C:\\VORTA\\Export"); }
+
+QString StartFolder()
+{
+    const QString folder = QSettings().value(LastFolderKey).toString();
+    return folder.isEmpty() ? DefaultExportFolder() : folder;
+}
 
 TForm1::TForm1(const QString& folder, QWidget* parent)
     : QWidget(parent)
@@ -130,6 +156,7 @@ TForm1::TForm1(const QString& folder, QWidget* parent)
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
     setAutoFillBackground(true);
+    setAcceptDrops(true);
 
     CreateControls();
     DirectoryEdit1->setText(folder);
@@ -253,6 +280,29 @@ void TForm1::DirectoryEdit1AfterDialog(QString& name, bool& action)
     });
 }
 
+void TForm1::FolderDropped(const QString& folder)
+{
+    RunGuarded(ErrorBox, [&] {
+        DirectoryEdit1->setText(folder);
+        RefreshFileList();
+    });
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedFolder(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const QString folder = DroppedFolder(event->mimeData());
+    if (folder.isEmpty())
+        return;
+    event->acceptProposedAction();
+    FolderDropped(folder);
+}
+
 void TForm1::Button1Click()
 {
     RunGuarded(ErrorBox, [this] { CompareFiles(); });
@@ -294,6 +344,8 @@ void TForm1::CompareFiles()
     }
 
     const std::unique_ptr<TProgressSink> progress = CreateProgress();
+    // Remembered once the run starts, whether or not it completes: the next start opens here.
+    QSettings().setValue(LastFolderKey, DirectoryEdit1->text());
     // The memo changes only when the whole run succeeded; a failure leaves it as it was.
     const TComparisonReport report = RunComparison(
         input, [] { return Now(); }, *progress);
@@ -317,7 +369,9 @@ void TForm1::SaveReport()
 int RunWindow(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    TForm1 form(argc > 1 ? QString::fromLocal8Bit(argv[1]) : DefaultExportFolder());
+    QCoreApplication::setOrganizationName(QStringLiteral("Parivox"));
+    QCoreApplication::setApplicationName(QStringLiteral("parivox"));
+    TForm1 form(argc > 1 ? QString::fromLocal8Bit(argv[1]) : StartFolder());
     form.show();
     return QApplication::exec();
 }

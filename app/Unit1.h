@@ -21,8 +21,12 @@ class TDirectoryEdit;
 class TProgressSink;
 class TSaveDialog;
 
-// The folder shown at every start.
+// The folder shown when no comparison has run yet.
 QString DefaultExportFolder();
+
+// The folder shown at a start without a folder argument: the folder of the last comparison
+// run (kept in the user's QSettings of the application), else DefaultExportFolder().
+QString StartFolder();
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -64,8 +68,14 @@ public:
     void Button2Click();
     void Button3Click();
 
+    // A folder dropped onto the window: shown and listed, as when chosen in the dialog.
+    void FolderDropped(const QString& folder);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Only a single local folder is taken; files and other data are refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateControls();
@@ -74,8 +84,9 @@ private:
     void SaveReport();
 };
 
-// The program's window mode: creates the application and the window, runs the message loop.
-// The first argument, when given, is the folder shown at start.
+// The program's window mode: names the application (for its settings), creates the window,
+// runs the message loop. The first argument, when given, is the folder shown at start,
+// otherwise StartFolder().
 int RunWindow(int argc, char** argv);
 
 } // namespace parivox

@@ -2,6 +2,7 @@
 
 #include "BarCodeIndex.h"
 #include "BarCodesUnit.h"
+#include "ReportText.h"
 #include "ReportedRows.h"
 #include "dataset/Field.h"
 #include "dbf/MemDBFTable.h"
@@ -46,25 +47,6 @@ std::string ReportingStepText(std::string_view ansiBarCode)
 }
 
 namespace {
-
-// The fixed texts of the report, in ANSI.
-struct TReportTexts {
-    std::string StartSuffix = Utf8ToAnsi(" - начало обработки");
-    std::string EndSuffix = Utf8ToAnsi(" - обработка завершена. Всего замечаний: ");
-    std::string NamesHeaderPrefix = "[";
-    std::string NamesHeaderMiddle = Utf8ToAnsi("] - зафиксировано ");
-    std::string NamesHeaderSuffix
-        = Utf8ToAnsi(" отличающихся наименования товара в следующих dbf-файлах:");
-    std::string InvalidHeaderPrefix = Utf8ToAnsi("Штрих-код [");
-    std::string InvalidHeaderSuffix = Utf8ToAnsi("] не является кодом EAN!");
-    std::string EanRemark = Utf8ToAnsi("Штрих-код не является кодом EAN!");
-    std::string LengthRemark = Utf8ToAnsi("Длина штрих-кода превышает 13 символов!");
-    std::string DeletedMark = Utf8ToAnsi(" ЗАПИСЬ УДАЛЕНА ");
-    std::string AdditionalMark = Utf8ToAnsi(" ДОП.ШТРИХ-КОД ");
-    std::string FileLabel = Utf8ToAnsi(" ФАЙЛ: \"");
-    std::string RecordLabel = Utf8ToAnsi("\" ЗАПИСЬ: ");
-    std::string CategoryLabel = Utf8ToAnsi(" КАТЕГОРИЯ: ");
-};
 
 // The fields of one file the walk reads. KOD is taken before the walk; the others at the
 // first row, so that a file without visible rows needs only KOD, as a lookup per row would.
@@ -138,12 +120,10 @@ public:
         FPending.Flush();
     }
 
-    TComparisonReport Report()
+    TComparisonResult Report()
     {
-        const TReportTexts texts;
-        TComparisonReport report;
-        std::vector<std::string>& lines = report.Lines;
-        lines.push_back(DateTimeToStr(FClock()) + texts.StartSuffix);
+        TComparisonResult result;
+        result.Start = FClock();
 
         const std::uint32_t count = FIndex.BarCodeCount();
         std::vector<bool> reported(count);
@@ -168,66 +148,38 @@ public:
                 continue;
 
             const auto [first, last] = rows.Rows(i);
+            TRemark& remark = result.Remarks.emplace_back();
+            remark.BarCode = entry.Text();
             const bool tooLong = entry.Text().size() > 13;
-            if (entry.NamesDiffer) {
-                int names = 0;
-                for (const std::uint32_t* r = first; r != last; ++r) {
-                    std::uint32_t& seen = nameSeen[FIndex.Names().FoldOf(FIndex.Row(*r).GoodsName)];
-                    if (seen != i + 1) {
-                        seen = i + 1;
-                        ++names;
-                    }
+            for (const std::uint32_t* r = first; r != last; ++r) {
+                const TGoodsInfo& row = FIndex.Row(*r);
+                std::uint32_t& seen = nameSeen[FIndex.Names().FoldOf(row.GoodsName)];
+                if (seen != i + 1) {
+                    seen = i + 1;
+                    ++remark.NamesInBlock;
                 }
-                lines.emplace_back();
-                lines.push_back(texts.NamesHeaderPrefix + std::string(entry.Text())
-                                + texts.NamesHeaderMiddle + std::to_string(names)
-                                + texts.NamesHeaderSuffix);
-                AppendRowLines(first, last, texts, lines);
-                if (FInput.CheckBarCodes) {
-                    if (!IsEANBarCode(entry.Text()))
-                        lines.push_back(texts.EanRemark);
-                    if (tooLong)
-                        lines.push_back(texts.LengthRemark);
-                }
-            } else {
-                lines.emplace_back();
-                lines.push_back(texts.InvalidHeaderPrefix + std::string(entry.Text())
-                                + texts.InvalidHeaderSuffix);
-                if (tooLong)
-                    lines.push_back(texts.LengthRemark);
-                AppendRowLines(first, last, texts, lines);
+                remark.Rows.push_back({std::string(FIndex.Names().Text(row.GoodsName)),
+                                       row.FileNo, row.RecordNo,
+                                       std::string(FIndex.Categories().Text(row.Category)),
+                                       row.IsDeleted != 0, row.IsMain == 0});
             }
-            ++report.RemarkCount;
+            if (entry.NamesDiffer) {
+                remark.Kind = TRemarkKind::Names;
+                // Without the check a names block says nothing of the code itself.
+                remark.NotEan = FInput.CheckBarCodes && !IsEANBarCode(entry.Text());
+                remark.TooLong = FInput.CheckBarCodes && tooLong;
+            } else {
+                remark.Kind = TRemarkKind::NotEan;
+                remark.NotEan = true;
+                remark.TooLong = tooLong;
+            }
         }
-
-        lines.emplace_back();
-        lines.push_back(DateTimeToStr(FClock()) + texts.EndSuffix
-                        + std::to_string(report.RemarkCount));
-        return report;
+        result.End = FClock();
+        result.Files = std::move(FFiles);
+        return result;
     }
 
 private:
-    void AppendRowLines(const std::uint32_t* first, const std::uint32_t* last,
-                        const TReportTexts& texts, std::vector<std::string>& lines) const
-    {
-        for (const std::uint32_t* r = first; r != last; ++r) {
-            const TGoodsInfo& row = FIndex.Row(*r);
-            std::string line = "    \"";
-            line += FIndex.Names().Text(row.GoodsName);
-            line += "\". ";
-            line += row.IsDeleted ? texts.DeletedMark : std::string(" ");
-            line += ' ';
-            line += row.IsMain ? std::string(" ") : texts.AdditionalMark;
-            line += texts.FileLabel;
-            line += FFiles[row.FileNo];
-            line += texts.RecordLabel;
-            line += std::to_string(row.RecordNo);
-            line += texts.CategoryLabel;
-            line += FIndex.Categories().Text(row.Category);
-            lines.push_back(std::move(line));
-        }
-    }
-
     const TComparisonInput& FInput;
     const TClock& FClock;
     TProgressSink& FSink;
@@ -239,24 +191,31 @@ private:
 
 } // namespace
 
-TComparisonReport RunComparison(const TComparisonInput& input, const TClock& clock,
-                                TProgressSink& sink)
+TComparisonResult CompareFiles(const TComparisonInput& input, const TClock& clock,
+                               TProgressSink& sink)
 {
-    TComparisonReport report;
+    TComparisonResult result;
     {
         // Declared outside the guarded part, so that the sink is stopped before the run's
         // tables and index are freed, as the window expects.
         TComparisonRun run(input, clock, sink);
         try {
             run.ReadFiles();
-            report = run.Report();
+            result = run.Report();
         } catch (...) {
             sink.Stop();
             throw;
         }
         sink.Stop();
     }
-    return report;
+    return result;
+}
+
+TComparisonReport RunComparison(const TComparisonInput& input, const TClock& clock,
+                                TProgressSink& sink)
+{
+    const TComparisonResult result = CompareFiles(input, clock, sink);
+    return {ReportLines(result), static_cast<int>(result.Remarks.size())};
 }
 
 } // namespace parivox

@@ -4,6 +4,7 @@
 // of barcodes that are no EAN code). Knows nothing of widgets: the window, the command
 // line and the tests call it with their own progress sink and clock.
 
+#include "compare/ComparisonResult.h"
 #include "platform/Regional.h"
 
 #include <functional>
@@ -52,6 +53,11 @@ bool IsEANBarCode(std::string_view code) noexcept;
 // `sink.Stop()` and after everything the run built is freed; nothing is returned then.
 TComparisonReport RunComparison(const TComparisonInput& input, const TClock& clock,
                                 TProgressSink& sink);
+
+// The comparison as RunComparison runs it, with its findings in structured form (for the
+// CSV and JSON reports); RunComparison's lines are ReportLines of this result.
+TComparisonResult CompareFiles(const TComparisonInput& input, const TClock& clock,
+                               TProgressSink& sink);
 
 // The step texts the comparison gives its sink (ANSI): reading a file, reporting a barcode.
 std::string ReadingStepText(std::string_view ansiFileName);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -270,7 +271,17 @@ public:
         for (std::string& arg : args)
             argv.push_back(arg.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&FPid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        // The program keeps the folder of its last run in the user's settings: here in a
+        // folder of the test's own.
+        std::vector<std::string> env {"XDG_CONFIG_HOME=" + FConfig.Path()};
+        for (char** e = environ; *e != nullptr; ++e)
+            if (std::string_view(*e).substr(0, 16) != "XDG_CONFIG_HOME=")
+                env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        if (posix_spawn(&FPid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
             FPid = -1;
     }
     ~TProgram()
@@ -288,6 +299,7 @@ public:
     }
 
 private:
+    test::TTempDir FConfig;
     pid_t FPid = -1;
 };
 

@@ -1,9 +1,13 @@
 // Test main for the window tests: GoogleTest inside a QApplication. Without a display the
 // offscreen platform is used, so the tests need no X server; under Xvfb they use it.
+// The window keeps the last folder in QSettings: the tests' settings live in a folder of
+// their own, under a name of their own, never in the user's.
 
 #include <cstdlib>
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -13,5 +17,13 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
+    const QTemporaryDir settings;
+    if (!settings.isValid())
+        return 2;
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, settings.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("parivox-window-tests"));
+    QCoreApplication::setApplicationName(QStringLiteral("parivox"));
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,27 @@
+#pragma once
+// The comparison's report in the forms for spreadsheets and scripts: CSV (RFC 4180, one line
+// per reported row) and JSON (one document). Both carry the remarks and rows of the text
+// report in its order.
+
+#include "compare/ComparisonResult.h"
+
+#include <string>
+
+namespace parivox {
+
+// The CSV header line's columns, in order.
+extern const char* const ReportCsvHeader;
+
+// CSV: the header line, then one line per row of every remark; lines end in CR LF, fields are
+// quoted when they hold a quote, a comma or a line break. `utf8` false keeps the window's
+// code page.
+std::string ReportCsv(const TComparisonResult& result, bool utf8);
+
+// JSON (UTF-8): start and end time (ISO 8601, local time), files, remarks with their rows,
+// remark count.
+std::string ReportJson(const TComparisonResult& result);
+
+// A time as the JSON report gives it: "2010-02-03T14:05:07".
+std::string IsoDateTime(TDateTime value);
+
+} // namespace parivox

@@ -1,0 +1,45 @@
+#pragma once
+// What a comparison found, before it is written in any form: the run's times, the files in
+// reading order and the remarks with their rows, in the report's order. The text report, the
+// CSV and the JSON are all written from it, so that they carry the same remarks and rows.
+// Texts are ANSI, as the files and the window have them.
+
+#include "platform/Regional.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace parivox {
+
+enum class TRemarkKind {
+    Names,  // the barcode carries differing goods names
+    NotEan, // one name only, but the barcode is no EAN code
+};
+
+struct TReportRow {
+    std::string Name;
+    std::uint32_t File = 0; // index into TComparisonResult::Files
+    int Record = 0;         // the row's record number in its file
+    std::string Category;
+    bool Deleted = false;
+    bool Additional = false; // an additional barcode of the goods, not its main one
+};
+
+struct TRemark {
+    TRemarkKind Kind = TRemarkKind::Names;
+    std::string BarCode;
+    int NamesInBlock = 0; // distinct names (letter case ignored) among the rows
+    bool NotEan = false;  // the report says the barcode is no EAN code
+    bool TooLong = false; // the report says the barcode is longer than 13 characters
+    std::vector<TReportRow> Rows; // in reading order
+};
+
+struct TComparisonResult {
+    TDateTime Start = 0;
+    TDateTime End = 0;
+    std::vector<std::string> Files; // the files read, by file number
+    std::vector<TRemark> Remarks;
+};
+
+} // namespace parivox

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# PackageContents.sh BUILD_DIR: makes the Debian package from the built tree (no compiling)
+# and checks what it installs, its dependencies and that the packaged program runs.
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cpack --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
+deb=$(ls "$work"/parivox_*.deb)
+contents=$(dpkg-deb --contents "$deb")
+status=0
+for path in ./usr/bin/parivox ./usr/share/applications/parivox.desktop \
+            ./usr/share/icons/hicolor/scalable/apps/parivox.svg \
+            ./usr/share/icons/hicolor/48x48/apps/parivox.png \
+            ./usr/share/man/man1/parivox.1.gz ./usr/share/doc/parivox/changelog.gz; do
+  if ! grep -q " $path\$" <<<"$contents"; then
+    echo "missing from the package: $path" >&2
+    status=1
+  fi
+done
+depends=$(dpkg-deb --field "$deb" Depends)
+for package in libqt6widgets6 libqt6gui6 libqt6core6 libx11-6 libc6 fonts-wine fonts-liberation; do
+  if ! grep -Eq "(^|, )$package( |,|\$)" <<<"$depends"; then
+    echo "not among the dependencies: $package ($depends)" >&2
+    status=1
+  fi
+done
+dpkg-deb --extract "$deb" "$work/root"
+version=$("$work/root/usr/bin/parivox" --version)
+if [ "$version" != "parivox $(dpkg-deb --field "$deb" Version)" ]; then
+  echo "the packaged program says: $version" >&2
+  status=1
+fi
+if ! zcat "$work/root/usr/share/man/man1/parivox.1.gz" | grep -q 'text|csv|json'; then
+  echo "the man page lacks the --help text" >&2
+  status=1
+fi
+exit $status

@@ -1,0 +1,319 @@
+// The CSV and JSON reports against the text report: each is parsed (CSV by the RFC's grammar,
+// JSON with Qt's reader), the text report is written again from what was parsed, and the
+// bytes must equal those of `compare --format text`.
+#include "app/CommandLine.h"
+#include "app/ReportWriters.h"
+#include "compare/ReportText.h"
+
+#include "compare/ExportFixtures.h"
+#include "support/TempDir.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+
+namespace parivox {
+namespace {
+
+using Record = std::vector<std::string>;
+
+// RFC 4180: fields separated by commas, records by CR LF; a quoted field may hold commas,
+// line breaks and doubled quotes. Anything else (a bare LF, a stray quote) is refused.
+std::vector<Record> ParseCsv(const std::string& text)
+{
+    std::vector<Record> records;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        Record record;
+        for (;;) {
+            std::string field;
+            if (i < text.size() && text[i] == '"') {
+                for (++i;; ++i) {
+                    if (i >= text.size())
+                        throw std::runtime_error("unterminated quoted field");
+                    if (text[i] == '"') {
+                        if (i + 1 < text.size() && text[i + 1] == '"')
+                            ++i;
+                        else
+                            break;
+                    }
+                    field += text[i];
+                }
+                ++i;
+            } else {
+                while (i < text.size() && text[i] != ',' && text[i] != '\r') {
+                    if (text[i] == '"' || text[i] == '\n')
+                        throw std::runtime_error("quote or line feed in an unquoted field");
+                    field += text[i++];
+                }
+            }
+            record.push_back(std::move(field));
+            if (i < text.size() && text[i] == ',') {
+                ++i;
+                continue;
+            }
+            if (text.compare(i, 2, "\r\n") != 0)
+                throw std::runtime_error("record does not end in CR LF");
+            i += 2;
+            break;
+        }
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+std::size_t FileNo(TComparisonResult& result, const std::string& file)
+{
+    const auto found = std::find(result.Files.begin(), result.Files.end(), file);
+    if (found != result.Files.end())
+        return static_cast<std::size_t>(found - result.Files.begin());
+    result.Files.push_back(file);
+    return result.Files.size() - 1;
+}
+
+bool Flag(const std::string& value)
+{
+    if (value != "0" && value != "1")
+        throw std::runtime_error("flag is not 0 or 1: " + value);
+    return value == "1";
+}
+
+// The result as read back from the CSV (texts made ANSI again when the CSV is UTF-8).
+TComparisonResult FromCsv(const std::string& csv, bool utf8)
+{
+    const std::vector<Record> records = ParseCsv(csv);
+    EXPECT_FALSE(records.empty());
+    std::string header;
+    for (const std::string& column : records.at(0))
+        header += (header.empty() ? "" : ",") + column;
+    EXPECT_EQ(ReportCsvHeader, header);
+    const auto ansi = [utf8](const std::string& text) { return utf8 ? Utf8ToAnsi(text) : text; };
+    TComparisonResult result;
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        const Record& f = records[r];
+        if (f.size() != 12)
+            throw std::runtime_error("a record without 12 fields");
+        const std::size_t number = std::stoul(f[0]);
+        if (number == result.Remarks.size() + 1) {
+            TRemark& remark = result.Remarks.emplace_back();
+            remark.Kind = f[1] == "names" ? TRemarkKind::Names : TRemarkKind::NotEan;
+            EXPECT_TRUE(f[1] == "names" || f[1] == "not-ean") << f[1];
+            remark.BarCode = ansi(f[2]);
+            remark.NamesInBlock = std::stoi(f[3]);
+            remark.NotEan = Flag(f[10]);
+            remark.TooLong = Flag(f[11]);
+        } else if (number != result.Remarks.size()) {
+            throw std::runtime_error("remark numbers out of order");
+        }
+        const auto file = static_cast<std::uint32_t>(FileNo(result, ansi(f[5])));
+        result.Remarks.back().Rows.push_back(
+            {ansi(f[4]), file, std::stoi(f[6]), ansi(f[7]), Flag(f[8]), Flag(f[9])});
+    }
+    return result;
+}
+
+std::string Ansi(const QJsonValue& value)
+{
+    EXPECT_TRUE(value.isString());
+    return Utf8ToAnsi(value.toString().toStdString());
+}
+
+int Number(const QJsonValue& value)
+{
+    EXPECT_TRUE(value.isDouble()) << "not a number";
+    return value.toInt(-1);
+}
+
+bool Boolean(const QJsonValue& value)
+{
+    EXPECT_TRUE(value.isBool()) << "not a boolean";
+    return value.toBool();
+}
+
+TComparisonResult FromJson(const std::string& json, TDateTime start, TDateTime end)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
+    EXPECT_EQ(QJsonParseError::NoError, error.error) << json;
+    const QJsonObject root = document.object();
+    EXPECT_EQ(IsoDateTime(start), root[QStringLiteral("start")].toString().toStdString());
+    EXPECT_EQ(IsoDateTime(end), root[QStringLiteral("end")].toString().toStdString());
+    TComparisonResult result{start, end, {}, {}};
+    for (const QJsonValue& file : root[QStringLiteral("files")].toArray())
+        result.Files.push_back(Ansi(file));
+    for (const QJsonValue& item : root[QStringLiteral("remarks")].toArray()) {
+        const QJsonObject object = item.toObject();
+        TRemark& remark = result.Remarks.emplace_back();
+        EXPECT_EQ(static_cast<int>(result.Remarks.size()), Number(object[QStringLiteral("remark")]));
+        const QString kind = object[QStringLiteral("kind")].toString();
+        EXPECT_TRUE(kind == QStringLiteral("names") || kind == QStringLiteral("not-ean"));
+        remark.Kind = kind == QStringLiteral("names") ? TRemarkKind::Names : TRemarkKind::NotEan;
+        remark.BarCode = Ansi(object[QStringLiteral("barcode")]);
+        remark.NamesInBlock = Number(object[QStringLiteral("names_in_block")]);
+        remark.NotEan = Boolean(object[QStringLiteral("not_ean")]);
+        remark.TooLong = Boolean(object[QStringLiteral("too_long")]);
+        for (const QJsonValue& rowValue : object[QStringLiteral("rows")].toArray()) {
+            const QJsonObject row = rowValue.toObject();
+            const std::string file = Ansi(row[QStringLiteral("file")]);
+            const auto at = std::find(result.Files.begin(), result.Files.end(), file);
+            EXPECT_NE(result.Files.end(), at) << "a row's file is not among the files";
+            remark.Rows.push_back({Ansi(row[QStringLiteral("name")]),
+                                   static_cast<std::uint32_t>(at - result.Files.begin()),
+                                   Number(row[QStringLiteral("record")]),
+                                   Ansi(row[QStringLiteral("category")]),
+                                   Boolean(row[QStringLiteral("deleted")]),
+                                   Boolean(row[QStringLiteral("additional")])});
+        }
+    }
+    EXPECT_EQ(static_cast<int>(result.Remarks.size()), Number(root[QStringLiteral("remark_count")]));
+    return result;
+}
+
+std::string TextBytes(const TComparisonResult& result, bool utf8)
+{
+    std::string text;
+    for (const std::string& line : ReportLines(result))
+        text += (utf8 ? AnsiToUtf8(line) : line) + "\r\n";
+    return text;
+}
+
+class ReportFormatsTest : public ::testing::Test {
+protected:
+    // The output of `compare` with `args` before the folder; the start at 10:00:00, the end
+    // at 10:00:09.
+    std::string Compare(std::vector<std::string> args, const std::string& folder, int& status)
+    {
+        std::ostringstream out;
+        std::ostringstream err;
+        int calls = 0;
+        TCommandLineIO io{out, err, false, [&calls] {
+                              return ++calls % 2 == 1 ? test::At(10, 0, 0) : test::At(10, 0, 9);
+                          }};
+        args.insert(args.begin(), "compare");
+        args.push_back(folder);
+        status = RunCommandLine(args, io);
+        EXPECT_EQ("", err.str());
+        return out.str();
+    }
+
+    test::TTempDir Dir;
+};
+
+TEST_F(ReportFormatsTest, CsvAndJsonCarryEveryRemarkAndRowOfTheTextReport)
+{
+    // Names a spreadsheet must not split: quotes, commas, a line break; and every kind of
+    // remark with every flag.
+    test::WriteExport(Dir.File("a.dbf"),
+                      {{"2001234567893", "Сыр \"Российский\", 45%", "Молочные, сыры", "0", "1"},
+                       {"7", "Кефир\r\n1 л", "Молочные", "1", "0"},
+                       {"12345678901234", "Длинный", "A"},
+                       {"4600000000001", "Ровно"}});
+    test::WriteExport(Dir.File("b,\"c\".dbf"),
+                      {{"2001234567893", "Сыр \"Голландский\"", "Молочные, сыры", "1", "1"},
+                       {"7", "Кефир", "Молочные", "0", "0"},
+                       {"12345678901234", "длинный"},
+                       {"abc", "Не EAN"}});
+    struct Case {
+        const char* Folder;
+        std::vector<std::string> Options;
+        bool Utf8;
+    };
+    const std::string samples = PARIVOX_SOURCE_DIR "/samples";
+    const Case cases[] = {
+        {"generated", {}, true},
+        {"generated", {"--no-check"}, true},
+        {"generated", {"--encoding", "cp1251"}, false},
+        {"samples", {}, true},
+        {"samples", {"--no-check"}, true},
+    };
+    for (const Case& c : cases) {
+        std::string options;
+        for (const std::string& option : c.Options)
+            options += option + " ";
+        SCOPED_TRACE(options + c.Folder);
+        const std::string folder = std::string(c.Folder) == "samples" ? samples : Dir.Path();
+        std::vector<std::string> args = c.Options;
+        int textStatus = -1;
+        const std::string text = Compare(args, folder, textStatus);
+        ASSERT_NE(2, textStatus);
+        EXPECT_NE(std::string::npos, text.find(c.Utf8 ? "ЗАПИСЬ" : Utf8ToAnsi("ЗАПИСЬ")));
+
+        args.insert(args.begin(), {"--format", "csv"});
+        int status = -1;
+        const std::string csv = Compare(args, folder, status);
+        if (c.Folder == std::string("generated") && c.Utf8) {
+            EXPECT_NE(std::string::npos, csv.find("\"Кефир\r\n1 л\"")) << "line break lost";
+        }
+        TComparisonResult fromCsv = FromCsv(csv, c.Utf8);
+        EXPECT_EQ(textStatus, status);
+        fromCsv.Start = test::At(10, 0, 0);
+        fromCsv.End = test::At(10, 0, 9);
+        EXPECT_EQ(text, TextBytes(fromCsv, c.Utf8));
+
+        if (!c.Utf8)
+            continue;
+        args[1] = "json";
+        const std::string json = Compare(args, folder, status);
+        EXPECT_EQ(textStatus, status);
+        EXPECT_EQ(text, TextBytes(FromJson(json, test::At(10, 0, 0), test::At(10, 0, 9)), true));
+    }
+}
+
+TEST_F(ReportFormatsTest, CsvQuotesOnlyWhatTheRfcAsksAndKeepsTheRowsOfARemarkTogether)
+{
+    test::WriteExport(Dir.File("a.dbf"), {{"7", "A \"B\", C"}, {"7", "Plain"}});
+    int status = -1;
+    const std::string csv = Compare({"--format", "csv", "--no-check"}, Dir.Path(), status);
+    EXPECT_EQ(1, status);
+    EXPECT_EQ(std::string(ReportCsvHeader) + "\r\n"
+                  + "1,names,7,2,\"A \"\"B\"\", C\",a.dbf,1,Category,0,0,0,0\r\n"
+                  + "1,names,7,2,Plain,a.dbf,2,Category,0,0,0,0\r\n",
+              csv);
+}
+
+TEST_F(ReportFormatsTest, NoRemarkGivesTheHeaderAloneAndAnEmptyList)
+{
+    test::WriteExport(Dir.File("a.dbf"), {{"2001234567893", "Хлеб"}});
+    int status = -1;
+    EXPECT_EQ(std::string(ReportCsvHeader) + "\r\n",
+              Compare({"--format=csv"}, Dir.Path(), status));
+    EXPECT_EQ(0, status);
+    const QJsonObject root
+        = QJsonDocument::fromJson(QByteArray::fromStdString(Compare({"--format=json"}, Dir.Path(),
+                                                                    status)))
+              .object();
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(0, root[QStringLiteral("remark_count")].toInt(-1));
+    EXPECT_TRUE(root[QStringLiteral("remarks")].toArray().isEmpty());
+    EXPECT_EQ(QStringLiteral("a.dbf"), root[QStringLiteral("files")].toArray().at(0).toString());
+}
+
+TEST_F(ReportFormatsTest, UnknownFormatAndJsonInCp1251AreUsageErrors)
+{
+    struct Case {
+        std::vector<std::string> Args;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {{"compare", "--format", "xml", "x"}, "unknown format 'xml'"},
+        {{"compare", "--format", "json", "--encoding", "cp1251", "x"}, "UTF-8 only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Message);
+        std::ostringstream out;
+        std::ostringstream err;
+        TCommandLineIO io{out, err, false, {}};
+        EXPECT_EQ(2, RunCommandLine(c.Args, io));
+        EXPECT_NE(std::string::npos, err.str().find(c.Message)) << err.str();
+        EXPECT_EQ("", out.str());
+    }
+}
+
+} // namespace
+} // namespace parivox
