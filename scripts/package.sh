@@ -14,11 +14,5 @@ cpack --config "$dir/CPackConfig.cmake" -B "$dir" >/dev/null
 deb=$(ls "$dir"/parivox_*.deb)
 
 desktop-file-validate packaging/parivox.desktop
-# Without a licence file the package has no copyright file yet; every other error fails.
-suppress=()
-if [ ! -f LICENSE ]; then
-  echo "note: no LICENSE in the project, so the package has no copyright file" >&2
-  suppress=(--suppress-tags no-copyright-file)
-fi
-lintian --fail-on error "${suppress[@]}" "$deb"
+lintian --fail-on error "$deb"
 echo "$deb"
