@@ -15,16 +15,25 @@
 #include <unistd.h>
 #include <vector>
 
+namespace {
+
+// A comparison loads file after file whole, a megabyte or more each. Left to its defaults the
+// allocator maps each block fresh and hands it back when freed, so every page of every file
+// is faulted in anew; keeping freed memory for reuse makes reading run at the speed of the
+// copy. The window's run is the same run, so both paths get the same settings.
+void ApplyMemorySettings()
+{
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    ApplyMemorySettings();
     if (argc > 1 && parivox::IsCommandLineCommand(argv[1])) {
-        // A comparison loads file after file whole, a megabyte or more each. Left to its
-        // defaults the allocator maps each block fresh and hands it back when freed, so every
-        // page of every file is faulted in anew; keeping freed memory for reuse makes reading
-        // run at the speed of the copy.
-        mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-        mallopt(M_TOP_PAD, 64 * 1024 * 1024);
         const std::vector<std::string> args(argv + 1, argv + argc);
         parivox::TCommandLineIO io{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, {}};
         return parivox::RunCommandLine(args, io);

@@ -61,6 +61,27 @@ public:
     // The slot of a barcode is far from everything else a row touches: its load is started
     // before the row's other fields are read.
     void Prefetch(std::uint64_t barCodeHash) const noexcept { FIndex.Prefetch(barCodeHash); }
+    // The later steps of the same lookup, each once the step before has had time to load:
+    // the barcode's entry, then the place of its first name, then that name's bytes. A
+    // barcode not filed yet has none of them.
+    void PrefetchEntry(std::uint64_t barCodeHash) const noexcept
+    {
+        const std::uint32_t id = FIndex.Peek(barCodeHash);
+        if (id != NoId && id < FBarCodes.Size())
+            PrefetchLine(&FBarCodes[id]);
+    }
+    void PrefetchFirstNamePlace(std::uint64_t barCodeHash) const noexcept
+    {
+        const std::uint32_t name = FirstNameOf(barCodeHash);
+        if (name != NoId)
+            FNames.PrefetchPlace(name);
+    }
+    void PrefetchFirstName(std::uint64_t barCodeHash) const noexcept
+    {
+        const std::uint32_t name = FirstNameOf(barCodeHash);
+        if (name != NoId)
+            PrefetchLine(FNames.Text(name).data());
+    }
 
     // Files `row` under `barCode`, setting its category and name numbers. `barCodeHash` is
     // AnsiFoldedHash(barCode).
@@ -76,6 +97,12 @@ public:
     std::uint32_t RowBarCode(std::uint32_t id) const noexcept { return FRowBarCode[id]; }
 
 private:
+    std::uint32_t FirstNameOf(std::uint64_t barCodeHash) const noexcept
+    {
+        const std::uint32_t id = FIndex.Peek(barCodeHash);
+        return id != NoId && id < FBarCodes.Size() ? FBarCodes[id].FirstName : NoId;
+    }
+
     TTextPool FCategories;
     TNamePool FNames;
     TTextArena FArena; // barcode texts too long to be held in their entry
@@ -96,7 +123,8 @@ struct TPendingRow {
 
 // Rows on their way into the index. The barcode slot a row will probe is usually far out of
 // the cache; filing each row a few rows after it was read, with its slot's load started at
-// once, lets that load finish meanwhile. Rows are filed in reading order all the same.
+// once, lets that load finish meanwhile; the entry and the first name's text behind it are
+// loaded the same way, a step at a time. Rows are filed in reading order all the same.
 class TPendingRows {
 public:
     explicit TPendingRows(TBarCodeIndex& index) noexcept : FIndex(index) {}
@@ -115,8 +143,17 @@ public:
         row.BarCodeHash = AnsiFoldedHash(row.BarCode);
         FIndex.Prefetch(row.BarCodeHash);
     }
-    // Takes the row filled at Next().
-    void Push() noexcept { ++FCount; }
+    // Takes the row filled at Next(), and moves the lookups of the rows before it a step on.
+    void Push() noexcept
+    {
+        ++FCount;
+        if (FCount > EntryAge)
+            FIndex.PrefetchEntry(Waiting(EntryAge).BarCodeHash);
+        if (FCount > NamePlaceAge)
+            FIndex.PrefetchFirstNamePlace(Waiting(NamePlaceAge).BarCodeHash);
+        if (FCount > NameAge)
+            FIndex.PrefetchFirstName(Waiting(NameAge).BarCodeHash);
+    }
     // Files every row still waiting.
     void Flush()
     {
@@ -125,7 +162,17 @@ public:
     }
 
 private:
-    static constexpr std::size_t Depth = 8;
+    // A row waits Depth rows; its lookup's steps start this many rows after it was read.
+    static constexpr std::size_t Depth = 16;
+    static constexpr std::size_t EntryAge = 4;
+    static constexpr std::size_t NamePlaceAge = 8;
+    static constexpr std::size_t NameAge = 12;
+
+    // The row read `age` rows before the newest.
+    const TPendingRow& Waiting(std::size_t age) const noexcept
+    {
+        return FRows[(FFirst + FCount - 1 - age) % Depth];
+    }
 
     void FileOldest()
     {

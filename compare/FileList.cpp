@@ -1,9 +1,11 @@
 #include "FileList.h"
 
-#include "dbf/MemDBFTable.h"
+#include "dbf/QuickCheck.h"
+#include "platform/AnsiText.h"
 #include "platform/Directory.h"
 #include "platform/Exception.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace parivox {
@@ -17,12 +19,12 @@ TExportFileVerdict CheckOne(const std::string& folder, const std::string& name)
     TExportFileVerdict verdict;
     verdict.Name = name;
     // Any failure leaves the file out; the refresh swallows it, the verbose list shows it.
+    // The quick check gives the open's verdict without reading the records.
     try {
-        TMemDBFTable table;
-        table.SetFileName(folder + name);
-        table.OpenDataset();
+        const std::vector<std::string> fields = QuickCheckTable(folder + name);
         for (const char* field : ExportFieldNames) {
-            if (!table.LookupField(field)) {
+            const auto same = [field](const std::string& f) { return AnsiSameText(f, field); };
+            if (std::none_of(fields.begin(), fields.end(), same)) {
                 verdict.MissingField = field;
                 verdict.Reason = FormatStr("Field '%s' not found", field);
                 return verdict;
@@ -44,7 +46,7 @@ std::vector<TExportFileVerdict> CheckExportFiles(const std::string& folder)
     const std::string prefix = IncludeTrailingPathDelimiter(folder);
     const std::vector<std::string> names = FindEntries(prefix, "*.dbf");
     std::vector<TExportFileVerdict> verdicts(names.size());
-    // Tested from the last to the first, each table freed before the next is opened.
+    // Tested from the last to the first, each memo file released before the next is opened.
     for (std::size_t i = names.size(); i-- > 0;)
         verdicts[i] = CheckOne(prefix, names[i]);
     return verdicts;

@@ -12,20 +12,34 @@
 
 namespace parivox {
 
+// Starts loading the cache line at `address` for a use a little later.
+inline void PrefetchLine(const void* address) noexcept
+{
+#if defined(__x86_64__)
+    // g++ 12 at -O2 drops __builtin_prefetch in these loops; the instruction itself stays.
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address);
+#endif
+}
+
 class THashSlots {
 public:
     // Starts loading the slot `hash64` will probe first, for a lookup a little later.
     void Prefetch(std::uint64_t hash64) const noexcept
     {
+        if (FSize != 0)
+            PrefetchLine(&FSlots[Fold(hash64) & (FSize - 1)]);
+    }
+    // The entry number in the slot `hash64` probes first when that slot carries its hash,
+    // else NoId: a guess at what a lookup will find, cheap once the slot is loaded.
+    std::uint32_t Peek(std::uint64_t hash64) const noexcept
+    {
         if (FSize == 0)
-            return;
-        const TSlot& slot = FSlots[Fold(hash64) & (FSize - 1)];
-#if defined(__x86_64__)
-        // g++ 12 at -O2 drops __builtin_prefetch here; the instruction itself stays.
-        asm volatile("prefetcht0 %0" : : "m"(slot));
-#else
-        __builtin_prefetch(&slot);
-#endif
+            return NoId;
+        const std::uint32_t hash = Fold(hash64);
+        const TSlot& slot = FSlots[hash & (FSize - 1)];
+        return slot.Hash == hash ? slot.Id : NoId;
     }
 
     template <class Same, class Make>

@@ -20,6 +20,8 @@ public:
     std::uint32_t Intern(std::string_view text);
     std::string_view Text(std::uint32_t id) const noexcept { return FTexts[id]; }
     std::uint32_t Size() const noexcept { return FTexts.Size(); }
+    // Starts loading where text `id` is recorded, for a Text(id) a little later.
+    void PrefetchPlace(std::uint32_t id) const noexcept { PrefetchLine(&FTexts[id]); }
 
 private:
     TTextArena FArena;
@@ -32,6 +34,7 @@ class TNamePool {
 public:
     std::uint32_t Intern(std::string_view text);
     std::string_view Text(std::uint32_t id) const noexcept { return FPool.Text(id); }
+    void PrefetchPlace(std::uint32_t id) const noexcept { FPool.PrefetchPlace(id); }
     std::uint32_t FoldOf(std::uint32_t id) const noexcept { return FFoldOf[id]; }
     std::uint32_t FoldCount() const noexcept { return FFoldFirst.Size(); }
 

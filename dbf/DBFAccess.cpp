@@ -124,6 +124,17 @@ void TDBFAccess::LoadTable(TFileBytes bytes)
     Load(stream, true);
 }
 
+const std::size_t TDBFAccess::CheckedHeadSize = ImageSize * (1 + MaxFieldCount);
+
+void TDBFAccess::CheckTable(TByteStream& head, std::int64_t fileLength)
+{
+    ClearFields();
+    FRecords.Clear();
+    ReadHeader(head, fileLength);
+    ReadDescriptors(head);
+    CheckRecordSize();
+}
+
 void TDBFAccess::Load(TByteStream& stream, bool adoptBytes)
 {
     ClearFields();
@@ -134,6 +145,11 @@ void TDBFAccess::Load(TByteStream& stream, bool adoptBytes)
 }
 
 void TDBFAccess::ReadHeader(TByteStream& stream)
+{
+    ReadHeader(stream, stream.Size());
+}
+
+void TDBFAccess::ReadHeader(TByteStream& stream, std::int64_t fileLength)
 {
     std::uint8_t version = 0; // an empty stream reads as byte 0 and is refused below
     stream.Seek(0);
@@ -170,7 +186,7 @@ void TDBFAccess::ReadHeader(TByteStream& stream)
         s.Encrypted = header.U8(hdrEncrypted) == 1;
         s.CodePage = CodePageOfLanguageDriver(header.U8(hdrLanguage));
     }
-    CheckSizes(stream.Size());
+    CheckSizes(fileLength);
 }
 
 void TDBFAccess::CheckSizes(std::int64_t fileLength) const
@@ -252,8 +268,7 @@ void TDBFAccess::ReadRecords(TByteStream& stream, bool adoptBytes)
     const std::int64_t headerSize = FStructure.HeaderSize;
     stream.Seek(headerSize);
     const std::size_t recordSize = FStructure.RecordSize;
-    if (recordSize == 0)
-        throw Exception(WrongRecordSizeText);
+    CheckRecordSize();
 
     // The index is sized once from the real length, never from the header's count, so a
     // lying header cannot make the store ask for more than the file holds.
@@ -273,6 +288,12 @@ void TDBFAccess::ReadRecords(TByteStream& stream, bool adoptBytes)
     }
     const std::string_view area = stream.ReadView(count * recordSize);
     FRecords.AppendRecords(area.data(), count, recordSize);
+}
+
+void TDBFAccess::CheckRecordSize() const
+{
+    if (FStructure.RecordSize == 0)
+        throw Exception(WrongRecordSizeText);
 }
 
 void TDBFAccess::ClearFields() noexcept

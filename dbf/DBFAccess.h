@@ -93,6 +93,12 @@ public:
     // The same load from a whole file's bytes, which the record store then keeps as the
     // block its rows live in: the file is held in memory once, not twice.
     void LoadTable(TFileBytes bytes);
+    // The checks of a load that need no record, in the load's order: ReadHeader with the
+    // file's real length, ReadDescriptors and the record length. `head` holds the file's
+    // first CheckedHeadSize bytes, or all of them when it is shorter; the store stays empty.
+    void CheckTable(TByteStream& head, std::int64_t fileLength);
+    // How much of a file's start CheckTable reads: the header and the most descriptors.
+    static const std::size_t CheckedHeadSize;
 
     // Reads the 32-byte header into Structure, then CheckSizes with the stream's length.
     // "Incorrect DBF file" for a version byte outside 3..245.
@@ -127,6 +133,8 @@ private:
     static constexpr std::size_t ImageSize = 32;
 
     void Load(TByteStream& stream, bool adoptBytes);
+    void ReadHeader(TByteStream& stream, std::int64_t fileLength);
+    void CheckRecordSize() const;
     void ReadRecords(TByteStream& stream, bool adoptBytes);
 
     std::array<std::uint8_t, ImageSize> FHeader{};     // the header as last read

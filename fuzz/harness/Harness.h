@@ -32,5 +32,11 @@ void LoadTableInput(std::string_view input);
 void TableInput(std::string_view input);
 void FilterInput(std::string_view input);
 void LocateInput(std::string_view input);
+void QuickCheckInput(std::string_view input);
+
+// What opening the table at `path` gives ("fields: [A] [B]" or "error: <message>"), by a
+// full open and by the quick check; the QuickCheck target holds them equal.
+std::string OpenVerdict(const std::string& path);
+std::string QuickVerdict(const std::string& path);
 
 } // namespace parivox::fuzz

@@ -29,6 +29,7 @@ constexpr TTarget Targets[] = {
     {"Table", fuzz::TableInput},
     {"Filter", fuzz::FilterInput},
     {"Locate", fuzz::LocateInput},
+    {"QuickCheck", fuzz::QuickCheckInput},
 };
 
 const fs::path Source = PARIVOX_SOURCE_DIR;

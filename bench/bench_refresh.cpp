@@ -1,0 +1,83 @@
+// How long a refresh of the file list takes on an export folder: CheckExportFiles as the
+// window and `parivox list` run it, beside opening every table whole (what a refresh cost
+// before the quick check). Warm page cache; the median of several runs, in milliseconds.
+//
+//   bench_refresh [FOLDER ...]
+//
+// Without folders it takes the ones bench_compare generates (2M: 200 files, 10M: 20 large
+// files) and skips those not generated yet.
+
+#include "compare/FileList.h"
+#include "dbf/MemDBFTable.h"
+#include "platform/Directory.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+double MedianMs(int runs, const std::function<void()>& body)
+{
+    std::vector<double> ms;
+    body(); // warms the page cache and the allocator
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        ms.push_back(std::chrono::duration<double, std::milli>(
+                         std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+// Every "*.dbf" opened as a table: the count that opened.
+int OpenEveryTable(const std::string& folder)
+{
+    const std::string prefix = parivox::IncludeTrailingPathDelimiter(folder);
+    int opened = 0;
+    for (const std::string& name : parivox::FindEntries(prefix, "*.dbf")) {
+        try {
+            parivox::TMemDBFTable table;
+            table.SetFileName(prefix + name);
+            table.OpenDataset();
+            ++opened;
+        } catch (const std::exception&) {
+        }
+    }
+    return opened;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> folders(argv + 1, argv + argc);
+    if (folders.empty()) {
+        for (const char* name : {"2M", "10M"}) {
+            const std::string folder = std::string(PARIVOX_BENCH_DATA) + "/" + name;
+            if (std::filesystem::is_directory(folder))
+                folders.push_back(folder);
+            else
+                std::printf("%s: not generated yet (bench_compare makes it)\n", folder.c_str());
+        }
+    }
+    for (const std::string& folder : folders) {
+        std::size_t listed = 0;
+        const double quick = MedianMs(9, [&] { listed = parivox::ListExportFiles(folder).size(); });
+        int opened = 0;
+        const double whole = MedianMs(3, [&] { opened = OpenEveryTable(folder); });
+        std::printf("%s: %zu files listed\n", folder.c_str(), listed);
+        std::printf("   refresh (quick check)  : %8.2f ms  (target <= 50 ms: %s)\n", quick,
+                    quick <= 50.0 ? "met" : "MISSED");
+        std::printf("   every table opened     : %8.2f ms  (%d opened; %.0fx the refresh)\n",
+                    whole, opened, whole / quick);
+        std::fflush(stdout);
+    }
+    return 0;
+}
