@@ -7,7 +7,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	@bash scripts/build.sh build
+	@bash scripts/build.sh dev
 
 run: build
 	@bash scripts/run.sh
@@ -22,4 +22,4 @@ fuzz: deps
 	@bash scripts/fuzz.sh
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz build-bench
+	rm -rf build build-asan build-tsan build-fuzz build-release
