@@ -7,7 +7,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	@bash scripts/build.sh build
+	@bash scripts/build.sh dev
 
 run: build
 	@bash scripts/run.sh
@@ -25,4 +25,4 @@ package: deps
 	@bash scripts/package.sh
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz build-bench build-package
+	rm -rf build build-asan build-tsan build-fuzz build-release build-package

@@ -7,9 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-60}
 total=${FUZZ_TOTAL:-150}
-[ -f fuzz/CMakeLists.txt ] && grep -q add_executable fuzz/CMakeLists.txt || { echo "no fuzz targets yet"; exit 0; }
-CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DPARIVOX_FUZZ=ON -DPARIVOX_GUI=OFF \
-    -DPARIVOX_TESTS=OFF -DPARIVOX_BENCH=OFF -DPARIVOX_APP=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF
+bash scripts/build.sh fuzz
 mkdir -p build-fuzz/crashes
 targets=()
 for target in build-fuzz/fuzz/fuzz_*; do

@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
+  ccache                            # the builds compile through it when it is there (CMakeLists.txt)
   clang libclang-rt-14-dev          # libFuzzer and the sanitizer runtimes
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools   # Widgets for the window, QtGui for the progress frames
