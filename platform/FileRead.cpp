@@ -1,5 +1,6 @@
 #include "FileRead.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,6 +19,7 @@ public:
         if (FFd >= 0)
             ::close(FFd);
     }
+    TFd(TFd&& other) noexcept : FFd(other.FFd) { other.FFd = -1; }
     TFd(const TFd&) = delete;
     TFd& operator=(const TFd&) = delete;
     int Get() const { return FFd; }
@@ -26,31 +28,29 @@ private:
     int FFd;
 };
 
-} // namespace
-
-TFileBytes ReadWholeFile(const std::string& path)
+// Opens `path` for reading, refusing a directory or anything but a regular file;
+// `info` gets its status.
+TFd OpenRegularFile(const std::string& path, struct stat& info)
 {
     // O_NONBLOCK so that a FIFO or device named like a table cannot stall the open.
     TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.Get() < 0)
         RaiseFileError("open", path, errno);
-    struct stat info {};
     if (::fstat(fd.Get(), &info) != 0)
         RaiseFileError("open", path, errno);
     if (S_ISDIR(info.st_mode))
         RaiseFileError("open", path, EISDIR);
     if (!S_ISREG(info.st_mode))
         RaiseFileError("open", path, "Not a regular file");
-    // Shared lock: other readers are welcome, a cooperating writer waits until we are done.
-    // Advisory only on this system; a file that is locked exclusively is read anyway.
-    ::flock(fd.Get(), LOCK_SH | LOCK_NB);
+    return fd;
+}
 
-    // The size seen at open is what is read; a file that shrinks meanwhile ends the read early.
-    const std::size_t capacity = static_cast<std::size_t>(info.st_size);
-    std::unique_ptr<char[]> data(new char[capacity ? capacity : 1]);
+// Reads up to `capacity` bytes from the file's current position; fewer when it ends first.
+std::size_t ReadUpTo(const TFd& fd, const std::string& path, char* data, std::size_t capacity)
+{
     std::size_t size = 0;
     while (size < capacity) {
-        const ssize_t got = ::read(fd.Get(), data.get() + size, capacity - size);
+        const ssize_t got = ::read(fd.Get(), data + size, capacity - size);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -60,7 +60,37 @@ TFileBytes ReadWholeFile(const std::string& path)
             break;
         size += static_cast<std::size_t>(got);
     }
+    return size;
+}
+
+} // namespace
+
+TFileBytes ReadWholeFile(const std::string& path)
+{
+    struct stat info {};
+    const TFd fd = OpenRegularFile(path, info);
+    // Shared lock: other readers are welcome, a cooperating writer waits until we are done.
+    // Advisory only on this system; a file that is locked exclusively is read anyway.
+    ::flock(fd.Get(), LOCK_SH | LOCK_NB);
+
+    // The size seen at open is what is read; a file that shrinks meanwhile ends the read early.
+    const std::size_t capacity = static_cast<std::size_t>(info.st_size);
+    std::unique_ptr<char[]> data(new char[capacity ? capacity : 1]);
+    const std::size_t size = ReadUpTo(fd, path, data.get(), capacity);
     return TFileBytes(std::move(data), size);
+}
+
+std::string ReadFileHead(const std::string& path, std::size_t maxBytes, std::int64_t& fileLength)
+{
+    struct stat info {};
+    const TFd fd = OpenRegularFile(path, info);
+    const std::size_t wanted = std::min(static_cast<std::size_t>(info.st_size), maxBytes);
+    std::string head(wanted, '\0');
+    head.resize(ReadUpTo(fd, path, head.data(), wanted));
+    // A file that shrinks while it is read is taken at what was read, as a whole read does.
+    fileLength = head.size() < wanted ? static_cast<std::int64_t>(head.size())
+                                      : static_cast<std::int64_t>(info.st_size);
+    return head;
 }
 
 } // namespace parivox

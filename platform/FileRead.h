@@ -4,6 +4,7 @@
 #include "FileError.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -47,5 +48,10 @@ private:
 // closes it. Raises EFileError "Cannot open file \"%s\". %s" naming the file and the
 // system's reason, or "Cannot read file \"%s\". %s".
 TFileBytes ReadWholeFile(const std::string& path);
+
+// The first `maxBytes` bytes of `path` (all of a shorter file), opened and refused as
+// ReadWholeFile opens and refuses. `fileLength` gets the file's length, or what was read
+// when the file shrank meanwhile.
+std::string ReadFileHead(const std::string& path, std::size_t maxBytes, std::int64_t& fileLength);
 
 } // namespace parivox

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -74,6 +75,15 @@ TEST(FileRead, ReadsWholeFiles)
     const TFileBytes bytes = ReadWholeFile(dir.File("data.bin"));
     EXPECT_EQ(std::string(bytes.Data(), bytes.Size()), std::string("a\0b\x1A", 4));
     EXPECT_EQ(ReadWholeFile(dir.File("empty.bin")).Size(), 0u);
+
+    // The head: at most the bytes asked for, and the whole file's length.
+    std::int64_t length = -1;
+    EXPECT_EQ(ReadFileHead(dir.File("data.bin"), 2, length), std::string("a\0", 2));
+    EXPECT_EQ(length, 4);
+    EXPECT_EQ(ReadFileHead(dir.File("data.bin"), 100, length), std::string("a\0b\x1A", 4));
+    EXPECT_EQ(length, 4);
+    EXPECT_EQ(ReadFileHead(dir.File("empty.bin"), 100, length), "");
+    EXPECT_EQ(length, 0);
 }
 
 TEST(FileRead, ErrorsNameTheFileAndTheReason)
@@ -92,13 +102,21 @@ TEST(FileRead, ErrorsNameTheFileAndTheReason)
         // Messages are ANSI text, names on disk UTF-8: the name is converted into the message.
         {dir.File("склад.dbf"), "Cannot open file \"" + Utf8ToAnsi(dir.File("склад.dbf")) + "\". No such file or directory"},
     };
+    // The whole read and the head read open and refuse alike.
+    std::int64_t length = 0;
+    const std::function<void(const std::string&)> reads[] = {
+        [](const std::string& path) { ReadWholeFile(path); },
+        [&length](const std::string& path) { ReadFileHead(path, 32, length); },
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        try {
-            ReadWholeFile(c.path);
-            ADD_FAILURE() << "no exception";
-        } catch (const EFileError& e) {
-            EXPECT_EQ(e.Message(), c.message);
+        for (const auto& read : reads) {
+            try {
+                read(c.path);
+                ADD_FAILURE() << "no exception";
+            } catch (const EFileError& e) {
+                EXPECT_EQ(e.Message(), c.message);
+            }
         }
     }
 }
