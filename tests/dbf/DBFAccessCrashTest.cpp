@@ -3,6 +3,7 @@
 // each must be served or refused with one of the engine's messages, as the target promises.
 
 #include "fuzz/harness/Harness.h"
+#include "support/FolderFiles.h"
 
 #include "platform/FileRead.h"
 
@@ -34,17 +35,6 @@ constexpr TTarget Targets[] = {
 
 const fs::path Source = PARIVOX_SOURCE_DIR;
 
-// The inputs of a folder in name order; a README is no input.
-std::vector<fs::path> InputsIn(const fs::path& folder)
-{
-    std::vector<fs::path> inputs;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.is_regular_file() && entry.path().filename() != "README.md")
-            inputs.push_back(entry.path());
-    std::sort(inputs.begin(), inputs.end());
-    return inputs;
-}
-
 // Replays every input of `folder` through `target`; the number replayed.
 std::size_t Replay(const TTarget& target, const fs::path& folder)
 {
@@ -53,7 +43,7 @@ std::size_t Replay(const TTarget& target, const fs::path& folder)
         ADD_FAILURE() << "no folder to replay";
         return 0;
     }
-    const std::vector<fs::path> inputs = InputsIn(folder);
+    const std::vector<fs::path> inputs = parivox::test::DataFilesIn(folder);
     for (const fs::path& input : inputs) {
         SCOPED_TRACE(input.filename().string());
         const TFileBytes bytes = ReadWholeFile(input.string());
@@ -83,7 +73,7 @@ TEST(DBFAccessCrashes, EveryKeptInputLoadsOrIsRefused)
     }
     EXPECT_GT(kept, 0u) << "no kept input replayed";
     // An input outside a target's folder would never be replayed.
-    EXPECT_EQ(InputsIn(crashes), std::vector<fs::path>{});
+    EXPECT_EQ(parivox::test::DataFilesIn(crashes), std::vector<fs::path>{});
     for (const auto& entry : fs::directory_iterator(crashes)) {
         if (entry.is_directory()) {
             EXPECT_TRUE(names.count(entry.path().filename().string())) << entry.path();

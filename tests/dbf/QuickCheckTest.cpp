@@ -6,6 +6,7 @@
 #include "dbf/QuickCheck.h"
 #include "fuzz/harness/Harness.h"
 #include "support/DbfWriter.h"
+#include "support/FolderFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -36,21 +37,11 @@ TDbfWriter Export()
     return writer;
 }
 
-std::vector<fs::path> FilesIn(const fs::path& folder)
-{
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.is_regular_file() && entry.path().extension() != ".md")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 } // namespace
 
 TEST(QuickCheck, AgreesWithTheOpenOnTheCorpus)
 {
-    const std::vector<fs::path> files = FilesIn(PARIVOX_CORPUS_DIR);
+    const std::vector<fs::path> files = parivox::test::DataFilesIn(PARIVOX_CORPUS_DIR);
     ASSERT_FALSE(files.empty());
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
@@ -63,7 +54,7 @@ TEST(QuickCheck, AgreesWithTheOpenOnEveryFuzzSeed)
 {
     std::size_t seeds = 0;
     for (const auto& target : fs::directory_iterator(fs::path(PARIVOX_SOURCE_DIR) / "fuzz/seeds")) {
-        for (const fs::path& seed : FilesIn(target.path())) {
+        for (const fs::path& seed : parivox::test::DataFilesIn(target.path())) {
             SCOPED_TRACE(seed.string());
             ++seeds;
             std::ifstream in(seed, std::ios::binary);
