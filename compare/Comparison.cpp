@@ -2,16 +2,16 @@
 
 #include "BarCodeIndex.h"
 #include "BarCodesUnit.h"
+#include "ExportReader.h"
 #include "ReportText.h"
 #include "ReportedRows.h"
-#include "dataset/Field.h"
-#include "dbf/MemDBFTable.h"
 #include "platform/CodePage.h"
 #include "platform/Directory.h"
 #include "platform/Exception.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,26 +48,6 @@ std::string ReportingStepText(std::string_view ansiBarCode)
 
 namespace {
 
-// The fields of one file the walk reads. KOD is taken before the walk; the others at the
-// first row, so that a file without visible rows needs only KOD, as a lookup per row would.
-struct TRowFields {
-    TField* Kod = nullptr;
-    TField* Category = nullptr;
-    TField* Name = nullptr;
-    TField* IsDel = nullptr;
-    TField* IsMain = nullptr;
-    bool IsDelLogical = false;
-
-    void Resolve(const TMemDBFTable& table)
-    {
-        Category = &table.RequireField("CATEGORY");
-        Name = &table.RequireField("NAME");
-        IsDel = &table.RequireField("ISDEL");
-        IsMain = &table.RequireField("ISMAIN");
-        IsDelLogical = IsDel->DataType() == ftBoolean;
-    }
-};
-
 // Everything one run owns; freed when it goes out of scope, whichever way the run ends.
 class TComparisonRun {
 public:
@@ -79,45 +59,30 @@ public:
     void ReadFiles()
     {
         const std::string folder = IncludeTrailingPathDelimiter(FInput.Folder);
-        for (const std::string& fileName : FInput.FileNames) {
-            // The file number is the entry's index. The table lives only while its rows are
-            // read: the index holds all the report needs, so a run never keeps every file in
-            // memory at once.
-            if (FFiles.size() >= MaxFiles)
-                throw Exception("Too many files for one comparison");
-            FFiles.push_back(Utf8ToAnsi(fileName));
-            const auto fileNo = static_cast<std::uint32_t>(FFiles.size() - 1);
-            TMemDBFTable table;
-            table.SetFileName(folder + fileName);
-            table.OpenDataset();
-            FSink.SetStepText(ReadingStepText(FFiles.back()));
-
-            TRowFields fields;
-            fields.Kod = &table.RequireField("KOD");
-            const double total = table.RecordTotal();
-            while (!table.AtEnd()) {
-                const int recordNo = table.RecordNumber();
-                FSink.SetPercent(recordNo / total * 100.0);
-                FSink.CheckCancel();
-                if (!fields.Category)
-                    fields.Resolve(table);
-
-                TPendingRow& pending = FPending.Next();
-                fields.Kod->ReadText(pending.BarCode);
-                FPending.BarCodeRead(pending);
-                fields.Category->ReadText(pending.Category);
-                fields.Name->ReadText(pending.Name);
-                TGoodsInfo& row = pending.Row;
-                row.IsDeleted = fields.IsDelLogical ? fields.IsDel->ValueBoolean()
-                                                    : fields.IsDel->ValueInteger() == 1;
-                row.IsMain = fields.IsMain->ValueInteger() == 1;
-                row.RecordNo = recordNo;
-                row.FileNo = fileNo;
-                FPending.Push();
-                table.MoveNext();
+        std::vector<std::string> paths;
+        for (const std::string& fileName : FInput.FileNames)
+            paths.push_back(folder + fileName);
+        // The file number is the row's number in this list. The reader holds one table at a
+        // time: the index holds all the report needs, so a run never keeps every file in
+        // memory at once.
+        TExportReader reader(std::move(paths));
+        const auto checkCancel = [this] { FSink.CheckCancel(); };
+        while (const TRowBatch* batch = reader.Next(checkCancel)) {
+            if (batch->FileNo == FFiles.size()) {
+                if (FFiles.size() >= MaxFiles)
+                    throw Exception("Too many files for one comparison");
+                FFiles.push_back(Utf8ToAnsi(FInput.FileNames[batch->FileNo]));
             }
+            if (batch->Opened)
+                FSink.SetStepText(ReadingStepText(FFiles.back()));
+            const double total = batch->RecordTotal;
+            FileBatch(FIndex, *batch, [&](const TReadRow& row) {
+                FSink.SetPercent(row.Row.RecordNo / total * 100.0);
+                FSink.CheckCancel();
+            });
+            if (batch->Error)
+                std::rethrow_exception(batch->Error);
         }
-        FPending.Flush();
     }
 
     TComparisonResult Report()
@@ -186,7 +151,6 @@ private:
     static constexpr std::size_t MaxFiles = std::size_t{1} << 30; // TGoodsInfo::FileNo
     std::vector<std::string> FFiles; // ANSI names of the files read, by file number
     TBarCodeIndex FIndex;
-    TPendingRows FPending{FIndex};
 };
 
 } // namespace

@@ -24,7 +24,7 @@ public:
     // 0..100.
     virtual void SetPercent(double percent);
     // Raises when the user has cancelled; the exception ends the run. Called after every
-    // SetPercent.
+    // SetPercent, and every few milliseconds while the run waits for a file to be read.
     virtual void CheckCancel();
     // Called exactly once when the run ends, however it ends, before anything is freed.
     virtual void Stop();

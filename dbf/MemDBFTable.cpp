@@ -132,7 +132,7 @@ void TMemDBFTable::OpenStore()
     // block as the home of its rows, so the file is held in memory once.
     const bool fromBytes = FOpenBytes.has_value();
     TFileBytes memo = std::move(FOpenMemo);
-    TFileBytes bytes = fromBytes ? std::move(*FOpenBytes) : ReadWholeFile(FFileName);
+    TFileBytes bytes = fromBytes ? std::move(*FOpenBytes) : ReadWholeFile(FFileName, FReadStop);
     FOpenBytes.reset();
     FAccess->LoadTable(std::move(bytes));
     FStructure = FAccess->Structure();

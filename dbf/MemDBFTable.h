@@ -23,8 +23,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace parivox {
 
@@ -58,6 +60,9 @@ public:
     void SetPackOnSave(bool value) noexcept { FAccess->PackFlag = value; }
     void SetFiltered(bool value) override;
     bool OEM() const noexcept { return FOEM; }
+    // An opening from the file reads it in pieces and gives up with EReadStopped once `stop`
+    // is requested, so that a reader nobody waits for any more ends soon.
+    void SetReadStop(std::stop_token stop) noexcept { FReadStop = std::move(stop); }
     void SetOEM(bool value) noexcept { FOEM = value; }
     TDBFError OnDBFError;
 
@@ -179,6 +184,7 @@ private:
     TFileBytes FOpenMemo;
     std::array<char, TMemoFile::HeaderSize> FMemoHeader{};
     std::string FMemoFileName;
+    std::stop_token FReadStop;
     bool FOEM = true;
 };
 

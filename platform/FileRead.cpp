@@ -45,12 +45,20 @@ TFd OpenRegularFile(const std::string& path, struct stat& info)
     return fd;
 }
 
+// A stop is looked at between pieces of this size: a large file read from a slow disk still
+// ends within a few milliseconds of the request.
+constexpr std::size_t StopCheckPiece = std::size_t{4} << 20;
+
 // Reads up to `capacity` bytes from the file's current position; fewer when it ends first.
-std::size_t ReadUpTo(const TFd& fd, const std::string& path, char* data, std::size_t capacity)
+std::size_t ReadUpTo(const TFd& fd, const std::string& path, char* data, std::size_t capacity,
+                     const std::stop_token& stop = {})
 {
     std::size_t size = 0;
     while (size < capacity) {
-        const ssize_t got = ::read(fd.Get(), data + size, capacity - size);
+        if (stop.stop_requested())
+            throw EReadStopped();
+        const std::size_t piece = std::min(capacity - size, StopCheckPiece);
+        const ssize_t got = ::read(fd.Get(), data + size, piece);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -65,7 +73,7 @@ std::size_t ReadUpTo(const TFd& fd, const std::string& path, char* data, std::si
 
 } // namespace
 
-TFileBytes ReadWholeFile(const std::string& path)
+TFileBytes ReadWholeFile(const std::string& path, const std::stop_token& stop)
 {
     struct stat info {};
     const TFd fd = OpenRegularFile(path, info);
@@ -76,7 +84,7 @@ TFileBytes ReadWholeFile(const std::string& path)
     // The size seen at open is what is read; a file that shrinks meanwhile ends the read early.
     const std::size_t capacity = static_cast<std::size_t>(info.st_size);
     std::unique_ptr<char[]> data(new char[capacity ? capacity : 1]);
-    const std::size_t size = ReadUpTo(fd, path, data.get(), capacity);
+    const std::size_t size = ReadUpTo(fd, path, data.get(), capacity, stop);
     return TFileBytes(std::move(data), size);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // Reading a whole file into memory in one piece.
 
+#include "Exception.h"
 #include "FileError.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 namespace parivox {
@@ -44,10 +46,16 @@ private:
     std::size_t FSize = 0;
 };
 
+// Raised by a read that was asked to stop before it ended; nobody is shown its text.
+class EReadStopped : public Exception {
+public:
+    EReadStopped() : Exception("File read stopped") {}
+};
+
 // Opens `path` read-only (others may read it meanwhile, not write it), reads it whole and
 // closes it. Raises EFileError "Cannot open file \"%s\". %s" naming the file and the
-// system's reason, or "Cannot read file \"%s\". %s".
-TFileBytes ReadWholeFile(const std::string& path);
+// system's reason, or "Cannot read file \"%s\". %s"; EReadStopped once `stop` is requested.
+TFileBytes ReadWholeFile(const std::string& path, const std::stop_token& stop = {});
 
 // The first `maxBytes` bytes of `path` (all of a shorter file), opened and refused as
 // ReadWholeFile opens and refuses. `fileLength` gets the file's length, or what was read

@@ -25,16 +25,17 @@ bash scripts/build.sh asan
 with_display ctest --preset asan
 stage_end "AddressSanitizer + UndefinedBehaviorSanitizer"
 
-# The threads: the progress viewer alone, and the window's run, where the comparison drives a
-# viewer through app/'s sink. The form's own tests (layout, dialogs, save) start no thread of
-# the program; under this sanitizer they only show Qt's own worker threads (image conversion,
-# the file dialog's gatherer), whose futex hand-overs it cannot see, so they are left out
-# rather than suppressing Qt wholesale. Widgets draw offscreen; the viewers' windows go to X.
-stage_start "ThreadSanitizer (progress viewer; the window's run with the viewer sink)"
+# The threads: the progress viewer alone, the comparison with its reader thread, and the
+# window's run, where the comparison drives a viewer through app/'s sink. The form's own tests
+# (layout, dialogs, save) start no thread of the program; under this sanitizer they only show
+# Qt's own worker threads (image conversion, the file dialog's gatherer), whose futex hand-overs
+# it cannot see, so they are left out rather than suppressing Qt wholesale. Widgets draw offscreen; the viewers' windows go to X.
+stage_start "ThreadSanitizer (progress viewer; the comparison's reader; the window's run)"
 # The tsan build preset builds only these tests' programs; the test presets pick them.
 bash scripts/build.sh tsan
 with_display ctest --preset tsan-progress
 with_display ctest --preset tsan-window
+ctest --preset tsan-compare
 stage_end "ThreadSanitizer"
 
 stage_start "fuzzing (bounded)"

@@ -27,13 +27,16 @@ public:
     using Exception::Exception;
 };
 
-// Records every call in order; CheckCancel raises at its CancelAt-th call.
+// Records every call in order; CheckCancel raises at its CancelAt-th call after a SetPercent.
+// A CheckCancel on its own is the run waiting for a file to be read: how often that happens
+// depends on the machine, so it is recorded apart ("wait") and counted in Waits.
 class TRecordingSink : public TProgressSink {
 public:
     std::vector<std::string> Events;
     std::vector<std::string> Steps;
     std::vector<double> Percents;
     int Checks = 0;
+    int Waits = 0;
     int Stops = 0;
     int CancelAt = 0;
 
@@ -49,6 +52,11 @@ public:
     }
     void CheckCancel() override
     {
+        if (Events.empty() || Events.back() != "percent") {
+            Events.push_back("wait");
+            ++Waits;
+            return;
+        }
         Events.push_back("check");
         if (++Checks == CancelAt)
             throw ECancelled(Utf8ToAnsi("Прервано пользователем!"));
@@ -302,6 +310,55 @@ TEST_F(ComparisonTest, FailuresEndTheRunAndStopTheSink)
         }
         EXPECT_EQ(1, Sink.Stops);
         EXPECT_EQ("stop", Sink.Events.back());
+    }
+}
+
+// Files are read ahead of the index: a failure must still end the run where reading the
+// files one by one would meet it, after every row before it was taken.
+TEST_F(ComparisonTest, FailuresSurfaceInReadingOrder)
+{
+    constexpr int Rows = 20000; // several of the reader's batches
+    std::vector<TExportRow> good(Rows, TExportRow{"1", "A"});
+    Write("good.dbf", good);
+    std::vector<TExportRow> late = good;
+    late[Rows / 2].IsDel = "x";
+    TExportLayout textDel;
+    textDel.IsDelType = 'C';
+    Write("late-bad-value.dbf", late, textDel);
+    TExportLayout noName;
+    noName.Without = "NAME";
+    Write("no-name.dbf", {{"1", "A"}}, noName);
+
+    const std::string reading = "Построение списка штрих-кодов для файла: ";
+    struct Case {
+        std::vector<std::string> Files;
+        std::string Message; // a part of it
+        std::vector<std::string> Steps;
+        double LastPercent;
+    };
+    const Case cases[] = {
+        // The next file fails to open while the one before is being filed.
+        {{"good.dbf", "missing.dbf", "good.dbf"}, "missing.dbf", {reading + "good.dbf"}, 100.0},
+        // It opens and fails at its first row.
+        {{"good.dbf", "no-name.dbf"}, "Field 'NAME' not found",
+         {reading + "good.dbf", reading + "no-name.dbf"}, 100.0},
+        // A failure halfway through a file wins over a file after it that is missing.
+        {{"late-bad-value.dbf", "missing.dbf"}, "'x' is not a valid integer value",
+         {reading + "late-bad-value.dbf"}, 100.0 * (Rows / 2) / Rows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Files[0] + ", " + c.Files[1]);
+        Sink = {};
+        try {
+            Run(c.Files);
+            ADD_FAILURE() << "no failure";
+        } catch (const Exception& e) {
+            EXPECT_THAT(e.Message(), HasSubstr(c.Message));
+        }
+        EXPECT_EQ(c.Steps, Sink.Steps);
+        ASSERT_FALSE(Sink.Percents.empty());
+        EXPECT_DOUBLE_EQ(c.LastPercent, Sink.Percents.back());
+        EXPECT_EQ(1, Sink.Stops);
     }
 }
 

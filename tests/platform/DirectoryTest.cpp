@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <stop_token>
+#include <string_view>
 #include <sys/stat.h>
 
 using namespace parivox;
@@ -84,6 +86,21 @@ TEST(FileRead, ReadsWholeFiles)
     EXPECT_EQ(length, 4);
     EXPECT_EQ(ReadFileHead(dir.File("empty.bin"), 100, length), "");
     EXPECT_EQ(length, 0);
+}
+
+TEST(FileRead, LargeFilesReadWholeInPiecesUnlessStopped)
+{
+    TTempDir dir;
+    std::string large(9u << 20, '\0'); // over two of the pieces a stop is looked at between
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 7 + i / 4093);
+    Touch(dir.File("large.bin"), large);
+    std::stop_source source;
+    const TFileBytes bytes = ReadWholeFile(dir.File("large.bin"), source.get_token());
+    EXPECT_TRUE(std::string_view(bytes.Data(), bytes.Size()) == large);
+
+    source.request_stop();
+    EXPECT_THROW(ReadWholeFile(dir.File("large.bin"), source.get_token()), EReadStopped);
 }
 
 TEST(FileRead, ErrorsNameTheFileAndTheReason)

@@ -1,0 +1,198 @@
+#include "compare/ExportReader.h"
+
+#include "dataset/Field.h"
+#include "dbf/MemDBFTable.h"
+#include "platform/AnsiText.h"
+
+#include <tuple>
+#include <utility>
+
+namespace parivox {
+
+namespace {
+
+// Rows a batch holds, and batches the reader may be ahead: enough to keep both threads busy,
+// little enough to stay in the cache the index does not need.
+constexpr std::size_t BatchRows = 8192;
+constexpr std::size_t MaxReady = 4;
+
+// The fields of one file the walk reads. KOD is taken before the walk; the others at the
+// first row, so that a file without visible rows needs only KOD, as a lookup per row would.
+struct TRowFields {
+    TField* Kod = nullptr;
+    TField* Category = nullptr;
+    TField* Name = nullptr;
+    TField* IsDel = nullptr;
+    TField* IsMain = nullptr;
+    bool IsDelLogical = false;
+
+    void Resolve(const TMemDBFTable& table)
+    {
+        Category = &table.RequireField("CATEGORY");
+        Name = &table.RequireField("NAME");
+        IsDel = &table.RequireField("ISDEL");
+        IsMain = &table.RequireField("ISMAIN");
+        IsDelLogical = IsDel->DataType() == ftBoolean;
+    }
+};
+
+// Appends `text` to the batch's texts; its place and size.
+std::pair<std::uint32_t, std::uint32_t> Keep(TRowBatch& batch, const std::string& text)
+{
+    const auto at = static_cast<std::uint32_t>(batch.Texts.size());
+    batch.Texts += text;
+    return {at, static_cast<std::uint32_t>(text.size())};
+}
+
+} // namespace
+
+void OpenExport(TMemDBFTable& table, const std::string& path, const std::stop_token& stop)
+{
+    table.SetReadStop(stop);
+    table.SetFileName(path);
+    table.OpenDataset();
+}
+
+TExportReader::TExportReader(std::vector<std::string> paths, TExportOpener open)
+    : FPaths(std::move(paths)), FOpen(std::move(open)), FThread([this](std::stop_token stop) { ReadAll(stop); })
+{
+}
+
+TExportReader::~TExportReader()
+{
+    FThread.request_stop();
+    if (FThread.joinable())
+        FThread.join();
+}
+
+const TRowBatch* TExportReader::Next(const std::function<void()>& whileWaiting)
+{
+    std::unique_lock lock(FLock);
+    if (FCurrent) {
+        FSpare.push_back(std::move(FCurrent));
+        FChanged.notify_all();
+    }
+    while (FReady.empty() && !FDone) {
+        if (FChanged.wait_for(lock, WaitSlice, [this] { return !FReady.empty() || FDone; }))
+            break;
+        lock.unlock();
+        whileWaiting();
+        lock.lock();
+    }
+    if (FReady.empty())
+        return nullptr;
+    FCurrent = std::move(FReady.front());
+    FReady.pop_front();
+    FChanged.notify_all();
+    return FCurrent.get();
+}
+
+std::unique_ptr<TRowBatch> TExportReader::NewBatch(std::uint32_t fileNo)
+{
+    std::unique_ptr<TRowBatch> batch;
+    {
+        const std::lock_guard lock(FLock);
+        if (!FSpare.empty()) {
+            batch = std::move(FSpare.back());
+            FSpare.pop_back();
+        }
+    }
+    if (!batch) {
+        batch = std::make_unique<TRowBatch>();
+        batch->Rows.reserve(BatchRows);
+    }
+    // A handed-back batch keeps its memory: the rows and texts of the next one go there.
+    batch->FileNo = fileNo;
+    batch->Opened = false;
+    batch->RecordTotal = 0;
+    batch->Rows.clear();
+    batch->Texts.clear();
+    batch->FileEnd = false;
+    batch->Error = nullptr;
+    return batch;
+}
+
+bool TExportReader::Hand(const std::stop_token& stop, std::unique_ptr<TRowBatch> batch)
+{
+    std::unique_lock lock(FLock);
+    if (!FChanged.wait(lock, stop, [this] { return FReady.size() < MaxReady; }))
+        return false;
+    FReady.push_back(std::move(batch));
+    FChanged.notify_all();
+    return true;
+}
+
+void TExportReader::ReadAll(const std::stop_token& stop)
+{
+    for (std::uint32_t fileNo = 0; fileNo < FPaths.size() && !stop.stop_requested(); ++fileNo) {
+        bool failed = false;
+        try {
+            ReadFile(stop, fileNo);
+        } catch (...) {
+            // The first failure ends the reading: the files after it are never opened, just
+            // as when they are read one by one.
+            std::unique_ptr<TRowBatch> batch = NewBatch(fileNo);
+            batch->Error = std::current_exception();
+            Hand(stop, std::move(batch));
+            failed = true;
+        }
+        if (failed)
+            break;
+    }
+    const std::lock_guard lock(FLock);
+    FDone = true;
+    FChanged.notify_all();
+}
+
+void TExportReader::ReadFile(const std::stop_token& stop, std::uint32_t fileNo)
+{
+    // The table lives only while its rows are read: a run holds one file at a time however
+    // many it compares.
+    TMemDBFTable table;
+    FOpen(table, FPaths[fileNo], stop);
+
+    std::unique_ptr<TRowBatch> batch = NewBatch(fileNo);
+    batch->Opened = true;
+    batch->RecordTotal = table.RecordTotal();
+    std::string barCode, name, category;
+    try {
+        TRowFields fields;
+        fields.Kod = &table.RequireField("KOD");
+        while (!table.AtEnd()) {
+            if (batch->Rows.size() == BatchRows) {
+                const double total = batch->RecordTotal;
+                if (!Hand(stop, std::move(batch)))
+                    return;
+                batch = NewBatch(fileNo);
+                batch->RecordTotal = total;
+            }
+            const int recordNo = table.RecordNumber();
+            if (!fields.Category)
+                fields.Resolve(table);
+            fields.Kod->ReadText(barCode);
+            fields.Category->ReadText(category);
+            fields.Name->ReadText(name);
+            const bool isDeleted = fields.IsDelLogical ? fields.IsDel->ValueBoolean()
+                                                       : fields.IsDel->ValueInteger() == 1;
+            const bool isMain = fields.IsMain->ValueInteger() == 1;
+
+            // Only a row read whole is handed over.
+            TReadRow& row = batch->Rows.emplace_back();
+            row.Row.RecordNo = recordNo;
+            row.Row.FileNo = fileNo;
+            row.Row.IsDeleted = isDeleted;
+            row.Row.IsMain = isMain;
+            row.BarCodeHash = AnsiFoldedHash(barCode);
+            std::tie(row.BarCodeAt, row.BarCodeSize) = Keep(*batch, barCode);
+            std::tie(row.NameAt, row.NameSize) = Keep(*batch, name);
+            std::tie(row.CategoryAt, row.CategorySize) = Keep(*batch, category);
+            table.MoveNext();
+        }
+        batch->FileEnd = true;
+    } catch (...) {
+        batch->Error = std::current_exception();
+    }
+    Hand(stop, std::move(batch));
+}
+
+} // namespace parivox

@@ -1,0 +1,66 @@
+#pragma once
+// The export files of a comparison, read on a thread of their own: while the comparison files
+// the rows read so far into its index, the reader goes on reading, opening and walking the
+// files (the same one or the next). The rows come back in batches, in reading order; a failure
+// comes back after the rows read before it, so a run ends with the error it would meet reading
+// the files one by one, at the same place.
+
+#include "compare/RowBatch.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace parivox {
+
+class TMemDBFTable;
+
+// Opens `table` on the file `path`, reading it in pieces: a read still going when `stop` is
+// requested ends with EReadStopped.
+void OpenExport(TMemDBFTable& table, const std::string& path, const std::stop_token& stop);
+using TExportOpener = std::function<void(TMemDBFTable&, const std::string&, const std::stop_token&)>;
+
+class TExportReader {
+public:
+    // Starts reading `paths` (file number = index) at once, opening each with `open`. The
+    // reader owns each table from its opening to its end; the comparison only sees batches.
+    explicit TExportReader(std::vector<std::string> paths, TExportOpener open = OpenExport);
+    // Stops the reading (a file half read is given up) and waits for the thread to end.
+    ~TExportReader();
+    TExportReader(const TExportReader&) = delete;
+    TExportReader& operator=(const TExportReader&) = delete;
+
+    // The next batch, or null after the last file's last batch. While nothing is ready it
+    // calls `whileWaiting` every WaitSlice, so that the caller can see a cancel; what that
+    // raises ends the wait. The batch stays valid until the next call.
+    const TRowBatch* Next(const std::function<void()>& whileWaiting);
+
+    static constexpr auto WaitSlice = std::chrono::milliseconds(20);
+
+private:
+    void ReadAll(const std::stop_token& stop);
+    void ReadFile(const std::stop_token& stop, std::uint32_t fileNo);
+    std::unique_ptr<TRowBatch> NewBatch(std::uint32_t fileNo);
+    // Queues `batch`; waits while the queue is full. False once a stop is requested.
+    bool Hand(const std::stop_token& stop, std::unique_ptr<TRowBatch> batch);
+
+    const std::vector<std::string> FPaths;
+    const TExportOpener FOpen;
+    std::mutex FLock;
+    std::condition_variable_any FChanged;
+    std::deque<std::unique_ptr<TRowBatch>> FReady; // under FLock
+    std::vector<std::unique_ptr<TRowBatch>> FSpare; // batches handed back, under FLock
+    bool FDone = false;                             // under FLock: nothing more will come
+    std::unique_ptr<TRowBatch> FCurrent;            // the batch Next returned last
+    std::jthread FThread;                           // last: started once the rest is built
+};
+
+} // namespace parivox

@@ -1,0 +1,77 @@
+#pragma once
+// Rows read from an export file and not yet filed: the reader fills batches of them, the
+// comparison files each batch into its index.
+
+#include "compare/BarCodeIndex.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parivox {
+
+// One row as the reader hands it over: its texts in the batch's Texts, the barcode's folded
+// hash already taken.
+struct TReadRow {
+    std::uint64_t BarCodeHash = 0;
+    std::uint32_t BarCodeAt = 0, BarCodeSize = 0;
+    std::uint32_t NameAt = 0, NameSize = 0;
+    std::uint32_t CategoryAt = 0, CategorySize = 0;
+    TGoodsInfo Row;
+};
+
+struct TRowBatch {
+    std::uint32_t FileNo = 0;
+    bool Opened = false;         // the first batch of a file that opened
+    double RecordTotal = 0;      // the file's RecordTotal, for the progress
+    std::vector<TReadRow> Rows;  // in reading order
+    std::string Texts;           // every row's texts back to back
+    bool FileEnd = false;        // the file's last batch
+    std::exception_ptr Error;    // what ended the reading after Rows; no batch follows
+
+    std::string_view BarCode(const TReadRow& row) const noexcept
+    {
+        return {Texts.data() + row.BarCodeAt, row.BarCodeSize};
+    }
+    std::string_view Name(const TReadRow& row) const noexcept
+    {
+        return {Texts.data() + row.NameAt, row.NameSize};
+    }
+    std::string_view Category(const TReadRow& row) const noexcept
+    {
+        return {Texts.data() + row.CategoryAt, row.CategorySize};
+    }
+};
+
+// Files `batch`'s rows into `index` in reading order, calling `beforeRow(row)` before each.
+// The barcode slot a row probes is usually far out of the cache, and the entry and first
+// name behind it too: each step of a row's lookup is started a few rows ahead, once the step
+// before it has had time to load, so that the row finds all of them loaded.
+template <class TBeforeRow>
+void FileBatch(TBarCodeIndex& index, const TRowBatch& batch, TBeforeRow&& beforeRow)
+{
+    constexpr std::size_t SlotAhead = 16, EntryAhead = 12, NamePlaceAhead = 8, NameAhead = 4;
+    const std::vector<TReadRow>& rows = batch.Rows;
+    const std::size_t count = rows.size();
+    for (std::size_t i = 0; i < count && i < SlotAhead; ++i)
+        index.Prefetch(rows[i].BarCodeHash);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + SlotAhead < count)
+            index.Prefetch(rows[i + SlotAhead].BarCodeHash);
+        if (i + EntryAhead < count)
+            index.PrefetchEntry(rows[i + EntryAhead].BarCodeHash);
+        if (i + NamePlaceAhead < count)
+            index.PrefetchFirstNamePlace(rows[i + NamePlaceAhead].BarCodeHash);
+        if (i + NameAhead < count)
+            index.PrefetchFirstName(rows[i + NameAhead].BarCodeHash);
+        const TReadRow& row = rows[i];
+        beforeRow(row);
+        index.AddRow(batch.BarCode(row), row.BarCodeHash, batch.Name(row), batch.Category(row),
+                     row.Row);
+    }
+}
+
+} // namespace parivox

@@ -1,0 +1,118 @@
+#include "compare/ExportReader.h"
+
+#include "ExportFixtures.h"
+#include "dbf/MemDBFTable.h"
+#include "platform/FileRead.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace parivox {
+namespace {
+
+using test::TExportRow;
+
+// A cancel raised while the run waits for a file that is still loading ends the wait, and
+// ending the reader stops that load: its thread is joined, not left running.
+TEST(ExportReader, CancelWhileAFileLoadsStopsTheLoad)
+{
+    std::atomic<bool> loading = false, stopped = false;
+    const TExportOpener neverEnding = [&](TMemDBFTable&, const std::string&,
+                                          const std::stop_token& stop) {
+        loading = true;
+        std::mutex lock;
+        std::condition_variable_any wake;
+        std::unique_lock held(lock);
+        wake.wait(held, stop, [] { return false; });
+        stopped = true;
+        throw EReadStopped();
+    };
+    {
+        TExportReader reader({"slow.dbf"}, neverEnding);
+        int waits = 0;
+        EXPECT_THROW(reader.Next([&] {
+            if (loading && ++waits == 2)
+                throw std::runtime_error("cancelled");
+        }),
+                     std::runtime_error);
+        EXPECT_TRUE(loading);
+        EXPECT_FALSE(stopped);
+    }
+    EXPECT_TRUE(stopped);
+}
+
+// The run failed or was cancelled while the reader was ahead of it, reading or waiting for
+// a place to hand its rows to: ending the reader still ends its thread.
+TEST(ExportReader, EndsWhileStillReadingAhead)
+{
+    test::TTempDir dir;
+    test::WriteExport(dir.File("big.dbf"), std::vector<TExportRow>(100000, TExportRow{"1", "A"}));
+    TExportReader reader({dir.File("big.dbf"), dir.File("big.dbf")});
+    const TRowBatch* batch = reader.Next([] {});
+    ASSERT_NE(nullptr, batch);
+    EXPECT_TRUE(batch->Opened);
+    EXPECT_EQ(1, batch->Rows.front().Row.RecordNo);
+}
+
+TEST(ExportReader, OpeningGivesUpAReadOnceStopped)
+{
+    test::TTempDir dir;
+    test::WriteExport(dir.File("a.dbf"), {{"1", "A"}});
+    std::stop_source source;
+    {
+        TMemDBFTable table;
+        OpenExport(table, dir.File("a.dbf"), source.get_token());
+        EXPECT_TRUE(table.Active());
+    }
+    source.request_stop();
+    TMemDBFTable table;
+    EXPECT_THROW(OpenExport(table, dir.File("a.dbf"), source.get_token()), EReadStopped);
+    EXPECT_FALSE(table.Active());
+}
+
+TEST(ExportReader, RowsComeInReadingOrderAcrossBatchesAndFiles)
+{
+    test::TTempDir dir;
+    std::vector<TExportRow> rows;
+    for (int i = 1; i <= 20000; ++i)
+        rows.push_back({std::to_string(i), "Name " + std::to_string(i), "C", "0", "1", i % 7 == 0});
+    test::WriteExport(dir.File("a.dbf"), rows);
+    test::WriteExport(dir.File("b.dbf"), {{"b", "B"}});
+
+    TExportReader reader({dir.File("a.dbf"), dir.File("b.dbf")});
+    std::vector<std::vector<int>> records(2);
+    std::vector<int> opened(2), ended(2);
+    while (const TRowBatch* batch = reader.Next([] {})) {
+        ASSERT_FALSE(batch->Error);
+        opened.at(batch->FileNo) += batch->Opened;
+        ended.at(batch->FileNo) += batch->FileEnd;
+        for (const TReadRow& row : batch->Rows) {
+            records[batch->FileNo].push_back(row.Row.RecordNo);
+            if (batch->FileNo == 0) {
+                EXPECT_EQ(std::to_string(row.Row.RecordNo), batch->BarCode(row));
+                EXPECT_EQ("Name " + std::to_string(row.Row.RecordNo), batch->Name(row));
+            }
+            EXPECT_EQ(batch->FileNo == 0 ? "C" : "Category", batch->Category(row));
+            EXPECT_EQ(AnsiFoldedHash(batch->BarCode(row)), row.BarCodeHash);
+        }
+    }
+    EXPECT_EQ((std::vector<int>{1, 1}), opened);
+    EXPECT_EQ((std::vector<int>{1, 1}), ended);
+    std::vector<int> visible;
+    for (int i = 1; i <= 20000; ++i)
+        if (i % 7 != 0)
+            visible.push_back(i);
+    EXPECT_EQ(visible, records[0]);
+    EXPECT_EQ(std::vector<int>{1}, records[1]);
+}
+
+} // namespace
+} // namespace parivox
