@@ -79,8 +79,13 @@ public:
     void PrefetchFirstName(std::uint64_t barCodeHash) const noexcept
     {
         const std::uint32_t name = FirstNameOf(barCodeHash);
-        if (name != NoId)
-            PrefetchLine(FNames.Text(name).data());
+        if (name == NoId)
+            return;
+        // A name often crosses into a second cache line; its comparison reads both.
+        const std::string_view text = FNames.Text(name);
+        PrefetchLine(text.data());
+        if (text.size() > 1)
+            PrefetchLine(text.data() + text.size() - 1);
     }
 
     // Files `row` under `barCode`, setting its category and name numbers. `barCodeHash` is

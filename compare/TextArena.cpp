@@ -4,12 +4,20 @@
 
 namespace parivox {
 
+TTextArena::~TTextArena()
+{
+    for (const TBlock& block : FBlocks)
+        TBlockMemory::Free(block.Data, block.Size);
+}
+
 std::string_view TTextArena::Store(std::string_view text)
 {
     if (text.size() > FRoom) {
         const std::size_t size = text.size() > BlockSize ? text.size() : BlockSize;
-        FBlocks.push_back(std::make_unique<char[]>(size));
-        FNext = FBlocks.back().get();
+        FBlocks.reserve(FBlocks.size() + 1);
+        // Not zero-filled: every byte handed out is copied in first.
+        FBlocks.push_back({static_cast<char*>(TBlockMemory::Allocate(size)), size});
+        FNext = FBlocks.back().Data;
         FRoom = size;
     }
     if (!text.empty())

@@ -1,8 +1,9 @@
 #pragma once
 // Bytes of the texts a run keeps, copied once into large blocks.
 
+#include "compare/BlockMemory.h"
+
 #include <cstddef>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -10,12 +11,23 @@ namespace parivox {
 
 class TTextArena {
 public:
+    TTextArena() = default;
+    ~TTextArena();
+    TTextArena(const TTextArena&) = delete;
+    TTextArena& operator=(const TTextArena&) = delete;
+
     // A copy of `text` that lives as long as the arena.
     std::string_view Store(std::string_view text);
 
 private:
-    static constexpr std::size_t BlockSize = 256 * 1024;
-    std::vector<std::unique_ptr<char[]>> FBlocks;
+    // Huge-page blocks: the texts are read at random, a page-table walk per 4 KB page would
+    // cost more than the read.
+    static constexpr std::size_t BlockSize = TBlockMemory::HugePage;
+    struct TBlock {
+        char* Data;
+        std::size_t Size;
+    };
+    std::vector<TBlock> FBlocks;
     char* FNext = nullptr;
     std::size_t FRoom = 0;
 };

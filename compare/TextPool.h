@@ -25,7 +25,7 @@ public:
 
 private:
     TTextArena FArena;
-    TBlockVector<std::string_view, 12> FTexts;
+    TBlockVector<std::string_view, 17> FTexts; // 2 MB blocks
     THashSlots FIndex;
 };
 
@@ -40,8 +40,8 @@ public:
 
 private:
     TTextPool FPool;
-    TBlockVector<std::uint32_t, 12> FFoldOf;    // name -> its case-folded class
-    TBlockVector<std::uint32_t, 12> FFoldFirst; // class -> its first name
+    TBlockVector<std::uint32_t, 19> FFoldOf;    // name -> its case-folded class (2 MB blocks)
+    TBlockVector<std::uint32_t, 19> FFoldFirst; // class -> its first name (2 MB blocks)
     THashSlots FFoldIndex;
 };
 
