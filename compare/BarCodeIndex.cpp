@@ -6,11 +6,11 @@
 
 namespace parivox {
 
-void TBarCodeIndex::AddRow(std::string_view barCode, std::uint64_t barCodeHash,
-                           std::string_view name, std::string_view category, TGoodsInfo row)
+void TBarCodeIndex::AddRow(std::string_view barCode, std::string_view name, const TRowKeys& keys,
+                           std::string_view category, TGoodsInfo row)
 {
     const std::uint32_t code = FIndex.FindOrAdd(
-        barCodeHash,
+        keys.BarCodeHash,
         [&](std::uint32_t id) { return AnsiSameText(FBarCodes[id].Text(), barCode); },
         [&] {
             TBarCodeEntry entry;
@@ -33,14 +33,17 @@ void TBarCodeIndex::AddRow(std::string_view barCode, std::uint64_t barCodeHash,
         if (entry.FirstCategory == NoId)
             entry.FirstCategory = row.Category;
     }
-    if (entry.FirstName != NoId && FNames.Text(entry.FirstName) == name) {
+    if (entry.FirstName != NoId && entry.FirstNameBytes() == name) {
         row.GoodsName = entry.FirstName;
     } else {
-        row.GoodsName = FNames.Intern(name);
+        row.GoodsName = FNames.Intern(name, keys.NameHash, keys.NameFoldedHash);
         const std::uint32_t fold = FNames.FoldOf(row.GoodsName);
         if (entry.FirstName == NoId) {
             entry.FirstName = row.GoodsName;
             entry.FirstNameFold = fold;
+            const std::string_view stored = FNames.Text(row.GoodsName);
+            entry.FirstNameText = stored.data();
+            entry.FirstNameSize = static_cast<std::uint32_t>(stored.size());
         } else if (fold != entry.FirstNameFold) {
             entry.NamesDiffer = true;
         }

@@ -29,8 +29,16 @@ struct TGoodsInfo {
     std::uint32_t IsMain : 1 = 0;
 };
 
+// The hashes a row is filed by, taken where the row is read: AnsiFoldedHash of its barcode,
+// TextHash and AnsiFoldedHash of its name.
+struct TRowKeys {
+    std::uint64_t BarCodeHash = 0;
+    std::uint64_t NameHash = 0;
+    std::uint64_t NameFoldedHash = 0;
+};
+
 // A barcode as the index files it.
-struct TBarCodeEntry {
+struct alignas(64) TBarCodeEntry {
     // The barcode as first met: up to InlineSize bytes held here, so that a lookup touches
     // one place; longer ones in the index's arena.
     static constexpr std::size_t InlineSize = 16;
@@ -47,14 +55,20 @@ struct TBarCodeEntry {
     std::uint32_t FirstName = NoId;     // text number of the first row's name
     std::uint32_t FirstNameFold = NoId; // and its case-folded class
     std::uint32_t FirstCategory = NoId; // text number of the first row's category
+    // The first name's bytes, so that the row's name is compared without first looking up
+    // where that text lies.
+    const char* FirstNameText = nullptr;
+    std::uint32_t FirstNameSize = 0;
 
     std::string_view Text() const noexcept
     {
         return Length != 0xFF ? std::string_view(Inline, Length)
                               : std::string_view(Stored.Data, Stored.Length);
     }
+    std::string_view FirstNameBytes() const noexcept { return {FirstNameText, FirstNameSize}; }
 };
-static_assert(sizeof(TBarCodeEntry) == 32);
+// One cache line: a lookup that has loaded its entry has everything it needs but the name.
+static_assert(sizeof(TBarCodeEntry) <= 64);
 
 class TBarCodeIndex {
 public:
@@ -62,35 +76,32 @@ public:
     // before the row's other fields are read.
     void Prefetch(std::uint64_t barCodeHash) const noexcept { FIndex.Prefetch(barCodeHash); }
     // The later steps of the same lookup, each once the step before has had time to load:
-    // the barcode's entry, then the place of its first name, then that name's bytes. A
-    // barcode not filed yet has none of them.
-    void PrefetchEntry(std::uint64_t barCodeHash) const noexcept
+    // the barcode's entry, then its first name's bytes. A barcode not filed yet has neither.
+    // A barcode not filed yet will file its name, most likely a new one: the name pool's
+    // slots are loaded instead.
+    void PrefetchEntry(const TRowKeys& keys) const noexcept
     {
-        const std::uint32_t id = FIndex.Peek(barCodeHash);
+        const std::uint32_t id = FIndex.Peek(keys.BarCodeHash);
         if (id != NoId && id < FBarCodes.Size())
             PrefetchLine(&FBarCodes[id]);
-    }
-    void PrefetchFirstNamePlace(std::uint64_t barCodeHash) const noexcept
-    {
-        const std::uint32_t name = FirstNameOf(barCodeHash);
-        if (name != NoId)
-            FNames.PrefetchPlace(name);
+        else
+            FNames.Prefetch(keys.NameHash, keys.NameFoldedHash);
     }
     void PrefetchFirstName(std::uint64_t barCodeHash) const noexcept
     {
-        const std::uint32_t name = FirstNameOf(barCodeHash);
-        if (name == NoId)
+        const std::uint32_t id = FIndex.Peek(barCodeHash);
+        if (id == NoId || id >= FBarCodes.Size())
+            return;
+        const TBarCodeEntry& entry = FBarCodes[id];
+        if (entry.FirstNameSize == 0)
             return;
         // A name often crosses into a second cache line; its comparison reads both.
-        const std::string_view text = FNames.Text(name);
-        PrefetchLine(text.data());
-        if (text.size() > 1)
-            PrefetchLine(text.data() + text.size() - 1);
+        PrefetchLine(entry.FirstNameText);
+        PrefetchLine(entry.FirstNameText + entry.FirstNameSize - 1);
     }
 
-    // Files `row` under `barCode`, setting its category and name numbers. `barCodeHash` is
-    // AnsiFoldedHash(barCode).
-    void AddRow(std::string_view barCode, std::uint64_t barCodeHash, std::string_view name,
+    // Files `row` under `barCode`, setting its category and name numbers.
+    void AddRow(std::string_view barCode, std::string_view name, const TRowKeys& keys,
                 std::string_view category, TGoodsInfo row);
 
     const TTextPool& Categories() const noexcept { return FCategories; }
@@ -102,12 +113,6 @@ public:
     std::uint32_t RowBarCode(std::uint32_t id) const noexcept { return FRowBarCode[id]; }
 
 private:
-    std::uint32_t FirstNameOf(std::uint64_t barCodeHash) const noexcept
-    {
-        const std::uint32_t id = FIndex.Peek(barCodeHash);
-        return id != NoId && id < FBarCodes.Size() ? FBarCodes[id].FirstName : NoId;
-    }
-
     TTextPool FCategories;
     TNamePool FNames;
     TTextArena FArena; // barcode texts too long to be held in their entry

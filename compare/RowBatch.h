@@ -16,7 +16,7 @@ namespace parivox {
 // One row as the reader hands it over: its texts in the batch's Texts, the barcode's folded
 // hash already taken.
 struct TReadRow {
-    std::uint64_t BarCodeHash = 0;
+    TRowKeys Keys;
     std::uint32_t BarCodeAt = 0, BarCodeSize = 0;
     std::uint32_t NameAt = 0, NameSize = 0;
     std::uint32_t CategoryAt = 0, CategorySize = 0;
@@ -53,24 +53,21 @@ struct TRowBatch {
 template <class TBeforeRow>
 void FileBatch(TBarCodeIndex& index, const TRowBatch& batch, TBeforeRow&& beforeRow)
 {
-    constexpr std::size_t SlotAhead = 16, EntryAhead = 12, NamePlaceAhead = 8, NameAhead = 4;
+    constexpr std::size_t SlotAhead = 12, EntryAhead = 8, NameAhead = 4;
     const std::vector<TReadRow>& rows = batch.Rows;
     const std::size_t count = rows.size();
     for (std::size_t i = 0; i < count && i < SlotAhead; ++i)
-        index.Prefetch(rows[i].BarCodeHash);
+        index.Prefetch(rows[i].Keys.BarCodeHash);
     for (std::size_t i = 0; i < count; ++i) {
         if (i + SlotAhead < count)
-            index.Prefetch(rows[i + SlotAhead].BarCodeHash);
+            index.Prefetch(rows[i + SlotAhead].Keys.BarCodeHash);
         if (i + EntryAhead < count)
-            index.PrefetchEntry(rows[i + EntryAhead].BarCodeHash);
-        if (i + NamePlaceAhead < count)
-            index.PrefetchFirstNamePlace(rows[i + NamePlaceAhead].BarCodeHash);
+            index.PrefetchEntry(rows[i + EntryAhead].Keys);
         if (i + NameAhead < count)
-            index.PrefetchFirstName(rows[i + NameAhead].BarCodeHash);
+            index.PrefetchFirstName(rows[i + NameAhead].Keys.BarCodeHash);
         const TReadRow& row = rows[i];
         beforeRow(row);
-        index.AddRow(batch.BarCode(row), row.BarCodeHash, batch.Name(row), batch.Category(row),
-                     row.Row);
+        index.AddRow(batch.BarCode(row), batch.Name(row), row.Keys, batch.Category(row), row.Row);
     }
 }
 

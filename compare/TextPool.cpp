@@ -2,25 +2,25 @@
 
 #include "platform/AnsiText.h"
 
-#include <functional>
 
 namespace parivox {
 
-std::uint32_t TTextPool::Intern(std::string_view text)
+std::uint32_t TTextPool::Intern(std::string_view text, std::uint64_t hash)
 {
     return FIndex.FindOrAdd(
-        std::hash<std::string_view>{}(text),
+        hash,
         [&](std::uint32_t id) { return FTexts[id] == text; },
         [&] { return FTexts.Add(FArena.Store(text)); });
 }
 
-std::uint32_t TNamePool::Intern(std::string_view text)
+std::uint32_t TNamePool::Intern(std::string_view text, std::uint64_t hash,
+                                std::uint64_t foldedHash)
 {
     const std::uint32_t before = FPool.Size();
-    const std::uint32_t id = FPool.Intern(text);
+    const std::uint32_t id = FPool.Intern(text, hash);
     if (id == before) {
         const std::uint32_t fold = FFoldIndex.FindOrAdd(
-            AnsiFoldedHash(text),
+            foldedHash,
             [&](std::uint32_t cls) { return AnsiSameText(FPool.Text(FFoldFirst[cls]), text); },
             [&] { return FFoldFirst.Add(id); });
         FFoldOf.Add(fold);

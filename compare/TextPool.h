@@ -8,20 +8,28 @@
 #include "TextArena.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace parivox {
+
+// The hash a pool files a text under: of its exact bytes.
+inline std::uint64_t TextHash(std::string_view text) noexcept
+{
+    return std::hash<std::string_view>{}(text);
+}
 
 // Texts stored once, found by their exact bytes.
 class TTextPool {
 public:
     // The number of `text`, stored at its first appearance; numbers count from 0 in order
-    // of first appearance.
-    std::uint32_t Intern(std::string_view text);
+    // of first appearance. `hash` is TextHash(text).
+    std::uint32_t Intern(std::string_view text) { return Intern(text, TextHash(text)); }
+    std::uint32_t Intern(std::string_view text, std::uint64_t hash);
+    // Starts loading the slot a lookup of a text with this hash probes first.
+    void Prefetch(std::uint64_t hash) const noexcept { FIndex.Prefetch(hash); }
     std::string_view Text(std::uint32_t id) const noexcept { return FTexts[id]; }
     std::uint32_t Size() const noexcept { return FTexts.Size(); }
-    // Starts loading where text `id` is recorded, for a Text(id) a little later.
-    void PrefetchPlace(std::uint32_t id) const noexcept { PrefetchLine(&FTexts[id]); }
 
 private:
     TTextArena FArena;
@@ -32,9 +40,15 @@ private:
 // Goods names stored once, each also filed under its class of names equal ignoring case.
 class TNamePool {
 public:
-    std::uint32_t Intern(std::string_view text);
+    // `hash` is TextHash(text), `foldedHash` AnsiFoldedHash(text).
+    std::uint32_t Intern(std::string_view text, std::uint64_t hash, std::uint64_t foldedHash);
+    // Starts loading the slots an Intern of a new name probes.
+    void Prefetch(std::uint64_t hash, std::uint64_t foldedHash) const noexcept
+    {
+        FPool.Prefetch(hash);
+        FFoldIndex.Prefetch(foldedHash);
+    }
     std::string_view Text(std::uint32_t id) const noexcept { return FPool.Text(id); }
-    void PrefetchPlace(std::uint32_t id) const noexcept { FPool.PrefetchPlace(id); }
     std::uint32_t FoldOf(std::uint32_t id) const noexcept { return FFoldOf[id]; }
     std::uint32_t FoldCount() const noexcept { return FFoldFirst.Size(); }
 
