@@ -103,6 +103,23 @@ QString MemoText(const QPlainTextEdit& memo)
     return text;
 }
 
+// The report's ANSI lines as the memo's text, each ended by a line break: one allocation and
+// one pass for a report of any size (line by line through UTF-8 a large report took seconds).
+QString ReportMemoText(const std::vector<std::string>& lines)
+{
+    qsizetype size = 0;
+    for (const std::string& line : lines)
+        size += static_cast<qsizetype>(line.size()) + 1;
+    QString text(size, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const std::string& line : lines) {
+        for (const char c : line)
+            *out++ = QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(c))));
+        *out++ = QLatin1Char('\n');
+    }
+    return text;
+}
+
 // A listed file's name as the folder gave it: names that are not UTF-8 show decoded the
 // way file dialogs show them, but are opened by their own bytes.
 constexpr int FileNameRole = Qt::UserRole;
@@ -350,12 +367,7 @@ void TForm1::CompareFiles()
     const TComparisonReport report = RunComparison(
         input, [] { return Now(); }, *progress);
 
-    QString text;
-    for (const std::string& line : report.Lines) {
-        text += QString::fromStdString(AnsiToUtf8(line));
-        text += QLatin1Char('\n');
-    }
-    Memo1->setPlainText(text);
+    Memo1->setPlainText(ReportMemoText(report.Lines));
 }
 
 void TForm1::SaveReport()
