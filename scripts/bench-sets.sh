@@ -47,14 +47,16 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 mb() { awk -v k="$1" 'BEGIN { printf "%.0f", k * 1024 / 1e6 }'; } # KB (of 1024) in MB
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "met" : "MISSED" }'; }
 
-# timed OUT_PREFIX CMD...: runs CMD with its report to OUT_PREFIX.out and its messages to
-# OUT_PREFIX.err; sets T_SECONDS, T_PEAK_KB and T_STATUS.
+# timed OUT_PREFIX CMD...: runs CMD with its messages to OUT_PREFIX.err and its output to
+# OUT_PREFIX.out, or to /dev/null when the prefix ends in "-"; sets T_SECONDS, T_PEAK_KB and
+# T_STATUS.
 timed() {
-  local out=$1
+  local out=$1 stdout=$1.out
   shift
+  [ "${out: -1}" != - ] || stdout=/dev/null
   local start=$EPOCHREALTIME
   set +e
-  /usr/bin/time -f "%e %M" -o "$out.time" "$@" >"$out.out" 2>"$out.err"
+  /usr/bin/time -f "%e %M" -o "$out.time" "$@" >"$stdout" 2>"$out.err"
   T_STATUS=$?
   set -e
   local end=$EPOCHREALTIME
@@ -81,11 +83,17 @@ elif [ -z "${DISPLAY:-}" ]; then
 fi
 
 # prepare SET: the set's folder in the cache, generated unless its stamp matches; empty when
-# it can neither be found nor made.
+# it can neither be found nor made. A folder put there without a stamp (a copy or a link made
+# by hand) is taken as it is, never deleted.
 prepare() {
   local set=$1 folder=$data/$1 stamp=$data/$1.stamp
   local command="gen_exports.py ${set_args[$set]}"
   if [ -d "$folder" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$command" ]; then
+    echo "$folder"
+    return
+  fi
+  if [ -d "$folder" ] && [ ! -e "$stamp" ]; then
+    echo "Set $set: $folder has no stamp; taken as it is (expected: $command)." >&2
     echo "$folder"
     return
   fi
@@ -124,20 +132,23 @@ for set in $sets; do
 
   p_s=() p_kb=() r_s=() r_kb=() w_press=() w_s=() w_kb=() pr=() wr_=()
   for ((round = 0; round <= rounds; round++)); do
-    timed "$scratch/p$round" "$parivox" compare --quiet --no-check "$folder"
+    # The reports go to /dev/null but the warm-up's, which the count check below reads.
+    keep=-
+    [ "$round" -ne 0 ] || keep=
+    timed "$scratch/p$round$keep" "$parivox" compare --quiet --no-check "$folder"
     if [ "$T_STATUS" -gt 1 ]; then
       echo "parivox compare failed (status $T_STATUS):"
-      cat "$scratch/p$round.err"
+      cat "$scratch/p$round$keep.err"
       exit 1
     fi
     line="round $round: parivox ${T_SECONDS} s ${T_PEAK_KB} KB"
     [ "$round" -eq 0 ] || { p_s+=("$T_SECONDS"); p_kb+=("$T_PEAK_KB"); }
 
     if [ "$have_reference" -eq 1 ]; then
-      timed "$scratch/r$round" "$reference" --flat "$folder"
+      timed "$scratch/r$round$keep" "$reference" --flat "$folder"
       if [ "$T_STATUS" -ne 0 ]; then
         echo "reference_compare failed (status $T_STATUS):"
-        cat "$scratch/r$round.err"
+        cat "$scratch/r$round$keep.err"
         exit 1
       fi
       line+=", reference ${T_SECONDS} s ${T_PEAK_KB} KB"
