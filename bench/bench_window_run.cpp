@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace {
 
@@ -61,8 +62,12 @@ int main(int argc, char** argv)
     }
 
     QStringList errors;
+    QEventLoop waiting; // for a report that comes after the press returns
     parivox::TForm1 form(QString::fromLocal8Bit(argv[1]));
-    form.ErrorBox = [&errors](const QString& message) { errors << message; };
+    form.ErrorBox = [&errors, &waiting](const QString& message) {
+        errors << message;
+        waiting.quit();
+    };
     form.InformationBox = [](const QString&) {};
     form.show();
     QCoreApplication::processEvents();
@@ -78,12 +83,12 @@ int main(int argc, char** argv)
     form.Memo1->clear();
     QCoreApplication::processEvents();
 
+    QObject::connect(form.Memo1, &QPlainTextEdit::textChanged, &waiting, &QEventLoop::quit);
+    QTimer::singleShot(RunDeadline, &waiting, &QEventLoop::quit);
     const auto pressed = std::chrono::steady_clock::now();
     form.Button1->click();
-    // The report may arrive after the press returns: wait for it with the event loop running.
-    while (form.Memo1->document()->isEmpty() && errors.isEmpty()
-           && std::chrono::steady_clock::now() - pressed < RunDeadline)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    if (form.Memo1->document()->isEmpty() && errors.isEmpty())
+        waiting.exec();
     const double seconds
         = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
 
