@@ -48,20 +48,21 @@ mb() { awk -v k="$1" 'BEGIN { printf "%.0f", k * 1024 / 1e6 }'; } # KB (of 1024)
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "met" : "MISSED" }'; }
 
 # timed OUT_PREFIX CMD...: runs CMD with its messages to OUT_PREFIX.err and its output to
-# OUT_PREFIX.out, or to /dev/null when the prefix ends in "-"; sets T_SECONDS, T_PEAK_KB and
-# T_STATUS.
+# OUT_PREFIX.out, or to /dev/null when the prefix ends in "-"; sets T_SECONDS, T_CPU (user and
+# system seconds), T_PEAK_KB and T_STATUS.
 timed() {
   local out=$1 stdout=$1.out
   shift
   [ "${out: -1}" != - ] || stdout=/dev/null
   local start=$EPOCHREALTIME
   set +e
-  /usr/bin/time -f "%e %M" -o "$out.time" "$@" >"$stdout" 2>"$out.err"
+  /usr/bin/time -f "%e %M %U %S" -o "$out.time" "$@" >"$stdout" 2>"$out.err"
   T_STATUS=$?
   set -e
   local end=$EPOCHREALTIME
   T_SECONDS=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
   T_PEAK_KB=$(tail -n 1 "$out.time" | awk '{ print $2 }')
+  T_CPU=$(tail -n 1 "$out.time" | awk '{ printf "%.2f", $3 + $4 }')
 }
 
 # --- The yardstick, built here from its source.
@@ -129,8 +130,9 @@ for set in $sets; do
   [ "$rounds" -ge 3 ] || rounds=3
   echo
   echo "== Set $set: $folder, $input_mb MB of *.dbf; 1 warm-up + $rounds counted rounds"
+  echo "   (load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores)"
 
-  p_s=() p_kb=() r_s=() r_kb=() w_press=() w_s=() w_kb=() pr=() wr_=()
+  p_s=() p_kb=() p_cpu=() r_s=() r_kb=() r_cpu=() w_press=() w_s=() w_kb=() pr=() wr_=()
   for ((round = 0; round <= rounds; round++)); do
     # The reports go to /dev/null but the warm-up's, which the count check below reads.
     keep=-
@@ -141,8 +143,8 @@ for set in $sets; do
       cat "$scratch/p$round$keep.err"
       exit 1
     fi
-    line="round $round: parivox ${T_SECONDS} s ${T_PEAK_KB} KB"
-    [ "$round" -eq 0 ] || { p_s+=("$T_SECONDS"); p_kb+=("$T_PEAK_KB"); }
+    line="round $round: parivox ${T_SECONDS} s (cpu $T_CPU) ${T_PEAK_KB} KB"
+    [ "$round" -eq 0 ] || { p_s+=("$T_SECONDS"); p_kb+=("$T_PEAK_KB"); p_cpu+=("$T_CPU"); }
 
     if [ "$have_reference" -eq 1 ]; then
       timed "$scratch/r$round$keep" "$reference" --flat "$folder"
@@ -151,8 +153,8 @@ for set in $sets; do
         cat "$scratch/r$round$keep.err"
         exit 1
       fi
-      line+=", reference ${T_SECONDS} s ${T_PEAK_KB} KB"
-      [ "$round" -eq 0 ] || { r_s+=("$T_SECONDS"); r_kb+=("$T_PEAK_KB");
+      line+=", reference ${T_SECONDS} s (cpu $T_CPU) ${T_PEAK_KB} KB"
+      [ "$round" -eq 0 ] || { r_s+=("$T_SECONDS"); r_kb+=("$T_PEAK_KB"); r_cpu+=("$T_CPU");
                               pr+=("$(ratio "${p_s[-1]}" "$T_SECONDS")"); }
     fi
 
@@ -186,13 +188,14 @@ for set in $sets; do
   pkb=$(median "${p_kb[@]}")
   peak_mb=$(mb "$pkb")
   peak_frac=$(awk -v k="$pkb" -v b="$input_bytes" 'BEGIN { printf "%.2f", k * 1024 / b }')
-  echo "   parivox compare   : median $pm s, peak $peak_mb MB = ${peak_frac}x the input" \
+  echo "   parivox compare   : median $pm s (cpu $(median "${p_cpu[@]}") s)," \
+       "peak $peak_mb MB = ${peak_frac}x the input" \
        "(target <= ${memory_target}x: $(verdict "$peak_frac" "$memory_target"))"
   if [ "$have_reference" -eq 1 ]; then
     rm_=$(median "${r_s[@]}")
     rkb=$(median "${r_kb[@]}")
     rr=$(ratio "$pm" "$rm_")
-    echo "   reference_compare : median $rm_ s," \
+    echo "   reference_compare : median $rm_ s (cpu $(median "${r_cpu[@]}") s)," \
          "peak $(mb "$rkb") MB"
     echo "   ratio parivox / reference: ${rr}x (target <= ${set_target[$set]}x:" \
          "$(verdict "$rr" "${set_target[$set]}"); round by round $(median "${pr[@]}")x)"
