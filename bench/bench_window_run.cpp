@@ -5,14 +5,21 @@
 //
 //   bench_window_run FOLDER
 //
-// Prints "window run: S s press to report, N files, M report lines" and exits 0; exits 1
-// when the run showed an error or no report came, 2 on bad arguments.
+// Prints "window run: S s press to report, N files, M report lines, R s of it after the run
+// ended" (R: from the progress display's stop, when the comparison is done, to the report
+// in the memo) and exits 0; exits 1 when the run showed an error or no report came, 2 on bad
+// arguments.
 
 #include "app/MemorySettings.h"
 #include "app/Unit1.h"
+#include "compare/Comparison.h"
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,6 +52,30 @@ bool UsePrivateSettings(const QTemporaryDir& folder)
     return true;
 }
 
+using TMoment = std::optional<std::chrono::steady_clock::time_point>;
+
+// The window's own progress display, noting when the run stops it.
+class TStopWatchSink final : public parivox::TProgressSink {
+public:
+    TStopWatchSink(std::unique_ptr<parivox::TProgressSink> display, TMoment& stopped)
+        : FDisplay(std::move(display))
+        , FStopped(stopped)
+    {
+    }
+    void SetStepText(const std::string& ansi) override { FDisplay->SetStepText(ansi); }
+    void SetPercent(double percent) override { FDisplay->SetPercent(percent); }
+    void CheckCancel() override { FDisplay->CheckCancel(); }
+    void Stop() override
+    {
+        FStopped = std::chrono::steady_clock::now();
+        FDisplay->Stop();
+    }
+
+private:
+    std::unique_ptr<parivox::TProgressSink> FDisplay;
+    TMoment& FStopped;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,6 +100,10 @@ int main(int argc, char** argv)
         waiting.quit();
     };
     form.InformationBox = [](const QString&) {};
+    TMoment stopped;
+    form.CreateProgress = [display = form.CreateProgress, &stopped] {
+        return std::make_unique<TStopWatchSink>(display(), stopped);
+    };
     form.show();
     QCoreApplication::processEvents();
 
@@ -89,8 +124,8 @@ int main(int argc, char** argv)
     form.Button1->click();
     if (form.Memo1->document()->isEmpty() && errors.isEmpty())
         waiting.exec();
-    const double seconds
-        = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+    const auto shown = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(shown - pressed).count();
 
     if (!errors.isEmpty()) {
         std::fprintf(stderr, "bench_window_run: %s\n", errors.join(QLatin1Char('\n')).toUtf8()
@@ -98,11 +133,12 @@ int main(int argc, char** argv)
         return 1;
     }
     const int lines = form.Memo1->document()->blockCount();
-    if (lines <= 1) {
+    if (lines <= 1 || !stopped) {
         std::fprintf(stderr, "bench_window_run: no report after %.0f s\n", seconds);
         return 1;
     }
-    std::printf("window run: %.3f s press to report, %d files, %d report lines\n", seconds, files,
-                lines);
+    std::printf("window run: %.3f s press to report, %d files, %d report lines, %.3f s of it after"
+                " the run ended\n",
+                seconds, files, lines, std::chrono::duration<double>(shown - *stopped).count());
     return 0;
 }

@@ -132,7 +132,8 @@ for set in $sets; do
   echo "== Set $set: $folder, $input_mb MB of *.dbf; 1 warm-up + $rounds counted rounds"
   echo "   (load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores)"
 
-  p_s=() p_kb=() p_cpu=() r_s=() r_kb=() r_cpu=() w_press=() w_s=() w_kb=() pr=() wr_=()
+  p_s=() p_kb=() p_cpu=() r_s=() r_kb=() r_cpu=() w_press=() w_s=() w_kb=() w_after=()
+  pr=() wr_=()
   for ((round = 0; round <= rounds; round++)); do
     # The reports go to /dev/null but the warm-up's, which the count check below reads.
     keep=-
@@ -166,8 +167,11 @@ for set in $sets; do
         exit 1
       fi
       press=$(awk '/^window run:/ { print $3 }' "$scratch/w$round.out")
-      line+=", window ${press} s press to report (process ${T_SECONDS} s ${T_PEAK_KB} KB)"
+      after=$(sed -n 's/.* \([0-9.]*\) s of it after the run ended$/\1/p' "$scratch/w$round.out")
+      line+=", window ${press} s press to report, $after s after the run"
+      line+=" (process ${T_SECONDS} s ${T_PEAK_KB} KB)"
       [ "$round" -eq 0 ] || { w_press+=("$press"); w_s+=("$T_SECONDS"); w_kb+=("$T_PEAK_KB");
+                              w_after+=("$after");
                               wr_+=("$(ratio "$press" "${p_s[-1]}")"); }
     fi
     echo "   $line"
@@ -208,8 +212,8 @@ for set in $sets; do
     wsm=$(median "${w_s[@]}")
     wkb=$(median "${w_kb[@]}")
     wr=$(ratio "$wm" "$pm")
-    echo "   window            : median $wm s press to report (whole process $wsm s," \
-         "peak $(mb "$wkb") MB)"
+    echo "   window            : median $wm s press to report, $(median "${w_after[@]}") s of" \
+         "it from the run's end to the report shown (whole process $wsm s, peak $(mb "$wkb") MB)"
     echo "   ratio window / command line: ${wr}x (target <= ${window_target}x:" \
          "$(verdict "$wr" "$window_target"); round by round $(median "${wr_[@]}")x)"
     summary_window+=("$set $wm $pm $wr")

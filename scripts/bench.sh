@@ -6,6 +6,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh release
+# A display of its own for the window and the progress viewer, whatever the session has.
+with_display() {
+  if command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+  else
+    "$@"
+  fi
+}
 if [ "${PARIVOX_BENCH_PROGRAMS:-1}" != 0 ]; then
   for b in build-release/bench/bench_*; do
     [ -x "$b" ] || continue
@@ -13,14 +21,9 @@ if [ "${PARIVOX_BENCH_PROGRAMS:-1}" != 0 ]; then
       bench_refresh | bench_window_run) continue ;; # they run on the sets below
     esac
     echo "== $(basename "$b")"
-    "$b"
+    with_display "$b"
   done
 fi
 echo
 echo "== The export sets"
-if command -v xvfb-run >/dev/null; then
-  # A display of its own for the window and its progress viewer, whatever the session has.
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/bench-sets.sh build-release
-else
-  bash scripts/bench-sets.sh build-release
-fi
+with_display bash scripts/bench-sets.sh build-release
