@@ -127,7 +127,7 @@ for set in $sets; do
                 | awk '{ s += $1 } END { print s + 0 }')
   input_mb=$(awk -v b="$input_bytes" 'BEGIN { printf "%.0f", b / 1e6 }')
   rounds=${PARIVOX_BENCH_ROUNDS:-${set_rounds[$set]}}
-  [ "$rounds" -ge 3 ] || rounds=3
+  [[ $rounds =~ ^[0-9]+$ ]] && [ "$rounds" -ge 3 ] || rounds=3
   echo
   echo "== Set $set: $folder, $input_mb MB of *.dbf; 1 warm-up + $rounds counted rounds"
   echo "   (load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores)"
@@ -206,6 +206,7 @@ for set in $sets; do
     summary_sets+=("$set $pm $rm_ $rr ${set_target[$set]} $peak_mb $peak_frac")
   else
     summary_sets+=("$set $pm - - ${set_target[$set]} $peak_mb $peak_frac")
+    rr=-
   fi
   if [ "$have_window" -eq 1 ]; then
     wm=$(median "${w_press[@]}")
@@ -226,24 +227,32 @@ done
 
 [ ${#summary_sets[@]} -gt 0 ] || { echo "No set was run."; exit 1; }
 echo
-echo "== Summary (medians; wall time on a shared machine: the ratios hold, the seconds do not)"
-printf '%-7s %10s %12s %7s %7s %8s %11s\n' set "parivox s" "reference s" ratio target \
-  "peak MB" peak/input
-for row in "${summary_sets[@]}"; do
-  read -r s p r q t m f <<<"$row"
-  [ "$q" = - ] || q="${q}x"
-  printf '%-7s %10s %12s %7s %7s %8s %11s\n' "$s" "$p" "$r" "$q" "<=${t}x" "$m" \
-    "${f}x (<=${memory_target}x)"
+echo "== Summary (medians of alternating runs; on a shared machine compare ratios, not seconds)"
+row='%-7s %10s %12s %7s %8s %8s %11s %7s  %s\n'
+# shellcheck disable=SC2059 # the format is the table's
+printf "$row" set "parivox s" "reference s" ratio target "peak MB" peak/input target time/memory
+for line in "${summary_sets[@]}"; do
+  read -r s p r q t m f <<<"$line"
+  met="$(verdict "$f" "$memory_target")"
+  [ "$q" = - ] || { met="$(verdict "$q" "$t")/$met"; q="${q}x"; }
+  # shellcheck disable=SC2059
+  printf "$row" "$s" "$p" "$r" "$q" "<=${t}x" "$m" "${f}x" "<=${memory_target}x" "$met"
 done
 if [ ${#summary_window[@]} -gt 0 ]; then
-  printf '%-7s %10s %12s %7s %7s\n' set "window s" "command s" ratio target
-  for row in "${summary_window[@]}"; do
-    read -r s w p q <<<"$row"
-    printf '%-7s %10s %12s %7s %7s\n' "$s" "$w" "$p" "${q}x" "<=${window_target}x"
+  row='%-7s %10s %12s %7s %8s %7s\n'
+  # shellcheck disable=SC2059
+  printf "$row" set "window s" "command s" ratio target met
+  for line in "${summary_window[@]}"; do
+    read -r s w p q <<<"$line"
+    # shellcheck disable=SC2059
+    printf "$row" "$s" "$w" "$p" "${q}x" "<=${window_target}x" "$(verdict "$q" "$window_target")"
   done
 fi
-printf '%-7s %10s %7s\n' set "refresh ms" target
-for row in "${summary_refresh[@]}"; do
-  read -r s ms <<<"$row"
-  printf '%-7s %10s %7s\n' "$s" "$ms" "<=50"
+row='%-7s %10s %7s %7s\n'
+# shellcheck disable=SC2059
+printf "$row" set "refresh ms" target met
+for line in "${summary_refresh[@]}"; do
+  read -r s ms <<<"$line"
+  # shellcheck disable=SC2059
+  printf "$row" "$s" "$ms" "<=50" "$(verdict "$ms" 50)"
 done
