@@ -124,6 +124,8 @@ int main(int argc, char** argv)
     form.Button1->click();
     if (form.Memo1->document()->isEmpty() && errors.isEmpty())
         waiting.exec();
+    // Shown means painted: the memo lays out and draws its first page here, not later.
+    form.Memo1->viewport()->repaint();
     const auto shown = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(shown - pressed).count();
 
