@@ -2,8 +2,9 @@
 // window and `parivox list` run it, beside opening every table whole (what a refresh cost
 // before the quick check). Warm page cache; the median of several runs, in milliseconds.
 //
-//   bench_refresh [FOLDER ...]
+//   bench_refresh [--refresh-only] [FOLDER ...]
 //
+// --refresh-only leaves out opening every table (seconds per run on a large folder).
 // Without folders it takes the ones bench_compare generates (2M: 200 files, 10M: 20 large
 // files) and skips those not generated yet.
 
@@ -58,6 +59,10 @@ int OpenEveryTable(const std::string& folder)
 int main(int argc, char** argv)
 {
     std::vector<std::string> folders(argv + 1, argv + argc);
+    const auto flag = std::find(folders.begin(), folders.end(), "--refresh-only");
+    const bool refreshOnly = flag != folders.end();
+    if (refreshOnly)
+        folders.erase(flag);
     if (folders.empty()) {
         for (const char* name : {"2M", "10M"}) {
             const std::string folder = std::string(PARIVOX_BENCH_DATA) + "/" + name;
@@ -70,11 +75,14 @@ int main(int argc, char** argv)
     for (const std::string& folder : folders) {
         std::size_t listed = 0;
         const double quick = MedianMs(9, [&] { listed = parivox::ListExportFiles(folder).size(); });
-        int opened = 0;
-        const double whole = MedianMs(3, [&] { opened = OpenEveryTable(folder); });
         std::printf("%s: %zu files listed\n", folder.c_str(), listed);
         std::printf("   refresh (quick check)  : %8.2f ms  (target <= 50 ms: %s)\n", quick,
                     quick <= 50.0 ? "met" : "MISSED");
+        std::fflush(stdout);
+        if (refreshOnly)
+            continue;
+        int opened = 0;
+        const double whole = MedianMs(3, [&] { opened = OpenEveryTable(folder); });
         std::printf("   every table opened     : %8.2f ms  (%d opened; %.0fx the refresh)\n",
                     whole, opened, whole / quick);
         std::fflush(stdout);

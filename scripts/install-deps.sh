@@ -17,6 +17,7 @@ PACKAGES=(
   help2man                          # the man page, made from the --help text at build time
   desktop-file-utils                # desktop-file-validate checks the desktop entry
   lintian                           # checks the Debian package `make package` builds
+  python3 time                      # make bench: the data sets' generator, peak memory per run
 )
 
 missing=()

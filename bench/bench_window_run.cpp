@@ -1,0 +1,146 @@
+// The window's comparison, timed as a user meets it: the real window over an export folder,
+// every listed file ticked, the barcode check off, the compare button pressed with the
+// progress viewer live, until the report is in the memo. One run per process, so that each
+// starts as fresh as a `parivox compare` run does.
+//
+//   bench_window_run FOLDER
+//
+// Prints "window run: S s press to report, N files, M report lines, R s of it after the run
+// ended" (R: from the progress display's stop, when the comparison is done, to the report
+// in the memo) and exits 0; exits 1 when the run showed an error or no report came, 2 on bad
+// arguments.
+
+#include "app/MemorySettings.h"
+#include "app/Unit1.h"
+#include "compare/Comparison.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTimer>
+
+namespace {
+
+// Long enough for the large set on a busy machine; a run past it counts as failed.
+constexpr auto RunDeadline = std::chrono::minutes(30);
+
+// The window remembers the compared folder; the benchmark keeps that out of the user's
+// settings.
+bool UsePrivateSettings(const QTemporaryDir& folder)
+{
+    if (!folder.isValid())
+        return false;
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, folder.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("parivox-bench"));
+    QCoreApplication::setApplicationName(QStringLiteral("parivox"));
+    return true;
+}
+
+using TMoment = std::optional<std::chrono::steady_clock::time_point>;
+
+// The window's own progress display, noting when the run stops it.
+class TStopWatchSink final : public parivox::TProgressSink {
+public:
+    TStopWatchSink(std::unique_ptr<parivox::TProgressSink> display, TMoment& stopped)
+        : FDisplay(std::move(display))
+        , FStopped(stopped)
+    {
+    }
+    void SetStepText(const std::string& ansi) override { FDisplay->SetStepText(ansi); }
+    void SetPercent(double percent) override { FDisplay->SetPercent(percent); }
+    void CheckCancel() override { FDisplay->CheckCancel(); }
+    void Stop() override
+    {
+        FStopped = std::chrono::steady_clock::now();
+        FDisplay->Stop();
+    }
+
+private:
+    std::unique_ptr<parivox::TProgressSink> FDisplay;
+    TMoment& FStopped;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    parivox::ApplyMemorySettings();
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    QApplication application(argc, argv);
+    const QTemporaryDir settings;
+    if (!UsePrivateSettings(settings)) {
+        std::fprintf(stderr, "bench_window_run: no temporary folder for the settings\n");
+        return 1;
+    }
+
+    QStringList errors;
+    QEventLoop waiting; // for a report that comes after the press returns
+    parivox::TForm1 form(QString::fromLocal8Bit(argv[1]));
+    form.ErrorBox = [&errors, &waiting](const QString& message) {
+        errors << message;
+        waiting.quit();
+    };
+    form.InformationBox = [](const QString&) {};
+    TMoment stopped;
+    form.CreateProgress = [display = form.CreateProgress, &stopped] {
+        return std::make_unique<TStopWatchSink>(display(), stopped);
+    };
+    form.show();
+    QCoreApplication::processEvents();
+
+    const int files = form.clbFileList->count();
+    if (files == 0 || !errors.isEmpty()) {
+        std::fprintf(stderr, "bench_window_run: no export files listed in %s\n", argv[1]);
+        return 1;
+    }
+    for (int i = 0; i < files; ++i)
+        form.clbFileList->item(i)->setCheckState(Qt::Checked);
+    form.cbCheckBarCodes->setChecked(false);
+    form.Memo1->clear();
+    QCoreApplication::processEvents();
+
+    QObject::connect(form.Memo1, &QPlainTextEdit::textChanged, &waiting, &QEventLoop::quit);
+    QTimer::singleShot(RunDeadline, &waiting, &QEventLoop::quit);
+    const auto pressed = std::chrono::steady_clock::now();
+    form.Button1->click();
+    if (form.Memo1->document()->isEmpty() && errors.isEmpty())
+        waiting.exec();
+    // Shown means painted: the memo lays out and draws its first page here, not later.
+    form.Memo1->viewport()->repaint();
+    const auto shown = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(shown - pressed).count();
+
+    if (!errors.isEmpty()) {
+        std::fprintf(stderr, "bench_window_run: %s\n", errors.join(QLatin1Char('\n')).toUtf8()
+                                                           .constData());
+        return 1;
+    }
+    const int lines = form.Memo1->document()->blockCount();
+    if (lines <= 1 || !stopped) {
+        std::fprintf(stderr, "bench_window_run: no report after %.0f s\n", seconds);
+        return 1;
+    }
+    std::printf("window run: %.3f s press to report, %d files, %d report lines, %.3f s of it after"
+                " the run ended\n",
+                seconds, files, lines, std::chrono::duration<double>(shown - *stopped).count());
+    return 0;
+}
