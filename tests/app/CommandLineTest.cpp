@@ -3,6 +3,7 @@
 
 #include "compare/ExportFixtures.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -370,7 +371,6 @@ TEST(WindowDisplay, TheWindowStartsOnlyWhereQtFindsADisplay)
     EXPECT_STREQ("offscreen", CurrentDisplayEnvironment(4, argv).Platform);
 }
 
-#ifdef PARIVOX_EXE
 // The executable itself: what main chooses and what reaches the streams and the exit status.
 struct TProgramRun {
     int Status = -1; // exit status, or 128 + the signal that ended it
@@ -384,7 +384,7 @@ TProgramRun RunProgram(const std::vector<std::string>& args,
 {
     test::TTempDir dir;
     const std::string outPath = dir.File("out"), errPath = dir.File("err");
-    std::vector<std::string> argStore{PARIVOX_EXE};
+    std::vector<std::string> argStore{test::ExePath().string()};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : argStore)
@@ -461,7 +461,6 @@ TEST(Program, TheWindowWithoutADisplaySaysSoInOneLine)
         EXPECT_THAT(run.Out, IsEmpty());
     }
 }
-#endif
 
 } // namespace
 } // namespace parivox

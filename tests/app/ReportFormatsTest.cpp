@@ -7,6 +7,7 @@
 
 #include "compare/ExportFixtures.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -224,7 +225,7 @@ TEST_F(ReportFormatsTest, CsvAndJsonCarryEveryRemarkAndRowOfTheTextReport)
         std::vector<std::string> Options;
         bool Utf8;
     };
-    const std::string samples = PARIVOX_SOURCE_DIR "/samples";
+    const std::string samples = (test::SourceDir() / "samples").string();
     const Case cases[] = {
         {"generated", {}, true},
         {"generated", {"--no-check"}, true},

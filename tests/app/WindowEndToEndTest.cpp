@@ -29,6 +29,7 @@
 #include "platform/CodePage.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/WaitFor.h"
 
 #include <X11/Xatom.h>
@@ -355,7 +356,7 @@ TEST(WindowEndToEnd, CompletedRunFillsMemoAndEscCancelsTheNextOne)
 
     test::TTempDir dir;
     WriteExportFolder(dir.Path(), PARIVOX_E2E_FILES, PARIVOX_E2E_ROWS);
-    TProgram program({ PARIVOX_EXE, dir.Path() });
+    TProgram program({ test::ExePath().string(), dir.Path() });
 
     std::optional<TTopWindow> main;
     ASSERT_TRUE(WaitFor(
@@ -399,7 +400,8 @@ TEST(WindowEndToEnd, CompletedRunFillsMemoAndEscCancelsTheNextOne)
 
     const QImage picture = x.Grab(*main);
     ASSERT_FALSE(picture.isNull());
-    EXPECT_TRUE(picture.save(QString::fromUtf8(PARIVOX_SCREENSHOT)));
+    const std::string screenshot = test::PathFromEnvironment("PARIVOX_SCREENSHOT").string();
+    EXPECT_TRUE(picture.save(QString::fromStdString(screenshot)));
     // Label1 (8, 46; 760 x 32) shows its second line: its lower row holds text far to the
     // right, where a label cut after a wrapped first line holds only a word or two.
     int dark = 0;

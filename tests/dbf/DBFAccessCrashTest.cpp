@@ -4,6 +4,7 @@
 
 #include "fuzz/harness/Harness.h"
 #include "support/FolderFiles.h"
+#include "support/TestPaths.h"
 
 #include "platform/FileRead.h"
 
@@ -33,8 +34,6 @@ constexpr TTarget Targets[] = {
     {"QuickCheck", fuzz::QuickCheckInput},
 };
 
-const fs::path Source = PARIVOX_SOURCE_DIR;
-
 // Replays every input of `folder` through `target`; the number replayed.
 std::size_t Replay(const TTarget& target, const fs::path& folder)
 {
@@ -60,14 +59,14 @@ std::size_t Replay(const TTarget& target, const fs::path& folder)
 
 TEST(DBFAccessCrashes, EveryKeptInputLoadsOrIsRefused)
 {
-    const fs::path crashes = Source / "tests/dbf/crashes";
+    const fs::path crashes = test::SourceDir() / "tests/dbf/crashes";
     ASSERT_TRUE(fs::is_directory(crashes));
     std::size_t kept = 0;
     std::set<std::string> names;
     for (const TTarget& target : Targets) {
         SCOPED_TRACE(target.Name);
         names.insert(target.Name);
-        EXPECT_GT(Replay(target, Source / "fuzz/seeds" / target.Name), 0u) << "no seeds";
+        EXPECT_GT(Replay(target, test::SourceDir() / "fuzz/seeds" / target.Name), 0u) << "no seeds";
         if (fs::exists(crashes / target.Name))
             kept += Replay(target, crashes / target.Name);
     }

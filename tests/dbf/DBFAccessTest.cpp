@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "platform/FileRead.h"
 #include "tests/support/DbfWriter.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -458,7 +459,7 @@ TEST(DBFAccess, CorpusFiles)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        TByteStream stream(ReadWholeFile(std::string(PARIVOX_CORPUS_DIR) + "/" + c.file));
+        TByteStream stream(ReadWholeFile((test::CorpusDir() / c.file).string()));
         TDBFAccess access;
         ASSERT_NO_THROW(access.LoadTable(stream));
         EXPECT_EQ(access.Records().Count(), c.rows);
@@ -472,12 +473,12 @@ TEST(DBFAccess, CorpusFiles)
             ASSERT_EQ(access.Records().Text(i).size(), access.Structure().RecordSize);
     }
 
-    TByteStream stream(ReadWholeFile(std::string(PARIVOX_CORPUS_DIR) + "/storms_xyz.dbf"));
+    TByteStream stream(ReadWholeFile((test::CorpusDir() / "storms_xyz.dbf").string()));
     TDBFAccess storms;
     storms.LoadTable(stream);
     EXPECT_EQ(storms.Structure().Year, 224); // stored as is; the table turns it into a year
 
-    TByteStream emptyStream(ReadWholeFile(std::string(PARIVOX_CORPUS_DIR) + "/empty.dbf"));
+    TByteStream emptyStream(ReadWholeFile((test::CorpusDir() / "empty.dbf").string()));
     TDBFAccess empty;
     empty.LoadTable(emptyStream);
     EXPECT_TRUE(empty.Structure().Dbase4Memo); // version byte 0x0D has bit 3 set

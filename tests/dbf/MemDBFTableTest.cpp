@@ -9,6 +9,7 @@
 #include "tests/support/ErrorOf.h"
 #include "tests/support/SettingsGuard.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -571,10 +572,10 @@ TEST_F(MemDBFTableTest, ErrorReportGoesToTheHandlerOrTheMessageBox)
 
 TEST_F(MemDBFTableTest, CorpusFilesWalkWithEveryFieldRead)
 {
-    for (const std::string& name : FindEntries(PARIVOX_CORPUS_DIR, "*.dbf")) {
+    for (const std::string& name : FindEntries(test::CorpusDir().string(), "*.dbf")) {
         SCOPED_TRACE(name);
         TMemDBFTable table;
-        table.SetFileName(std::string(PARIVOX_CORPUS_DIR) + "/" + name);
+        table.SetFileName((test::CorpusDir() / name).string());
         table.OpenDataset();
         int rows = 0;
         std::string text;

@@ -8,6 +8,7 @@
 #include "support/DbfWriter.h"
 #include "support/FolderFiles.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TDbfWriter Export()
 
 TEST(QuickCheck, AgreesWithTheOpenOnTheCorpus)
 {
-    const std::vector<fs::path> files = parivox::test::DataFilesIn(PARIVOX_CORPUS_DIR);
+    const std::vector<fs::path> files = parivox::test::DataFilesIn(parivox::test::CorpusDir());
     ASSERT_FALSE(files.empty());
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
@@ -53,7 +54,7 @@ TEST(QuickCheck, AgreesWithTheOpenOnTheCorpus)
 TEST(QuickCheck, AgreesWithTheOpenOnEveryFuzzSeed)
 {
     std::size_t seeds = 0;
-    for (const auto& target : fs::directory_iterator(fs::path(PARIVOX_SOURCE_DIR) / "fuzz/seeds")) {
+    for (const auto& target : fs::directory_iterator(parivox::test::SourceDir() / "fuzz/seeds")) {
         for (const fs::path& seed : parivox::test::DataFilesIn(target.path())) {
             SCOPED_TRACE(seed.string());
             ++seeds;

@@ -1,0 +1,33 @@
+#include "tests/support/TestPaths.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace parivox::test {
+
+std::filesystem::path PathFromEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0')
+        throw std::runtime_error(std::string(name)
+                                 + " is not set; ctest sets it, so run the tests through ctest");
+    return value;
+}
+
+std::filesystem::path SourceDir()
+{
+    return PathFromEnvironment("PARIVOX_SOURCE_DIR");
+}
+
+std::filesystem::path CorpusDir()
+{
+    return SourceDir() / "tests/corpus";
+}
+
+std::filesystem::path ExePath()
+{
+    return PathFromEnvironment("PARIVOX_EXE");
+}
+
+} // namespace parivox::test
