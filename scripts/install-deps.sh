@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   ccache                            # the builds compile through it when it is there (CMakeLists.txt)
   clang libclang-rt-14-dev          # libFuzzer and the sanitizer runtimes
+  clang-format-14                   # scripts/format.sh (its version: another lays code out otherwise)
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools   # Widgets for the window, QtGui for the progress frames
   libx11-dev libxtst-dev            # the progress window and its XTest-driven tests

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every test: the normal build under Xvfb, then the sanitizer builds and a short fuzz run.
+# Every test: the code format, the normal build under Xvfb, then the sanitizer builds and a short fuzz run.
 # Each build and its test run are a preset of CMakePresets.json (build kind, options, targets,
 # the sanitizers' settings), so a developer or an IDE runs exactly these.
 set -euo pipefail
@@ -12,6 +12,11 @@ with_display() {
 started=$(date +%s)
 stage_start() { echo "== $1"; SECONDS=0; }
 stage_end() { echo "== $1: ${SECONDS}s"; }
+
+# The code format first: cheap, and a misformatted tree fails here with the diff printed.
+stage_start "code format"
+bash scripts/format.sh --check
+stage_end "code format"
 
 stage_start "build and test (RelWithDebInfo)"
 bash scripts/build.sh dev

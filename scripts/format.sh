@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# format.sh [--check]: brings every tracked .h/.cpp to the one code format (.clang-format).
+# First the quoted includes are written as paths from the source root ("compare/TextPool.h",
+# never "TextPool.h" or "../x.h"), which clang-format cannot do, then clang-format orders and
+# lays out the rest. With --check nothing is written: the differences are printed and the exit
+# status is 1 when there are any. Running it twice changes nothing the second time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=apply
+case "${1:-}" in
+  "") ;;
+  --check) mode=check ;;
+  *) echo "usage: $0 [--check]" >&2; exit 2 ;;
+esac
+# The layout depends on clang-format's version; 14 is the one the tree is kept in.
+export CLANG_FORMAT=clang-format-14
+if ! command -v "$CLANG_FORMAT" >/dev/null; then
+  echo "format.sh: $CLANG_FORMAT is not installed (scripts/install-deps.sh)" >&2
+  exit 2
+fi
+
+read -r -d '' program <<'EOF' || true
+import difflib, os, re, subprocess, sys
+
+mode = sys.argv[1]
+files = [f for f in sys.stdin.read().split("\0") if f]
+include = re.compile(r'^(\s*#\s*include\s*)"([^"]+)"', re.M)
+
+def from_root(source, name):
+    """The include's path from the source root, searched as the compiler does: beside the
+    including file first, then from the root, then from each folder above the file."""
+    folder = os.path.dirname(source)
+    above = []
+    while folder:
+        folder = os.path.dirname(folder)
+        above.append(folder)
+    for base in [os.path.dirname(source), ""] + above:
+        path = os.path.normpath(os.path.join(base, name))
+        if not path.startswith("..") and os.path.isfile(path):
+            return path
+    return name  # not in the tree: left as written
+
+def rewrite(source, text):
+    return include.sub(lambda m: '%s"%s"' % (m.group(1), from_root(source, m.group(2))), text)
+
+differ = False
+for source in files:
+    with open(source, encoding="utf-8") as f:
+        old = f.read()
+    command = [os.environ["CLANG_FORMAT"], "--style=file", "--assume-filename=" + source]
+    new = subprocess.run(command, input=rewrite(source, old), capture_output=True, text=True,
+                         check=True).stdout
+    if new == old:
+        continue
+    differ = True
+    if mode == "apply":
+        with open(source, "w", encoding="utf-8") as f:
+            f.write(new)
+    else:
+        sys.stdout.writelines(difflib.unified_diff(old.splitlines(True), new.splitlines(True),
+                                                   "a/" + source, "b/" + source))
+if differ and mode == "check":
+    print("format.sh: the files above differ from the code format; run scripts/format.sh",
+          file=sys.stderr)
+    sys.exit(1)
+EOF
+
+# Test data under tests/corpus is kept byte for byte.
+git ls-files -z -- '*.h' '*.cpp' ':!:tests/corpus/**' | python3 -c "$program" "$mode"
