@@ -1,9 +1,9 @@
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
 #include "app/FileInfo.h"
 #include "app/ReportWriters.h"
-#include "compare/ReportText.h"
 #include "compare/FileList.h"
+#include "compare/ReportText.h"
 #include "platform/CodePage.h"
 #include "platform/Directory.h"
 #include "platform/Exception.h"
@@ -178,10 +178,11 @@ TParsedCommand ParseCommand(const std::vector<std::string>& args, const TCommand
         const TOptionSpec* matched = nullptr;
         std::string value;
         for (const TOptionSpec& option : command.Options) {
-            const bool found = option.TakesValue
-                ? TakeValue(args, i, option.Long, value)
-                    || (!option.Short.empty() && TakeValue(args, i, option.Short, value))
-                : arg == option.Long || (!option.Short.empty() && arg == option.Short);
+            const bool found
+                = option.TakesValue
+                      ? TakeValue(args, i, option.Long, value)
+                            || (!option.Short.empty() && TakeValue(args, i, option.Short, value))
+                      : arg == option.Long || (!option.Short.empty() && arg == option.Short);
             if (found) {
                 matched = &option;
                 break;
@@ -372,8 +373,8 @@ bool IsCommandLineCommand(std::string_view firstArgument)
 {
     // Any option selects the command line, so that a mistyped one is reported as such
     // instead of being opened as the window's folder; "--" and "-" are the window's.
-    const bool option = firstArgument.size() > 1 && firstArgument[0] == '-'
-        && firstArgument != "--";
+    const bool option
+        = firstArgument.size() > 1 && firstArgument[0] == '-' && firstArgument != "--";
     if (option || firstArgument == "help")
         return true;
     for (const TCommand& command : Commands)

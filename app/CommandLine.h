@@ -17,10 +17,10 @@
 namespace parivox {
 
 struct TCommandLineIO {
-    std::ostream& Out;           // the report or the list; written as bytes
-    std::ostream& Err;           // messages (UTF-8) and the progress line
-    bool ErrIsTerminal = false;  // show the progress line on Err
-    TClock Clock;                // empty: the wall clock
+    std::ostream& Out;          // the report or the list; written as bytes
+    std::ostream& Err;          // messages (UTF-8) and the progress line
+    bool ErrIsTerminal = false; // show the progress line on Err
+    TClock Clock;               // empty: the wall clock
 };
 
 // Whether `firstArgument` selects the command line rather than the window: a command, or

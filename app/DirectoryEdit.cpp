@@ -8,11 +8,10 @@
 namespace parivox {
 
 TDirectoryEdit::TDirectoryEdit(QWidget* parent)
-    : QLineEdit(parent)
-    , BrowseForFolder([](QWidget* dialogParent, const QString& startDir) {
-        return QFileDialog::getExistingDirectory(dialogParent, QString(), startDir);
-    })
-    , FBrowseAction(addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), TrailingPosition))
+    : QLineEdit(parent), BrowseForFolder([](QWidget* dialogParent, const QString& startDir) {
+          return QFileDialog::getExistingDirectory(dialogParent, QString(), startDir);
+      }),
+      FBrowseAction(addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), TrailingPosition))
 {
     FBrowseAction->setObjectName(QStringLiteral("DirectoryEdit1Browse"));
     connect(FBrowseAction, &QAction::triggered, this, [this] { Browse(); });

@@ -3,10 +3,10 @@
 // folder dialog; when the dialog closes, OnAfterDialog receives the chosen folder and
 // whether the user confirmed. The handler decides what happens to the text.
 
-#include <functional>
-
 #include <QLineEdit>
 #include <QString>
+
+#include <functional>
 
 class QAction;
 

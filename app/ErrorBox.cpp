@@ -1,13 +1,13 @@
 #include "app/ErrorBox.h"
 
+#include "platform/CodePage.h"
+#include "platform/Exception.h"
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
-
-#include "platform/CodePage.h"
-#include "platform/Exception.h"
 
 namespace parivox {
 
@@ -19,7 +19,7 @@ class TErrorMessageBox : public QMessageBox {
 public:
     TErrorMessageBox(QWidget* parent, const QString& message)
         : QMessageBox(QMessageBox::Critical, QCoreApplication::applicationName(), message,
-            QMessageBox::Ok, parent)
+                      QMessageBox::Ok, parent)
     {
     }
 

@@ -3,10 +3,10 @@
 // RunGuarded, so a failure ends the handler, its message is shown modally and the window
 // stays usable. Nothing is thrown through Qt's event loop.
 
+#include <QString>
+
 #include <exception>
 #include <functional>
-
-#include <QString>
 
 class QWidget;
 

@@ -20,15 +20,23 @@ namespace {
 char TypeLetter(TFieldType type)
 {
     switch (type) {
-    case ftString: return 'C';
+    case ftString:
+        return 'C';
     case ftInteger:
-    case ftFloat: return 'N';
-    case ftBoolean: return 'L';
-    case ftDate: return 'D';
-    case ftMemo: return 'M';
-    case ftBlob: return 'B';
-    case ftDBaseOle: return 'G';
-    default: return '?';
+    case ftFloat:
+        return 'N';
+    case ftBoolean:
+        return 'L';
+    case ftDate:
+        return 'D';
+    case ftMemo:
+        return 'M';
+    case ftBlob:
+        return 'B';
+    case ftDBaseOle:
+        return 'G';
+    default:
+        return '?';
     }
 }
 
@@ -70,19 +78,17 @@ TFileInfo DescribeFile(const std::string& file)
     info.HasMemo = s.HasMemo;
     if (s.Fields)
         for (const TDBFFieldInfo& f : *s.Fields)
-            info.Fields.push_back(
-                {AnsiToUtf8(f.Name), TypeLetter(f.FieldType), f.Width, static_cast<int>(f.Decimals)});
+            info.Fields.push_back({AnsiToUtf8(f.Name), TypeLetter(f.FieldType), f.Width,
+                                   static_cast<int>(f.Decimals)});
     return info;
 }
 
 void WriteInfoText(std::ostream& out, const TFileInfo& info)
 {
-    out << info.File << "\n  version: " << info.Version
-        << "\n  last update: " << info.LastUpdate
-        << "\n  header record count: " << info.HeaderRecordCount
-        << "\n  rows loaded: " << info.Rows << "\n  deleted rows: " << info.Deleted
-        << "\n  code page: " << info.CodePage << "\n  memo: " << (info.HasMemo ? "yes" : "no")
-        << "\n  fields:\n";
+    out << info.File << "\n  version: " << info.Version << "\n  last update: " << info.LastUpdate
+        << "\n  header record count: " << info.HeaderRecordCount << "\n  rows loaded: " << info.Rows
+        << "\n  deleted rows: " << info.Deleted << "\n  code page: " << info.CodePage
+        << "\n  memo: " << (info.HasMemo ? "yes" : "no") << "\n  fields:\n";
     for (const TFieldSummary& f : info.Fields)
         out << "    " << f.Name << ' ' << f.Type << ' ' << f.Width << ' ' << f.Decimals << '\n';
 }

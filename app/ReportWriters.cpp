@@ -101,14 +101,14 @@ std::string ReportJson(const TComparisonResult& result)
                                     {QStringLiteral("category"), Json(row.Category)},
                                     {QStringLiteral("deleted"), row.Deleted},
                                     {QStringLiteral("additional"), row.Additional}});
-        remarks.append(QJsonObject{
-            {QStringLiteral("remark"), ++number},
-            {QStringLiteral("kind"), QString::fromLatin1(KindName(remark.Kind))},
-            {QStringLiteral("barcode"), Json(remark.BarCode)},
-            {QStringLiteral("names_in_block"), remark.NamesInBlock},
-            {QStringLiteral("not_ean"), remark.NotEan},
-            {QStringLiteral("too_long"), remark.TooLong},
-            {QStringLiteral("rows"), rows}});
+        remarks.append(
+            QJsonObject{{QStringLiteral("remark"), ++number},
+                        {QStringLiteral("kind"), QString::fromLatin1(KindName(remark.Kind))},
+                        {QStringLiteral("barcode"), Json(remark.BarCode)},
+                        {QStringLiteral("names_in_block"), remark.NamesInBlock},
+                        {QStringLiteral("not_ean"), remark.NotEan},
+                        {QStringLiteral("too_long"), remark.TooLong},
+                        {QStringLiteral("rows"), rows}});
     }
     const QJsonObject document{
         {QStringLiteral("start"), QString::fromStdString(IsoDateTime(result.Start))},

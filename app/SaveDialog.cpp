@@ -6,10 +6,7 @@
 
 namespace parivox {
 
-TSaveDialog::TSaveDialog(QWidget* parent)
-    : FParent(parent)
-{
-}
+TSaveDialog::TSaveDialog(QWidget* parent) : FParent(parent) {}
 
 QString TSaveDialog::StartDir() const
 {

@@ -2,10 +2,10 @@
 // The report's file-save dialog. It lives as long as the window and keeps the chosen file,
 // so the next save starts from it.
 
-#include <functional>
-
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QWidget;
 

@@ -1,9 +1,9 @@
 #include "app/SaveReport.h"
 
-#include <QFile>
-
 #include "platform/CodePage.h"
 #include "platform/FileWrite.h"
+
+#include <QFile>
 
 namespace parivox {
 

@@ -2,9 +2,9 @@
 // Writing the report text to a file, as the program's users expect it: code page 1251
 // bytes, CR LF line breaks, no byte-order mark.
 
-#include <string>
-
 #include <QString>
+
+#include <string>
 
 namespace parivox {
 

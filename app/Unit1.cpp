@@ -1,15 +1,22 @@
 #include "app/Unit1.h"
 
-#include <algorithm>
-#include <string>
-#include <vector>
+#include "app/DirectoryEdit.h"
+#include "app/ErrorBox.h"
+#include "app/SaveDialog.h"
+#include "app/SaveReport.h"
+#include "app/ViewerProgressSink.h"
+#include "app/WindowFonts.h"
+#include "compare/Comparison.h"
+#include "compare/FileList.h"
+#include "platform/CodePage.h"
+#include "platform/Regional.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -25,29 +32,25 @@
 #include <QTextDocument>
 #include <QToolButton>
 
-#include "compare/Comparison.h"
-#include "app/DirectoryEdit.h"
-#include "app/ErrorBox.h"
-#include "compare/FileList.h"
-#include "app/SaveDialog.h"
-#include "app/SaveReport.h"
-#include "app/ViewerProgressSink.h"
-#include "app/WindowFonts.h"
-#include "platform/CodePage.h"
-#include "platform/Regional.h"
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace parivox {
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+QString U(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 // The window is laid out for this client size; anchored controls follow the difference.
 constexpr int DesignWidth = 868;
 constexpr int DesignHeight = 606;
-constexpr QRect Memo1Design { 16, 328, 835, 228 };
-constexpr QRect Button2Design { 16, 567, 89, 27 };
-constexpr QRect Button3Design { 120, 567, 97, 27 };
+constexpr QRect Memo1Design{16, 328, 835, 228};
+constexpr QRect Button2Design{16, 567, 89, 27};
+constexpr QRect Button3Design{120, 567, 97, 27};
 
 constexpr const char* Label2Text
     = "Вы обновили библиотеки Kalmo9.dll и KalmoRep9.dll? Если так, то выберите меню \"Экспорт \\ Параметры экспорта для товаров"
@@ -64,21 +67,20 @@ constexpr const char* Button2Hint = "Убедитесь, что текущая �
 // Rows of the file list are 16 pixels high, as laid out.
 class TFixedHeightDelegate : public QStyledItemDelegate {
 public:
-    TFixedHeightDelegate(int height, QObject* parent)
-        : QStyledItemDelegate(parent)
-        , FHeight(height)
+    TFixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), FHeight(height)
     {
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return { QStyledItemDelegate::sizeHint(option, index).width(), FHeight };
+        return {QStyledItemDelegate::sizeHint(option, index).width(), FHeight};
     }
 
 private:
     int FHeight;
 };
 
-template <class TWidget> TWidget* Place(TWidget* widget, const char* name, QRect geometry)
+template <class TWidget>
+TWidget* Place(TWidget* widget, const char* name, QRect geometry)
 {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(geometry);
@@ -146,7 +148,10 @@ std::string ItemFileName(const QListWidgetItem& item)
 
 } // namespace
 
-QString DefaultExportFolder() { return QStringLiteral("C:\\VORTA\\Export"); }
+QString DefaultExportFolder()
+{
+    return QStringLiteral("C:\\VORTA\\Export");
+}
 
 QString StartFolder()
 {
@@ -155,14 +160,14 @@ QString StartFolder()
 }
 
 TForm1::TForm1(const QString& folder, QWidget* parent)
-    : QWidget(parent)
-    , ErrorBox([this](const QString& message) { ShowErrorBox(this, message); })
-    , InformationBox([this](const QString& message) {
-        QMessageBox::information(this, QCoreApplication::applicationName(), message);
-    })
-    , CreateProgress([]() -> std::unique_ptr<TProgressSink> {
-        return std::make_unique<TViewerProgressSink>(Utf8ToAnsi("Сравнение справочников товаров"));
-    })
+    : QWidget(parent), ErrorBox([this](const QString& message) { ShowErrorBox(this, message); }),
+      InformationBox([this](const QString& message) {
+          QMessageBox::information(this, QCoreApplication::applicationName(), message);
+      }),
+      CreateProgress([]() -> std::unique_ptr<TProgressSink> {
+          return std::make_unique<TViewerProgressSink>(
+              Utf8ToAnsi("Сравнение справочников товаров"));
+      })
 {
     // Before any control measures its text: the layout holds only in the designed faces.
     RegisterWindowFonts();
@@ -188,43 +193,44 @@ TForm1::~TForm1() = default;
 
 void TForm1::CreateControls()
 {
-    Label2 = MakeLabel(this, "Label2", { 8, 8, 851, 32 }, U(Label2Text));
+    Label2 = MakeLabel(this, "Label2", {8, 8, 851, 32}, U(Label2Text));
     Label2->setFont(WindowFont(13, true));
-    Label1 = MakeLabel(this, "Label1", { 8, 46, 760, 32 }, U(Label1Text));
+    Label1 = MakeLabel(this, "Label1", {8, 46, 760, 32}, U(Label1Text));
     Label1->setWordWrap(true);
-    Label3 = MakeLabel(
-        this, "Label3", { 8, 88, 277, 16 }, U("2. Укажите полученные файлы экспорта (dbf):"));
-    Label7 = MakeLabel(this, "Label7", { 16, 111, 130, 16 }, U("Укажите директорию:"));
-    Label8 = MakeLabel(this, "Label8", { 221, 110, 459, 16 },
-        U("Поставьте флаг напротив файлов, соответствующих справочникам товаров:"));
+    Label3 = MakeLabel(this, "Label3", {8, 88, 277, 16},
+                       U("2. Укажите полученные файлы экспорта (dbf):"));
+    Label7 = MakeLabel(this, "Label7", {16, 111, 130, 16}, U("Укажите директорию:"));
+    Label8 = MakeLabel(this, "Label8", {221, 110, 459, 16},
+                       U("Поставьте флаг напротив файлов, соответствующих справочникам товаров:"));
 
-    DirectoryEdit1 = Place(new TDirectoryEdit(this), "DirectoryEdit1", { 16, 128, 185, 24 });
+    DirectoryEdit1 = Place(new TDirectoryEdit(this), "DirectoryEdit1", {16, 128, 185, 24});
     DirectoryEdit1->InitialDir = DefaultExportFolder();
     DirectoryEdit1->OnAfterDialog
         = [this](QString& name, bool& action) { DirectoryEdit1AfterDialog(name, action); };
 
-    clbFileList = Place(new QListWidget(this), "clbFileList", { 221, 128, 363, 125 });
+    clbFileList = Place(new QListWidget(this), "clbFileList", {221, 128, 363, 125});
     clbFileList->setItemDelegate(new TFixedHeightDelegate(16, clbFileList));
     clbFileList->setSortingEnabled(false);
 
-    SpeedButton1 = Place(new QToolButton(this), "SpeedButton1", { 12, 165, 185, 22 });
+    SpeedButton1 = Place(new QToolButton(this), "SpeedButton1", {12, 165, 185, 22});
     SpeedButton1->setText(U("Обновить список файлов"));
     SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
 
-    Label6 = MakeLabel(this, "Label6", { 12, 267, 335, 16 },
-        U("3. Начните сравнение с помощью нажатия этой кнопки:"));
+    Label6 = MakeLabel(this, "Label6", {12, 267, 335, 16},
+                       U("3. Начните сравнение с помощью нажатия этой кнопки:"));
 
-    Button1 = Place(new QPushButton(U("Начать сравнение"), this), "Button1", { 353, 269, 200, 32 });
+    Button1 = Place(new QPushButton(U("Начать сравнение"), this), "Button1", {353, 269, 200, 32});
     Button1->setFont(WindowFont(16, true));
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
     cbCheckBarCodes = Place(new QCheckBox(U("Проверять правильность штрих-кодов"), this),
-        "cbCheckBarCodes", { 32, 284, 265, 17 });
+                            "cbCheckBarCodes", {32, 284, 265, 17});
     cbCheckBarCodes->setChecked(true);
 
-    Label4 = MakeLabel(this, "Label4", { 12, 307, 828, 16 },
+    Label4 = MakeLabel(
+        this, "Label4", {12, 307, 828, 16},
         U("4. Ознакомьтесь с результатами сравнения. При необходимости сохраните результаты в "
           "файл или скопируйте в MS Word и распечатайте:"));
 
@@ -243,11 +249,11 @@ void TForm1::CreateControls()
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
 
     // No default button: Enter in the folder edit or the list must not start a comparison.
-    for (QPushButton* button : { Button1, Button2, Button3 })
+    for (QPushButton* button : {Button1, Button2, Button3})
         button->setAutoDefault(false);
 
     // Only a substitute face wider than the designed one makes a label grow.
-    for (QLabel* label : { Label2, Label1, Label3, Label7, Label8, Label6, Label4 })
+    for (QLabel* label : {Label2, Label1, Label3, Label7, Label8, Label6, Label4})
         FitLabelToText(*label, DesignWidth - 8);
 
     setTabOrder(DirectoryEdit1, clbFileList);
@@ -261,7 +267,7 @@ void TForm1::CreateControls()
     SaveDialog1->Title = U("Укажите имя файла");
     SaveDialog1->FileName = U("РезультатСравнения");
     SaveDialog1->InitialDir = QStringLiteral("C:\\VORTA");
-    SaveDialog1->Filters = QStringList { U("Текстовый файл (*.txt)"), U("Все файлы (*.*)") };
+    SaveDialog1->Filters = QStringList{U("Текстовый файл (*.txt)"), U("Все файлы (*.*)")};
     SaveDialog1->DefaultSuffix = QStringLiteral("txt");
 }
 
@@ -272,7 +278,7 @@ void TForm1::resizeEvent(QResizeEvent* event)
     const int dw = width() - DesignWidth;
     const int dh = height() - DesignHeight;
     Memo1->setGeometry(Memo1Design.left(), Memo1Design.top(), std::max(0, Memo1Design.width() + dw),
-        std::max(0, Memo1Design.height() + dh));
+                       std::max(0, Memo1Design.height() + dh));
     Button2->move(Button2Design.left(), Button2Design.top() + dh);
     Button3->move(Button3Design.left(), Button3Design.top() + dh);
 }

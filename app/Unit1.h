@@ -2,11 +2,11 @@
 // The main window: the folder and the export files to compare, the comparison's button,
 // the report and its export. The comparison itself lives in a widget-free unit.
 
-#include <functional>
-#include <memory>
-
 #include <QString>
 #include <QWidget>
+
+#include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLabel;

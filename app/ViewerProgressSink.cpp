@@ -16,18 +16,27 @@ TViewerProgressSink::TViewerProgressSink(const std::string& ansiCaption)
 {
 }
 
-TViewerProgressSink::~TViewerProgressSink() { Stop(); }
+TViewerProgressSink::~TViewerProgressSink()
+{
+    Stop();
+}
 
 void TViewerProgressSink::SetStepText(const std::string& ansi)
 {
     // An empty font name leaves the face to the viewer's fall-backs.
     FViewer->SetString(StepLine, ansi, taRightJustify, /*wordWrap=*/true, clGreen, /*fontStyle=*/0,
-        StepFontSize, std::string());
+                       StepFontSize, std::string());
 }
 
-void TViewerProgressSink::SetPercent(double percent) { FViewer->SetPercent(percent); }
+void TViewerProgressSink::SetPercent(double percent)
+{
+    FViewer->SetPercent(percent);
+}
 
-void TViewerProgressSink::CheckCancel() { FViewer->CheckCancel(); }
+void TViewerProgressSink::CheckCancel()
+{
+    FViewer->CheckCancel();
+}
 
 void TViewerProgressSink::Stop()
 {

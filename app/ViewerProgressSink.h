@@ -2,9 +2,9 @@
 // The comparison's progress, shown in a progress viewer: line 10 carries the current step,
 // the bar the percentage, and the viewer's cancel reaches the comparison through CheckCancel.
 
-#include <string>
-
 #include "compare/Comparison.h"
+
+#include <string>
 
 namespace parivox {
 

@@ -1,12 +1,12 @@
 #include "app/WindowFonts.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLabel>
+
+#include <algorithm>
+#include <cmath>
 
 namespace parivox {
 
@@ -17,7 +17,10 @@ const QString LiberationSans = QStringLiteral("Liberation Sans");
 
 } // namespace
 
-QStringList WindowFontFiles() { return { QStringLiteral("/usr/share/wine/fonts/tahoma.ttf") }; }
+QStringList WindowFontFiles()
+{
+    return {QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")};
+}
 
 bool RegisterWindowFonts(const QStringList& files)
 {
@@ -36,10 +39,10 @@ QFont WindowFont(int pixelSize, bool bold)
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     if (bold) {
-        font.setFamilies({ LiberationSans, Tahoma });
+        font.setFamilies({LiberationSans, Tahoma});
         return font;
     }
-    font.setFamilies({ Tahoma, LiberationSans });
+    font.setFamilies({Tahoma, LiberationSans});
     // The layout was measured on text hinted to whole pixels and drawn without smoothing.
     // Drawn so, Tahoma's texts take their designed widths; smoothed, they come out about one
     // per cent wider and the first hint wraps a third row.
@@ -59,8 +62,9 @@ void FitLabelToText(QLabel& label, int maxRight)
         return;
     }
     // Without the wrap flag the bounding rectangle is as wide as the widest line.
-    const QRectF lines = QFontMetricsF(label.font()).boundingRect(
-        QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, label.text());
+    const QRectF lines
+        = QFontMetricsF(label.font())
+              .boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, label.text());
     const int wanted = static_cast<int>(std::ceil(lines.width()));
     const int width = std::max(label.width(), std::min(wanted, maxRight - label.x()));
     label.resize(width, std::max(label.height(), label.heightForWidth(width)));

@@ -1,4 +1,4 @@
-#include "DbfLayout.h"
+#include "bench/DbfLayout.h"
 
 #include <algorithm>
 #include <cstring>

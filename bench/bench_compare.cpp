@@ -8,7 +8,7 @@
 // faster run counts. Peak memory is the child's maximum resident set (wait4).
 // Exit status 1 when a report's remark count differs from the generator's own count.
 
-#include "gen_exports.h"
+#include "bench/gen_exports.h"
 
 #include <algorithm>
 #include <cctype>
@@ -59,7 +59,7 @@ TRun RunChild(const std::vector<std::string>& args, const std::string& stdoutPat
     run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.PeakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     run.CpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+                     + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
@@ -98,7 +98,7 @@ long LastNumber(const std::string& text)
 std::string ShapeKey(const TExportShape& shape)
 {
     return std::to_string(shape.Files) + "x" + std::to_string(shape.RowsPerFile) + " seed "
-        + std::to_string(shape.Seed) + " v1";
+           + std::to_string(shape.Seed) + " v1";
 }
 
 // Generates the folder unless a complete earlier generation of the same shape is there.
@@ -120,7 +120,7 @@ TExportCounts Prepare(const std::string& folder, const TExportShape& shape)
         }
     }
     std::printf("   generating %s (%d files x %d rows) ...\n", folder.c_str(), shape.Files,
-        shape.RowsPerFile);
+                shape.RowsPerFile);
     std::fflush(stdout);
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -176,8 +176,8 @@ int main(int argc, char** argv)
         for (const std::string& n : names)
             baseline.push_back(folder + "/" + n);
         const std::string report = dataFolder + "/report-" + c.Name + ".txt";
-        std::vector<std::string> compare {
-            PARIVOX_EXE, "compare", "--quiet", "--output", report, folder};
+        std::vector<std::string> compare{PARIVOX_EXE, "compare", "--quiet",
+                                         "--output",  report,    folder};
         compare.insert(compare.end(), names.begin(), names.end());
 
         const std::string baselineOut = dataFolder + "/baseline-" + c.Name + ".txt";

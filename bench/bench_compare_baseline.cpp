@@ -11,14 +11,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <strings.h>
-#include <unordered_map>
-#include <vector>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -31,7 +31,7 @@ struct THash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const noexcept
     {
-        return std::hash<std::string_view> {}(s);
+        return std::hash<std::string_view>{}(s);
     }
 };
 
@@ -58,8 +58,8 @@ bool ReadFile(const char* path, std::vector<char>& buffer)
 
 std::uint16_t U16(const char* p)
 {
-    return static_cast<std::uint16_t>(
-        static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0])
+                                      | (static_cast<unsigned char>(p[1]) << 8));
 }
 
 } // namespace
@@ -113,7 +113,7 @@ int main(int argc, char** argv)
                 for (std::size_t i = 0; i < nn; ++i)
                     name[i] = fold[static_cast<unsigned char>(rec[nameOffset + i])];
                 const std::uint64_t nameHash
-                    = std::hash<std::string_view> {}(std::string_view(name, nn));
+                    = std::hash<std::string_view>{}(std::string_view(name, nn));
                 const std::string_view key(kod, kn);
                 auto it = index.find(key);
                 if (it == index.end())

@@ -35,8 +35,9 @@ using namespace parivox;
 namespace {
 
 // KOD, CATEGORY, NAME, ISDEL, ISMAIN, KEYNUMBER: 91-byte records.
-constexpr bench::TDbfFieldLayout Fields[] = {{"KOD", 'C', 13},  {"CATEGORY", 'N', 5}, {"NAME", 'C', 60},
-                                             {"ISDEL", 'L', 1}, {"ISMAIN", 'L', 1},   {"KEYNUMBER", 'N', 10}};
+constexpr bench::TDbfFieldLayout Fields[]
+    = {{"KOD", 'C', 13},  {"CATEGORY", 'N', 5}, {"NAME", 'C', 60},
+       {"ISDEL", 'L', 1}, {"ISMAIN", 'L', 1},   {"KEYNUMBER", 'N', 10}};
 const std::size_t HeaderLength = bench::DbfHeaderLength(Fields);
 
 std::size_t RecordLength()
@@ -68,9 +69,9 @@ void Generate(const std::string& path, std::uint32_t records)
     char record[256];
     for (std::uint32_t i = 0; i < records; ++i) {
         // Barcodes repeat every 50,000 rows; names carry OEM Cyrillic bytes.
-        std::snprintf(record, sizeof record, "%c%013llu%5u%-60.60s%c%c%10u", i % 97 == 0 ? '*' : ' ',
-                      4600000000ull + i % 50000, i % 300, "\x8c\xae\xab\xae\xaa\xae 3.2% 1\xab", 'F',
-                      i % 3 == 0 ? 'T' : 'F', i + 1);
+        std::snprintf(record, sizeof record, "%c%013llu%5u%-60.60s%c%c%10u",
+                      i % 97 == 0 ? '*' : ' ', 4600000000ull + i % 50000, i % 300,
+                      "\x8c\xae\xab\xae\xaa\xae 3.2% 1\xab", 'F', i % 3 == 0 ? 'T' : 'F', i + 1);
         block.insert(block.end(), record, record + length);
         if (block.size() >= length * 65536) {
             out.write(block.data(), static_cast<std::streamsize>(block.size()));
@@ -115,7 +116,8 @@ double BestSeconds(int runs, const std::function<void()>& work)
 void Print(const char* what, double seconds, std::size_t bytes)
 {
     std::printf("%-38s %8.1f ms %7.0f MB/s   cpu %8.1f ms %7.0f MB/s\n", what, seconds * 1e3,
-                static_cast<double>(bytes) / 1e6 / seconds, LastCpu * 1e3, static_cast<double>(bytes) / 1e6 / LastCpu);
+                static_cast<double>(bytes) / 1e6 / seconds, LastCpu * 1e3,
+                static_cast<double>(bytes) / 1e6 / LastCpu);
 }
 
 } // namespace
@@ -145,8 +147,8 @@ int main(int argc, char** argv)
         const auto start = std::chrono::steady_clock::now();
         Generate(path, records);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        std::printf("generated %s: %u records of %zu bytes in %.1f s\n", path.c_str(), records, RecordLength(),
-                    took.count());
+        std::printf("generated %s: %u records of %zu bytes in %.1f s\n", path.c_str(), records,
+                    RecordLength(), took.count());
     }
     const std::size_t size = FileSizeFor(records);
     std::printf("file: %zu bytes, %u records\n", size, records);
@@ -210,8 +212,8 @@ int main(int argc, char** argv)
             TDBFAccess access;
             access.LoadTable(stream);
         });
-        std::printf("  %10u records %9.1f ms  %7.2f ns/record   cpu %7.2f ns/record\n", part, took * 1e3,
-                    took * 1e9 / part, LastCpu * 1e9 / part);
+        std::printf("  %10u records %9.1f ms  %7.2f ns/record   cpu %7.2f ns/record\n", part,
+                    took * 1e3, took * 1e9 / part, LastCpu * 1e9 / part);
     }
 
     if (!keep)

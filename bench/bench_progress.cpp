@@ -77,7 +77,8 @@ void BM_SetString(benchmark::State& state)
     if (!running.Viewer)
         return;
     for (auto _ : state)
-        running.Viewer->SetString(10, StepText(), taRightJustify, true, clGreen, 0, 12, std::string());
+        running.Viewer->SetString(10, StepText(), taRightJustify, true, clGreen, 0, 12,
+                                  std::string());
 }
 
 void BM_Step(benchmark::State& state)
@@ -87,7 +88,8 @@ void BM_Step(benchmark::State& state)
         return;
     double percent = 0;
     for (auto _ : state) {
-        running.Viewer->SetString(10, StepText(), taRightJustify, true, clGreen, 0, 12, std::string());
+        running.Viewer->SetString(10, StepText(), taRightJustify, true, clGreen, 0, 12,
+                                  std::string());
         running.Viewer->SetPercent(percent);
         running.Viewer->CheckCancel();
         percent += 0.001;

@@ -30,8 +30,9 @@ double MedianMs(int runs, const std::function<void()>& body)
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         body();
-        ms.push_back(std::chrono::duration<double, std::milli>(
-                         std::chrono::steady_clock::now() - start).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
@@ -83,8 +84,8 @@ int main(int argc, char** argv)
             continue;
         int opened = 0;
         const double whole = MedianMs(3, [&] { opened = OpenEveryTable(folder); });
-        std::printf("   every table opened     : %8.2f ms  (%d opened; %.0fx the refresh)\n",
-                    whole, opened, whole / quick);
+        std::printf("   every table opened     : %8.2f ms  (%d opened; %.0fx the refresh)\n", whole,
+                    opened, whole / quick);
         std::fflush(stdout);
     }
     return 0;

@@ -90,12 +90,13 @@ void Generate(const std::string& path, std::uint32_t rows)
     const std::string header = bench::DbfHeader(Fields, rows);
 
     auto oem = [](const char* utf8) { return AnsiToOem(Utf8ToAnsi(utf8)); };
-    const std::vector<std::string> categories = {oem("Молочные продукты"), oem("Напитки безалкогольные"),
-                                                 oem("Табачные изделия"), oem("Автохимия и масла"),
-                                                 oem("Кондитерские изделия")};
-    const std::vector<std::string> goods = {oem("Молоко пастеризованное 3,2%"), oem("Вода минеральная газ."),
-                                            oem("Сигареты с фильтром"), oem("Масло моторное 5W-40"),
-                                            oem("Шоколад молочный с орехами"), oem("Кефир 1% 900 г")};
+    const std::vector<std::string> categories
+        = {oem("Молочные продукты"), oem("Напитки безалкогольные"), oem("Табачные изделия"),
+           oem("Автохимия и масла"), oem("Кондитерские изделия")};
+    const std::vector<std::string> goods
+        = {oem("Молоко пастеризованное 3,2%"), oem("Вода минеральная газ."),
+           oem("Сигареты с фильтром"),         oem("Масло моторное 5W-40"),
+           oem("Шоколад молочный с орехами"),  oem("Кефир 1% 900 г")};
     const std::string unit = oem("шт.");
 
     std::ofstream out(path, std::ios::binary);
@@ -113,11 +114,13 @@ void Generate(const std::string& path, std::uint32_t rows)
         std::snprintf(kod, sizeof kod, "46%011u", (i * 7919u) % 400000u);
         bench::PutDbfField(&record[offsets[0]], 13, kod, false);
         bench::PutDbfField(&record[offsets[1]], 40, categories[i % categories.size()], false);
-        bench::PutDbfField(&record[offsets[2]], 60, goods[(i / 3) % goods.size()] + " #" + std::to_string(i % 997), false);
+        bench::PutDbfField(&record[offsets[2]], 60,
+                           goods[(i / 3) % goods.size()] + " #" + std::to_string(i % 997), false);
         bench::PutDbfField(&record[offsets[3]], 1, i % 11 == 0 ? "1" : "0", true);
         bench::PutDbfField(&record[offsets[4]], 1, i % 3 == 0 ? "0" : "1", true);
         bench::PutDbfField(&record[offsets[5]], 10, std::to_string(i + 1), true);
-        bench::PutDbfField(&record[offsets[6]], 10, std::to_string(i % 5000) + "." + std::to_string(10 + i % 90), true);
+        bench::PutDbfField(&record[offsets[6]], 10,
+                           std::to_string(i % 5000) + "." + std::to_string(10 + i % 90), true);
         bench::PutDbfField(&record[offsets[7]], 8, "20091231", false);
         bench::PutDbfField(&record[offsets[8]], 16, unit, false);
         out.write(record.data(), static_cast<std::streamsize>(record.size()));
@@ -133,7 +136,8 @@ double Seconds(const std::function<void()>& work)
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
     work();
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &stop);
-    return static_cast<double>(stop.tv_sec - start.tv_sec) + static_cast<double>(stop.tv_nsec - start.tv_nsec) / 1e9;
+    return static_cast<double>(stop.tv_sec - start.tv_sec)
+           + static_cast<double>(stop.tv_nsec - start.tv_nsec) / 1e9;
 }
 
 // What the walk produces, so neither loop can be optimised away and both can be compared.
@@ -201,8 +205,10 @@ TSums Native(const TFileBytes& file)
         ++recordNo;
         if (p[0] == '*')
             continue;
-        sums.Bytes += CopyText(p + 1, 13, kod) + CopyText(p + 14, 40, category) + CopyText(p + 54, 60, name);
-        sums.Numbers += ParseSmall(p + 114, 1) + ParseSmall(p + 115, 1) + static_cast<std::int64_t>(recordNo & 1);
+        sums.Bytes += CopyText(p + 1, 13, kod) + CopyText(p + 14, 40, category)
+                      + CopyText(p + 54, 60, name);
+        sums.Numbers += ParseSmall(p + 114, 1) + ParseSmall(p + 115, 1)
+                        + static_cast<std::int64_t>(recordNo & 1);
         ++sums.Rows;
     }
     return sums;
@@ -233,8 +239,8 @@ int main(int argc, char** argv)
     std::error_code error;
     if (std::filesystem::file_size(path, error) != expectedSize) {
         const double generate = Seconds([&] { Generate(path, rows); });
-        std::printf("generated %s: %u rows of %zu bytes in %.2f s\n", path.c_str(), rows, RecordLength(),
-                    generate);
+        std::printf("generated %s: %u rows of %zu bytes in %.2f s\n", path.c_str(), rows,
+                    RecordLength(), generate);
     }
 
     constexpr int Runs = 5;
@@ -270,7 +276,8 @@ int main(int argc, char** argv)
     std::printf("walk / native      %.2fx\n", bestWalk / bestNative);
     std::printf("allocations        %llu during the walk (%.6f per row)\n",
                 static_cast<unsigned long long>(walkAllocations),
-                static_cast<double>(walkAllocations) / static_cast<double>(std::max<std::uint64_t>(walked.Rows, 1)));
+                static_cast<double>(walkAllocations)
+                    / static_cast<double>(std::max<std::uint64_t>(walked.Rows, 1)));
     if (!(walked == native))
         std::printf("warning: the walk and the native loop disagree\n");
 

@@ -14,13 +14,6 @@
 #include "app/Unit1.h"
 #include "compare/Comparison.h"
 
-#include <chrono>
-#include <cstdio>
-#include <memory>
-#include <optional>
-#include <string>
-#include <utility>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QEventLoop>
@@ -32,6 +25,13 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -58,8 +58,7 @@ using TMoment = std::optional<std::chrono::steady_clock::time_point>;
 class TStopWatchSink final : public parivox::TProgressSink {
 public:
     TStopWatchSink(std::unique_ptr<parivox::TProgressSink> display, TMoment& stopped)
-        : FDisplay(std::move(display))
-        , FStopped(stopped)
+        : FDisplay(std::move(display)), FStopped(stopped)
     {
     }
     void SetStepText(const std::string& ansi) override { FDisplay->SetStepText(ansi); }
@@ -130,8 +129,8 @@ int main(int argc, char** argv)
     const double seconds = std::chrono::duration<double>(shown - pressed).count();
 
     if (!errors.isEmpty()) {
-        std::fprintf(stderr, "bench_window_run: %s\n", errors.join(QLatin1Char('\n')).toUtf8()
-                                                           .constData());
+        std::fprintf(stderr, "bench_window_run: %s\n",
+                     errors.join(QLatin1Char('\n')).toUtf8().constData());
         return 1;
     }
     const int lines = form.Memo1->document()->blockCount();

@@ -1,7 +1,6 @@
-#include "gen_exports.h"
+#include "bench/gen_exports.h"
 
 #include "bench/DbfLayout.h"
-
 #include "compare/BarCodesUnit.h"
 #include "platform/AnsiText.h"
 #include "platform/CodePage.h"
@@ -36,9 +35,9 @@ private:
 
 // 1 + 158 = 159-byte rows.
 const TDbfFieldLayout Layout[] = {
-    {"KOD", 'C', 13, 0},      {"CATEGORY", 'C', 30, 0}, {"NAME", 'C', 80, 0},
-    {"ISDEL", 'N', 1, 0},     {"ISMAIN", 'N', 1, 0},    {"KEYNUMBER", 'N', 10, 0},
-    {"PRICE", 'N', 12, 2},    {"UNIT", 'C', 5, 0},      {"GROUPID", 'N', 6, 0},
+    {"KOD", 'C', 13, 0},   {"CATEGORY", 'C', 30, 0}, {"NAME", 'C', 80, 0},
+    {"ISDEL", 'N', 1, 0},  {"ISMAIN", 'N', 1, 0},    {"KEYNUMBER", 'N', 10, 0},
+    {"PRICE", 'N', 12, 2}, {"UNIT", 'C', 5, 0},      {"GROUPID", 'N', 6, 0},
 };
 constexpr int FieldCount = sizeof Layout / sizeof Layout[0];
 
@@ -56,12 +55,16 @@ struct TGoodsKind {
 };
 
 const TGoodsKind GoodsKinds[] = {
-    {"Шоколад", "Кондитерские изделия", {"молочный", "горький", "с орехами", "белый"},
-        {"50 г", "100 г", "200 г"}},
+    {"Шоколад",
+     "Кондитерские изделия",
+     {"молочный", "горький", "с орехами", "белый"},
+     {"50 г", "100 г", "200 г"}},
     {"Печенье", "Кондитерские изделия", {"овсяное", "сахарное", "шоколадное"}, {"200 г", "300 г"}},
     {"Батончик", "Кондитерские изделия", {"шоколадный", "с нугой", "злаковый"}, {"35 г", "50 г"}},
-    {"Жевательная резинка", "Кондитерские изделия", {"мятная", "арбузная", "ментол"},
-        {"14 г", "10 шт"}},
+    {"Жевательная резинка",
+     "Кондитерские изделия",
+     {"мятная", "арбузная", "ментол"},
+     {"14 г", "10 шт"}},
     {"Молоко", "Молочные продукты", {"3,2%", "2,5%", "ультрапастеризованное"}, {"0,5 л", "1 л"}},
     {"Йогурт", "Молочные продукты", {"питьевой клубничный", "питьевой персиковый"}, {"0,27 л"}},
     {"Сок", "Напитки", {"яблочный", "апельсиновый", "томатный", "вишнёвый"}, {"0,2 л", "1 л"}},
@@ -74,24 +77,31 @@ const TGoodsKind GoodsKinds[] = {
     {"Хот-дог", "Кулинария", {"классический", "французский", "датский"}, {"1 шт"}},
     {"Сэндвич", "Кулинария", {"с курицей", "с ветчиной и сыром", "с тунцом"}, {"1 шт"}},
     {"Мороженое", "Мороженое", {"пломбир", "эскимо", "рожок шоколадный"}, {"80 г", "100 г"}},
-    {"Масло моторное", "Масла и смазки",
-        {"синтетическое 5W-40", "полусинтетическое 10W-40", "минеральное 15W-40"},
-        {"1 л", "4 л", "5 л"}},
+    {"Масло моторное",
+     "Масла и смазки",
+     {"синтетическое 5W-40", "полусинтетическое 10W-40", "минеральное 15W-40"},
+     {"1 л", "4 л", "5 л"}},
     {"Антифриз", "Автохимия", {"G11 зелёный", "G12 красный"}, {"1 кг", "5 кг"}},
     {"Омыватель стекла", "Автохимия", {"зимний -20", "зимний -30", "летний"}, {"4 л", "5 л"}},
-    {"Щётка стеклоочистителя", "Автоаксессуары", {"каркасная", "бескаркасная", "гибридная"},
-        {"400 мм", "500 мм", "600 мм"}},
+    {"Щётка стеклоочистителя",
+     "Автоаксессуары",
+     {"каркасная", "бескаркасная", "гибридная"},
+     {"400 мм", "500 мм", "600 мм"}},
     {"Лампа", "Автоаксессуары", {"H4 12V 60/55W", "H7 12V 55W", "W5W 12V"}, {"1 шт", "2 шт"}},
     {"Ароматизатор", "Автоаксессуары", {"ваниль", "хвоя", "морской бриз"}, {"1 шт"}},
-    {"Салфетки влажные", "Хозяйственные товары", {"для рук", "для стёкол", "для салона"},
-        {"15 шт", "30 шт"}},
-    {"Газ для зажигалок", "Хозяйственные товары", {"очищенный", "универсальный"},
-        {"90 мл", "250 мл"}},
+    {"Салфетки влажные",
+     "Хозяйственные товары",
+     {"для рук", "для стёкол", "для салона"},
+     {"15 шт", "30 шт"}},
+    {"Газ для зажигалок",
+     "Хозяйственные товары",
+     {"очищенный", "универсальный"},
+     {"90 мл", "250 мл"}},
 };
 
 // Code page 866 has no guillemets, so brands go without quotes.
-const char* const Brands[] = {"Алёнка", "Ёлочка", "Дорожный", "Север", "Вега", "Заря", "Старт",
-    "Полёт", "Радуга", "Лидер", "Тайга", "Волга"};
+const char* const Brands[] = {"Алёнка", "Ёлочка", "Дорожный", "Север", "Вега",  "Заря",
+                              "Старт",  "Полёт",  "Радуга",   "Лидер", "Тайга", "Волга"};
 const char* const Units[] = {"шт", "кг", "л", "уп"};
 
 struct TWords {
@@ -108,8 +118,8 @@ struct TWords {
 
 struct TItem {
     std::string BarCode;
-    std::string Name;      // OEM
-    std::string Variant;   // OEM: another name (conflicting goods) or the name in upper case
+    std::string Name;    // OEM
+    std::string Variant; // OEM: another name (conflicting goods) or the name in upper case
     std::uint16_t Category = 0;
     std::uint8_t Unit = 0;
     bool Conflicting = false;
@@ -121,7 +131,7 @@ std::string Ean13(std::uint64_t number)
 {
     char digits[16];
     std::snprintf(digits, sizeof digits, "46%010llu",
-        static_cast<unsigned long long>(number % 10000000000ull));
+                  static_cast<unsigned long long>(number % 10000000000ull));
     std::string code = digits;
     code += CalcEANCheckDigit(code);
     return code;
@@ -136,9 +146,15 @@ std::vector<TItem> MakeCatalogue(const TExportShape& shape, TRandom& random, std
         if (random.Chance(shape.InvalidShare)) {
             item.Invalid = true;
             switch (random.Below(3)) {
-            case 0: item.BarCode.pop_back(); break;                         // 12 digits
-            case 1: item.BarCode.back() = item.BarCode.back() == '0' ? '1' : '0'; break;
-            default: item.BarCode.back() = 'x'; break;                   // a letter
+            case 0:
+                item.BarCode.pop_back();
+                break; // 12 digits
+            case 1:
+                item.BarCode.back() = item.BarCode.back() == '0' ? '1' : '0';
+                break;
+            default:
+                item.BarCode.back() = 'x';
+                break; // a letter
             }
         }
         const std::size_t goods = random.Below(std::size(GoodsKinds));
@@ -157,8 +173,8 @@ std::vector<TItem> MakeCatalogue(const TExportShape& shape, TRandom& random, std
             // Another variant of the same goods, or another brand where there is one variant.
             item.Conflicting = true;
             item.Variant = kind.Kinds.size() > 1
-                ? name((variant + 1) % kind.Kinds.size(), brand)
-                : name(variant, brand == Brands[0] ? Brands[1] : Brands[0]);
+                               ? name((variant + 1) % kind.Kinds.size(), brand)
+                               : name(variant, brand == Brands[0] ? Brands[1] : Brands[0]);
         } else if (random.Chance(shape.CaseVariantShare)) {
             item.CaseVariant = true;
             item.Variant = AnsiToOem(AnsiUpperCase(OemToAnsi(item.Name)));
@@ -269,7 +285,7 @@ TExportCounts GenerateExports(const std::string& folder, const TExportShape& sha
         }
         file.Finish(path);
         counts.Bytes += static_cast<std::int64_t>(DbfHeaderLength(Layout))
-            + static_cast<std::int64_t>(file.RecordSize()) * shape.RowsPerFile + 1;
+                        + static_cast<std::int64_t>(file.RecordSize()) * shape.RowsPerFile + 1;
     }
     for (std::size_t i = 0; i < catalogueSize; ++i) {
         if (seen[i] == 3)

@@ -25,11 +25,11 @@ struct TExportShape {
 };
 
 struct TExportCounts {
-    std::int64_t Records = 0;        // records written, deleted ones included
-    std::int64_t VisibleRows = 0;    // records not flagged deleted
-    std::int64_t Bytes = 0;          // total size of the files
-    int DifferingNames = 0;          // barcodes under more than one name (folded)
-    int InvalidSingleName = 0;       // invalid barcodes under one name
+    std::int64_t Records = 0;     // records written, deleted ones included
+    std::int64_t VisibleRows = 0; // records not flagged deleted
+    std::int64_t Bytes = 0;       // total size of the files
+    int DifferingNames = 0;       // barcodes under more than one name (folded)
+    int InvalidSingleName = 0;    // invalid barcodes under one name
     int RemarksWithCheck() const { return DifferingNames + InvalidSingleName; }
 };
 

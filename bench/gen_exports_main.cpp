@@ -1,7 +1,7 @@
 // gen_exports FOLDER FILES ROWS [SEED [CONFLICT_SHARE INVALID_SHARE]]: writes an export
 // folder and prints what the comparison of all its files must report.
 
-#include "gen_exports.h"
+#include "bench/gen_exports.h"
 
 #include <cstdio>
 #include <cstdlib>

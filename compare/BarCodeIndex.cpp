@@ -1,4 +1,4 @@
-#include "BarCodeIndex.h"
+#include "compare/BarCodeIndex.h"
 
 #include "platform/AnsiText.h"
 
@@ -18,8 +18,8 @@ void TBarCodeIndex::AddRow(std::string_view barCode, std::string_view name, cons
                 std::memcpy(entry.Inline, barCode.data(), barCode.size());
                 entry.Length = static_cast<std::uint8_t>(barCode.size());
             } else {
-                entry.Stored = {
-                    FArena.Store(barCode).data(), static_cast<std::uint32_t>(barCode.size())};
+                entry.Stored
+                    = {FArena.Store(barCode).data(), static_cast<std::uint32_t>(barCode.size())};
             }
             return FBarCodes.Add(entry);
         });

@@ -4,10 +4,10 @@
 // differ is settled while the rows are read, so that the reporting phase gathers rows only
 // for the barcodes that get a block.
 
-#include "BlockVector.h"
-#include "HashSlots.h"
-#include "TextArena.h"
-#include "TextPool.h"
+#include "compare/BlockVector.h"
+#include "compare/HashSlots.h"
+#include "compare/TextArena.h"
+#include "compare/TextPool.h"
 #include "platform/AnsiText.h"
 
 #include <cstddef>
@@ -50,8 +50,8 @@ struct alignas(64) TBarCodeEntry {
         char Inline[InlineSize];
         TStored Stored;
     };
-    std::uint8_t Length = 0xFF; // 0xFF: held in Stored
-    bool NamesDiffer = false;   // a later row carried a name of another class
+    std::uint8_t Length = 0xFF;         // 0xFF: held in Stored
+    bool NamesDiffer = false;           // a later row carried a name of another class
     std::uint32_t FirstName = NoId;     // text number of the first row's name
     std::uint32_t FirstNameFold = NoId; // and its case-folded class
     std::uint32_t FirstCategory = NoId; // text number of the first row's category
@@ -115,7 +115,7 @@ public:
 private:
     TTextPool FCategories;
     TNamePool FNames;
-    TTextArena FArena; // barcode texts too long to be held in their entry
+    TTextArena FArena;                         // barcode texts too long to be held in their entry
     TBlockVector<TBarCodeEntry, 16> FBarCodes; // 2 MB blocks
     THashSlots FIndex;
     TBlockVector<TGoodsInfo, 17> FRows;          // 2 MB blocks

@@ -1,4 +1,4 @@
-#include "BarCodesUnit.h"
+#include "compare/BarCodesUnit.h"
 
 #include <cstddef>
 

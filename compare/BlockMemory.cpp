@@ -1,4 +1,4 @@
-#include "BlockMemory.h"
+#include "compare/BlockMemory.h"
 
 #include <cstdlib>
 #include <new>

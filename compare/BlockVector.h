@@ -1,7 +1,7 @@
 #pragma once
 // Storage in fixed-size blocks with 32-bit entry numbers, for the comparison's index.
 
-#include "BlockMemory.h"
+#include "compare/BlockMemory.h"
 #include "platform/Exception.h"
 
 #include <cstddef>

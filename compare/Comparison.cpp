@@ -1,10 +1,10 @@
-#include "Comparison.h"
+#include "compare/Comparison.h"
 
-#include "BarCodeIndex.h"
-#include "BarCodesUnit.h"
-#include "ExportReader.h"
-#include "ReportText.h"
-#include "ReportedRows.h"
+#include "compare/BarCodeIndex.h"
+#include "compare/BarCodesUnit.h"
+#include "compare/ExportReader.h"
+#include "compare/ReportText.h"
+#include "compare/ReportedRows.h"
 #include "platform/CodePage.h"
 #include "platform/Directory.h"
 #include "platform/Exception.h"
@@ -123,8 +123,8 @@ public:
                     seen = i + 1;
                     ++remark.NamesInBlock;
                 }
-                remark.Rows.push_back({std::string(FIndex.Names().Text(row.GoodsName)),
-                                       row.FileNo, row.RecordNo,
+                remark.Rows.push_back({std::string(FIndex.Names().Text(row.GoodsName)), row.FileNo,
+                                       row.RecordNo,
                                        std::string(FIndex.Categories().Text(row.Category)),
                                        row.IsDeleted != 0, row.IsMain == 0});
             }

@@ -29,9 +29,9 @@ struct TReportRow {
 struct TRemark {
     TRemarkKind Kind = TRemarkKind::Names;
     std::string BarCode;
-    int NamesInBlock = 0; // distinct names (letter case ignored) among the rows
-    bool NotEan = false;  // the report says the barcode is no EAN code
-    bool TooLong = false; // the report says the barcode is longer than 13 characters
+    int NamesInBlock = 0;         // distinct names (letter case ignored) among the rows
+    bool NotEan = false;          // the report says the barcode is no EAN code
+    bool TooLong = false;         // the report says the barcode is longer than 13 characters
     std::vector<TReportRow> Rows; // in reading order
 };
 

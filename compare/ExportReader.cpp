@@ -54,7 +54,8 @@ void OpenExport(TMemDBFTable& table, const std::string& path, const std::stop_to
 }
 
 TExportReader::TExportReader(std::vector<std::string> paths, TExportOpener open)
-    : FPaths(std::move(paths)), FOpen(std::move(open)), FThread([this](std::stop_token stop) { ReadAll(stop); })
+    : FPaths(std::move(paths)), FOpen(std::move(open)),
+      FThread([this](std::stop_token stop) { ReadAll(stop); })
 {
 }
 

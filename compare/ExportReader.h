@@ -26,7 +26,8 @@ class TMemDBFTable;
 // Opens `table` on the file `path`, reading it in pieces: a read still going when `stop` is
 // requested ends with EReadStopped.
 void OpenExport(TMemDBFTable& table, const std::string& path, const std::stop_token& stop);
-using TExportOpener = std::function<void(TMemDBFTable&, const std::string&, const std::stop_token&)>;
+using TExportOpener
+    = std::function<void(TMemDBFTable&, const std::string&, const std::stop_token&)>;
 
 class TExportReader {
 public:
@@ -56,7 +57,7 @@ private:
     const TExportOpener FOpen;
     std::mutex FLock;
     std::condition_variable_any FChanged;
-    std::deque<std::unique_ptr<TRowBatch>> FReady; // under FLock
+    std::deque<std::unique_ptr<TRowBatch>> FReady;  // under FLock
     std::vector<std::unique_ptr<TRowBatch>> FSpare; // batches handed back, under FLock
     bool FDone = false;                             // under FLock: nothing more will come
     std::unique_ptr<TRowBatch> FCurrent;            // the batch Next returned last

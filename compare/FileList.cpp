@@ -1,4 +1,4 @@
-#include "FileList.h"
+#include "compare/FileList.h"
 
 #include "dbf/QuickCheck.h"
 #include "platform/AnsiText.h"

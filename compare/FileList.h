@@ -12,10 +12,10 @@ namespace parivox {
 extern const char* const ExportFieldNames[6];
 
 struct TExportFileVerdict {
-    std::string Name;          // bare entry name as the file system gives it (UTF-8)
+    std::string Name; // bare entry name as the file system gives it (UTF-8)
     bool Usable = false;
-    std::string Reason;        // ANSI: the open failure's message, or "Field 'X' not found"
-    std::string MissingField;  // the first of the six fields that is absent, if that was why
+    std::string Reason;       // ANSI: the open failure's message, or "Field 'X' not found"
+    std::string MissingField; // the first of the six fields that is absent, if that was why
 };
 
 // Every "*.dbf" entry of `folder` with its verdict, in enumeration order. The folder text is

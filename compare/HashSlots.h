@@ -2,8 +2,8 @@
 // Open-addressing hash table of entry numbers; the entries themselves live elsewhere and the
 // caller says how to compare and create them. Linear probing, at most half full.
 
-#include "BlockMemory.h"
-#include "BlockVector.h" // NoId
+#include "compare/BlockMemory.h"
+#include "compare/BlockVector.h" // NoId
 
 #include <cstddef>
 #include <cstdint>
@@ -84,8 +84,7 @@ private:
             std::uninitialized_fill_n(Data, size, TSlot{});
         }
         TSlotArray(TSlotArray&& other) noexcept
-            : Data(std::exchange(other.Data, nullptr))
-            , Size(other.Size)
+            : Data(std::exchange(other.Data, nullptr)), Size(other.Size)
         {
         }
         TSlotArray& operator=(TSlotArray&& other) noexcept

@@ -1,4 +1,4 @@
-#include "ReportText.h"
+#include "compare/ReportText.h"
 
 #include "platform/CodePage.h"
 
@@ -63,8 +63,7 @@ std::vector<std::string> ReportLines(const TComparisonResult& result)
             if (remark.TooLong)
                 lines.push_back(texts.LengthRemark);
         } else {
-            lines.push_back(texts.InvalidHeaderPrefix + remark.BarCode
-                            + texts.InvalidHeaderSuffix);
+            lines.push_back(texts.InvalidHeaderPrefix + remark.BarCode + texts.InvalidHeaderSuffix);
             if (remark.TooLong)
                 lines.push_back(texts.LengthRemark);
             AppendRowLines(result, remark, texts, lines);

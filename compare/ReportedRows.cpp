@@ -1,4 +1,4 @@
-#include "ReportedRows.h"
+#include "compare/ReportedRows.h"
 
 namespace parivox {
 

@@ -2,7 +2,7 @@
 // The rows of the barcodes that get a block in the report, grouped by barcode in reading
 // order, so that the report never walks all rows once per barcode.
 
-#include "BarCodeIndex.h"
+#include "compare/BarCodeIndex.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +24,8 @@ public:
     }
 
 private:
-    std::vector<std::uint32_t> FSlotOf;  // by barcode: its group, or NoId
-    std::vector<std::size_t> FStart;     // by group: where its rows begin in FRows
+    std::vector<std::uint32_t> FSlotOf; // by barcode: its group, or NoId
+    std::vector<std::size_t> FStart;    // by group: where its rows begin in FRows
     std::vector<std::uint32_t> FRows;
 };
 

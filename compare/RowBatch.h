@@ -25,12 +25,12 @@ struct TReadRow {
 
 struct TRowBatch {
     std::uint32_t FileNo = 0;
-    bool Opened = false;         // the first batch of a file that opened
-    double RecordTotal = 0;      // the file's RecordTotal, for the progress
-    std::vector<TReadRow> Rows;  // in reading order
-    std::string Texts;           // every row's texts back to back
-    bool FileEnd = false;        // the file's last batch
-    std::exception_ptr Error;    // what ended the reading after Rows; no batch follows
+    bool Opened = false;        // the first batch of a file that opened
+    double RecordTotal = 0;     // the file's RecordTotal, for the progress
+    std::vector<TReadRow> Rows; // in reading order
+    std::string Texts;          // every row's texts back to back
+    bool FileEnd = false;       // the file's last batch
+    std::exception_ptr Error;   // what ended the reading after Rows; no batch follows
 
     std::string_view BarCode(const TReadRow& row) const noexcept
     {

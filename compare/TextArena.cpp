@@ -1,4 +1,4 @@
-#include "TextArena.h"
+#include "compare/TextArena.h"
 
 #include <cstring>
 

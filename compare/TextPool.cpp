@@ -1,20 +1,17 @@
-#include "TextPool.h"
+#include "compare/TextPool.h"
 
 #include "platform/AnsiText.h"
-
 
 namespace parivox {
 
 std::uint32_t TTextPool::Intern(std::string_view text, std::uint64_t hash)
 {
     return FIndex.FindOrAdd(
-        hash,
-        [&](std::uint32_t id) { return FTexts[id] == text; },
+        hash, [&](std::uint32_t id) { return FTexts[id] == text; },
         [&] { return FTexts.Add(FArena.Store(text)); });
 }
 
-std::uint32_t TNamePool::Intern(std::string_view text, std::uint64_t hash,
-                                std::uint64_t foldedHash)
+std::uint32_t TNamePool::Intern(std::string_view text, std::uint64_t hash, std::uint64_t foldedHash)
 {
     const std::uint32_t before = FPool.Size();
     const std::uint32_t id = FPool.Intern(text, hash);

@@ -3,9 +3,9 @@
 // bytes (TTextPool), goods names also filed under their class of names equal ignoring case
 // (TNamePool).
 
-#include "BlockVector.h"
-#include "HashSlots.h"
-#include "TextArena.h"
+#include "compare/BlockVector.h"
+#include "compare/HashSlots.h"
+#include "compare/TextArena.h"
 
 #include <cstdint>
 #include <functional>

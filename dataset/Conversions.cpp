@@ -12,7 +12,8 @@ int StrToInt(std::string_view text)
 {
     int value = 0;
     if (!TryStrToInt(text, value))
-        throw EConvertError(FormatStr("'%s' is not a valid integer value", std::string(text).c_str()));
+        throw EConvertError(
+            FormatStr("'%s' is not a valid integer value", std::string(text).c_str()));
     return value;
 }
 
@@ -38,7 +39,8 @@ int RoundToInt(double value)
     // The default floating-point rounding mode rounds halves to even.
     const double rounded = std::nearbyint(value);
     if (!(rounded >= std::numeric_limits<int>::min() && rounded <= std::numeric_limits<int>::max()))
-        throw EConvertError(FormatStr("'%s' is not a valid integer value", FloatToStr(value).c_str()));
+        throw EConvertError(
+            FormatStr("'%s' is not a valid integer value", FloatToStr(value).c_str()));
     return static_cast<int>(rounded);
 }
 

@@ -161,9 +161,9 @@ void TDataSet::BindFields(bool binding)
             throw EDatabaseError(FormatStr(SFieldNotFound, field->FieldName().c_str()));
         // Blob-like definitions may back any blob field; others must match exactly.
         const bool blobLike = field->DataType() == ftBlob || field->DataType() == ftMemo
-            || field->DataType() == ftDBaseOle;
+                              || field->DataType() == ftDBaseOle;
         const bool defBlobLike = def->DataType() == ftBlob || def->DataType() == ftMemo
-            || def->DataType() == ftDBaseOle;
+                                 || def->DataType() == ftDBaseOle;
         if (field->DataType() != def->DataType() && !(blobLike && defBlobLike))
             throw EDatabaseError(FormatStr(SFieldTypeMismatch, field->FieldName().c_str(),
                                            FieldTypeName(field->DataType()),
@@ -714,7 +714,8 @@ bool TDataSet::ReadFieldText(const TField& field, std::string& out)
     return true;
 }
 
-bool TDataSet::LocateRecord(std::string_view keyFields, const TVariant& keyValues, TLocateOptions options)
+bool TDataSet::LocateRecord(std::string_view keyFields, const TVariant& keyValues,
+                            TLocateOptions options)
 {
     static_cast<void>(keyFields);
     static_cast<void>(keyValues);

@@ -189,7 +189,8 @@ protected:
     virtual void OpenStore() = 0;
     virtual bool IsStoreOpen() const = 0;
     virtual bool ReadFieldValue(const TField& field, void* value) = 0;
-    virtual bool LocateRecord(std::string_view keyFields, const TVariant& keyValues, TLocateOptions options);
+    virtual bool LocateRecord(std::string_view keyFields, const TVariant& keyValues,
+                              TLocateOptions options);
     // A text field's value straight into a caller's string, for the allocation-free row walk.
     // The default goes through ReadFieldValue; a driver may write the text in place instead
     // (sparing the fill and the length scan). False, and `out` empty, when there is no value.
@@ -271,8 +272,8 @@ private:
     int FCalcFieldCount = 0;
     int FBookmarkSize = 0;
 
-    char* FActive = nullptr;  // the window's one buffer
-    char* FScratch = nullptr; // where fetches land; swapped in when they succeed
+    char* FActive = nullptr;     // the window's one buffer
+    char* FScratch = nullptr;    // where fetches land; swapped in when they succeed
     char* FCalcBuffer = nullptr; // the buffer OnCalcFields reads, while it runs
     bool FHasRow = false;
     bool FAtBeginning = true;

@@ -54,11 +54,13 @@ const char* FieldTypeName(TFieldType type) noexcept
 // --- definitions ------------------------------------------------------------------------
 
 TFieldDef::TFieldDef(std::string name, TFieldType dataType, int size, bool required, int fieldNo)
-    : FName(std::move(name)), FDataType(dataType), FSize(size), FRequired(required), FFieldNo(fieldNo)
+    : FName(std::move(name)), FDataType(dataType), FSize(size), FRequired(required),
+      FFieldNo(fieldNo)
 {
 }
 
-TFieldDef& TFieldDefs::Add(std::string name, TFieldType dataType, int size, bool required, int fieldNo)
+TFieldDef& TFieldDefs::Add(std::string name, TFieldType dataType, int size, bool required,
+                           int fieldNo)
 {
     FItems.emplace_back(std::move(name), dataType, size, required, fieldNo);
     return FItems.back();
@@ -502,7 +504,8 @@ void TBooleanField::SetAsText(std::string_view text)
     else if (begins("True"))
         SetAsBoolean(true);
     else
-        throw EDatabaseError(FormatStr(SInvalidBoolValue, std::string(text).c_str(), FieldName().c_str()));
+        throw EDatabaseError(
+            FormatStr(SInvalidBoolValue, std::string(text).c_str(), FieldName().c_str()));
 }
 
 void TBooleanField::SetAsBoolean(bool value)

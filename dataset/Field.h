@@ -50,7 +50,10 @@ public:
     TFieldDef& Add(std::string name, TFieldType dataType, int size, bool required, int fieldNo);
 
     int Count() const noexcept { return static_cast<int>(FItems.size()); }
-    const TFieldDef& operator[](int index) const { return FItems.at(static_cast<std::size_t>(index)); }
+    const TFieldDef& operator[](int index) const
+    {
+        return FItems.at(static_cast<std::size_t>(index));
+    }
     // Names compare ignoring letter case; -1 / nullptr when absent.
     int IndexOf(std::string_view name) const noexcept;
     const TFieldDef* Find(std::string_view name) const noexcept;

@@ -1,4 +1,4 @@
-#include "DBFAccess.h"
+#include "dbf/DBFAccess.h"
 
 #include "platform/ByteStream.h"
 #include "platform/Exception.h"
@@ -57,16 +57,26 @@ constexpr int MaxNumericWidth = 30;
 std::uint16_t CodePageOfLanguageDriver(std::uint8_t driver) noexcept
 {
     switch (driver) {
-    case 1: return 437;
-    case 2: return 850;
-    case 3: return 1252;
-    case 100: return 852;
-    case 101: return 866;
-    case 102: return 865;
-    case 104: return 895;
-    case 200: return 1250;
-    case 201: return 1251;
-    default: return 0;
+    case 1:
+        return 437;
+    case 2:
+        return 850;
+    case 3:
+        return 1252;
+    case 100:
+        return 852;
+    case 101:
+        return 866;
+    case 102:
+        return 865;
+    case 104:
+        return 895;
+    case 200:
+        return 1250;
+    case 201:
+        return 1251;
+    default:
+        return 0;
     }
 }
 
@@ -74,15 +84,24 @@ std::uint16_t CodePageOfLanguageDriver(std::uint8_t driver) noexcept
 TFieldType FieldTypeOfLetter(char letter, std::uint8_t decimals) noexcept
 {
     switch (letter) {
-    case 'B': return ftBlob;
-    case 'C': return ftString;
-    case 'D': return ftDate;
-    case 'F': return ftFloat;
-    case 'L': return ftBoolean;
-    case 'M': return ftMemo;
-    case 'N': return decimals > 0 ? ftFloat : ftInteger;
-    case 'O': return ftDBaseOle;
-    default: return ftUnknown;
+    case 'B':
+        return ftBlob;
+    case 'C':
+        return ftString;
+    case 'D':
+        return ftDate;
+    case 'F':
+        return ftFloat;
+    case 'L':
+        return ftBoolean;
+    case 'M':
+        return ftMemo;
+    case 'N':
+        return decimals > 0 ? ftFloat : ftInteger;
+    case 'O':
+        return ftDBaseOle;
+    default:
+        return ftUnknown;
     }
 }
 
@@ -195,7 +214,7 @@ void TDBFAccess::CheckSizes(std::int64_t fileLength) const
     // The file must hold every record the header announces. This also keeps a lying header
     // from sizing anything: later allocations follow the real length.
     const std::int64_t announced = std::int64_t{s.HeaderSize}
-        + std::int64_t{s.HeaderRecordCount} * std::int64_t{s.RecordSize};
+                                   + std::int64_t{s.HeaderRecordCount} * std::int64_t{s.RecordSize};
     if (fileLength < announced)
         Raise(dbfIncorrectFile);
     if (s.HeaderRecordCount > MaxRecordCount || s.RecordSize > MaxRecordSize
@@ -213,7 +232,8 @@ void TDBFAccess::ReadDescriptors(TByteStream& stream)
         const std::string_view name = descriptor.Bytes(fldName, fldNameLength);
         field.Name.assign(name.substr(0, std::min(name.find('\0'), name.size())));
         field.Decimals = descriptor.U8(fldDecimals);
-        field.FieldType = FieldTypeOfLetter(static_cast<char>(descriptor.U8(fldType)), field.Decimals);
+        field.FieldType
+            = FieldTypeOfLetter(static_cast<char>(descriptor.U8(fldType)), field.Decimals);
         field.Width = descriptor.U8(fldWidth);
         field.FieldFlag = descriptor.U8(FShortForm ? fldFlagShort : fldFlagLong) == 1;
         // At most 128 fields of at most 255 bytes: the sum stays far inside 16 bits.
@@ -279,11 +299,12 @@ void TDBFAccess::ReadRecords(TByteStream& stream, bool adoptBytes)
 
     // One pass: every complete record behind the header, counted or not. What is left over
     // (the 0x1A end byte, a cut-off record) is shorter than a record and ignored.
-    const std::size_t available = static_cast<std::size_t>(std::max<std::int64_t>(length - headerSize, 0));
+    const std::size_t available
+        = static_cast<std::size_t>(std::max<std::int64_t>(length - headerSize, 0));
     const std::size_t count = available / recordSize;
     if (adoptBytes && stream.OwnsBytes()) {
-        FRecords.AdoptRecords(stream.ReleaseBytes().Release(), static_cast<std::size_t>(headerSize), count,
-                              recordSize);
+        FRecords.AdoptRecords(stream.ReleaseBytes().Release(), static_cast<std::size_t>(headerSize),
+                              count, recordSize);
         return;
     }
     const std::string_view area = stream.ReadView(count * recordSize);

@@ -8,7 +8,6 @@
 
 #include "dataset/FieldType.h"
 #include "dbf/RecordStore.h"
-
 #include "platform/FileRead.h"
 
 #include <array>
@@ -39,12 +38,12 @@ inline constexpr const char* WrongRecordSizeText = "Wrong record size";
 
 // One field descriptor as read.
 struct TDBFFieldInfo {
-    std::string Name;              // at most 10 characters
+    std::string Name; // at most 10 characters
     TFieldType FieldType = ftUnknown;
     std::uint16_t Width = 0;
     std::uint8_t Decimals = 0;
-    std::uint16_t Offset = 0;      // first byte within the record text; the first field has 1
-    bool FieldFlag = false;        // nothing reads it
+    std::uint16_t Offset = 0; // first byte within the record text; the first field has 1
+    bool FieldFlag = false;   // nothing reads it
 };
 
 using TDBFFieldList = std::vector<TDBFFieldInfo>;
@@ -52,11 +51,11 @@ using TDBFFieldList = std::vector<TDBFFieldInfo>;
 // What the reader knows of the loaded file. Records and Fields point at the store and the
 // field list owned by the TDBFAccess; a copy of the structure shares them.
 struct TDBFStructure {
-    std::string StructText;        // always empty
-    std::uint8_t Year = 0;         // the header's date bytes as stored
+    std::string StructText; // always empty
+    std::uint8_t Year = 0;  // the header's date bytes as stored
     std::uint8_t Month = 0;
     std::uint8_t Day = 0;
-    std::uint8_t Version = 0;      // 3 (dBase III form), 4 or 5 (dBase IV form)
+    std::uint8_t Version = 0; // 3 (dBase III form), 4 or 5 (dBase IV form)
     std::int32_t HeaderRecordCount = 0;
     std::int32_t DeletedCount = 0; // counted by the table into its own copy
     std::uint16_t HeaderSize = 0;
@@ -66,8 +65,8 @@ struct TDBFStructure {
     bool PendingTransaction = false;
     bool HasMemo = false;
     bool Dbase4Memo = false;
-    std::uint16_t CodePage = 0;    // from the language driver byte; informational
-    std::uint16_t FieldCount = 0;  // from the header length: ((HeaderSize - 1) div 32) - 1
+    std::uint16_t CodePage = 0;   // from the language driver byte; informational
+    std::uint16_t FieldCount = 0; // from the header length: ((HeaderSize - 1) div 32) - 1
     TRecordStore* Records = nullptr;
     TDBFFieldList* Fields = nullptr;
 };

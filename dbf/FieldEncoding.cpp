@@ -74,8 +74,8 @@ int DatePart(std::string_view text, std::size_t from, std::size_t length)
 
 [[noreturn]] void DoesNotFit(std::string_view number, const TDBFFieldInfo& info)
 {
-    throw Exception(FormatStr(SDoesNotFit, std::string(number).c_str(), info.Name.c_str(),
-                              info.Width));
+    throw Exception(
+        FormatStr(SDoesNotFit, std::string(number).c_str(), info.Name.c_str(), info.Width));
 }
 
 // `number` right-aligned in the field; when it is wider, its first Width characters, which

@@ -114,8 +114,8 @@ std::optional<TFilterTerm> ParseFilterTerm(std::string_view expression) noexcept
     return std::nullopt;
 }
 
-bool FilterTermHolds(const TFilterTerm& term, TFieldType type, std::string_view fieldText,
-                     bool oem, TFilterOptions options)
+bool FilterTermHolds(const TFilterTerm& term, TFieldType type, std::string_view fieldText, bool oem,
+                     TFilterOptions options)
 {
     std::string text(fieldText);
     if (type == ftString && oem)

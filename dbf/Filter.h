@@ -36,7 +36,7 @@ std::optional<TFilterTerm> ParseFilterTerm(std::string_view expression) noexcept
 //   ftDate               the field's yyyymmdd against the value in the short date format;
 //                        either no date: the row fails
 //   other types          the row fails
-bool FilterTermHolds(const TFilterTerm& term, TFieldType type, std::string_view fieldText,
-                     bool oem, TFilterOptions options);
+bool FilterTermHolds(const TFilterTerm& term, TFieldType type, std::string_view fieldText, bool oem,
+                     TFilterOptions options);
 
 } // namespace parivox

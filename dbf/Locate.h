@@ -15,10 +15,7 @@ namespace parivox {
 // 32 at both ends. Once the list runs out, every further name is empty.
 class TKeyFieldNames {
 public:
-    explicit TKeyFieldNames(std::string_view list) noexcept
-        : FList(list)
-    {
-    }
+    explicit TKeyFieldNames(std::string_view list) noexcept : FList(list) {}
     std::string_view Next() noexcept;
 
 private:

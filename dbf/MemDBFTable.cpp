@@ -19,8 +19,8 @@ namespace parivox {
 namespace {
 
 // The table's texts.
-const char* const SAbout =
-    "TMemDBFTable: a DBF file read whole into memory and served as a dataset";
+const char* const SAbout
+    = "TMemDBFTable: a DBF file read whole into memory and served as a dataset";
 const char* const SUnknownVersion = "Unknown";
 const char* const SFileNameWhileActive = "Cannot change Filename if table is active";
 const char* const SErrorCaption = "Error";
@@ -500,7 +500,8 @@ bool TMemDBFTable::FindFilteredRecord(bool restart, bool forward)
     return FindVisibleRecord(restart, forward);
 }
 
-bool TMemDBFTable::LocateRecord(std::string_view keyFields, const TVariant& keyValues, TLocateOptions options)
+bool TMemDBFTable::LocateRecord(std::string_view keyFields, const TVariant& keyValues,
+                                TLocateOptions options)
 {
     std::vector<TVariant> single;
     if (!keyValues.IsArray())
@@ -547,8 +548,9 @@ bool TMemDBFTable::LocateRecord(std::string_view keyFields, const TVariant& keyV
             const TKey& key = fields[k];
             // Decoded whatever the framework's window holds: the row comes from the store.
             const TFieldType type = key.Field->DataType();
-            const bool hasValue = key.Info
-                && DecodeFieldText(type, FieldBytes(*key.Info, text), scratch.data(), FOEM);
+            const bool hasValue
+                = key.Info
+                  && DecodeFieldText(type, FieldBytes(*key.Info, text), scratch.data(), FOEM);
             matched = KeyMatches(type, hasValue, scratch.data(), keys[k], options);
         }
         if (matched) {

@@ -77,7 +77,10 @@ public:
     const std::string& LastUpdate() const noexcept { return FLastUpdate; }
     const TDBFStructure& Structure() const noexcept { return FStructure; }
     const std::string& MemoFileName() const noexcept { return FMemoFileName; }
-    const std::array<char, TMemoFile::HeaderSize>& MemoHeader() const noexcept { return FMemoHeader; }
+    const std::array<char, TMemoFile::HeaderSize>& MemoHeader() const noexcept
+    {
+        return FMemoHeader;
+    }
     bool MemoFileOpen() const noexcept { return FMemoStream != nullptr; }
     int DataSize() const noexcept { return FDataSize; }
     int BufferSize() const noexcept { return FBufferSize; }
@@ -130,7 +133,8 @@ protected:
     void OpenStore() override;
     bool IsStoreOpen() const override;
     bool ReadFieldValue(const TField& field, void* value) override;
-    bool LocateRecord(std::string_view keyFields, const TVariant& keyValues, TLocateOptions options) override;
+    bool LocateRecord(std::string_view keyFields, const TVariant& keyValues,
+                      TLocateOptions options) override;
     bool ReadFieldText(const TField& field, std::string& out) override;
 
 private:
@@ -161,22 +165,25 @@ private:
         return FieldInfoOf(field.FieldNo());
     }
     // CountRecords without the virtual call, for the fetch path.
-    int RowCount() const noexcept { return FRecordList ? static_cast<int>(FRecordList->Count()) : 0; }
+    int RowCount() const noexcept
+    {
+        return FRecordList ? static_cast<int>(FRecordList->Count()) : 0;
+    }
 
     std::unique_ptr<TDBFAccess> FAccess;
-    TDBFStructure FStructure;                  // copy taken at open; shares store and fields
-    TRecordStore* FRecordList = nullptr;       // set by the first successful load
-    std::int32_t FDataSize = 0;                // 1 + the sum of the field widths
-    std::int32_t FBufferSize = 0;              // DataSize + 6
-    std::int32_t FInfoOffset = 0;              // DataSize
-    std::int32_t FCurrentIndex = -1;           // -1 before the first row, Count after the last
+    TDBFStructure FStructure;            // copy taken at open; shares store and fields
+    TRecordStore* FRecordList = nullptr; // set by the first successful load
+    std::int32_t FDataSize = 0;          // 1 + the sum of the field widths
+    std::int32_t FBufferSize = 0;        // DataSize + 6
+    std::int32_t FInfoOffset = 0;        // DataSize
+    std::int32_t FCurrentIndex = -1;     // -1 before the first row, Count after the last
     std::string FAbout;
     std::string FFileName;
     std::int32_t FLastRecordNumber = 0;
     std::string FLastUpdate;
     bool FMakeBackup = false;
     bool FShowDeleted = false;
-    bool FModified = false;                    // set by edits, cleared by post and cancel
+    bool FModified = false; // set by edits, cleared by post and cancel
     std::string FVersionName;
     std::unique_ptr<TMemoFile> FMemoStream;
     // The bytes OpenFromBytes hands to the opening it starts; empty otherwise.

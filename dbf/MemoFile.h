@@ -36,7 +36,6 @@ private:
     int FHandle = -1;
     std::string FPath;
     TFileBytes FBytes; // the memory form's contents
-
 };
 
 // The memo file name of a DBF file: its extension (from the last "." of the file-name

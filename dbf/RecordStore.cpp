@@ -1,4 +1,4 @@
-#include "RecordStore.h"
+#include "dbf/RecordStore.h"
 
 #include "dbf/DBFAccess.h"
 #include "platform/Exception.h"
@@ -56,7 +56,8 @@ void TRecordStore::IndexRecords(char* first, std::size_t count, std::size_t reco
     const std::uint32_t length = TextLength(recordSize);
     char* const end = first + count * recordSize;
     // NUL is rare in a record; memchr finds the few there are at memory speed.
-    for (char* p = first; (p = static_cast<char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)))) != nullptr;)
+    for (char* p = first;
+         (p = static_cast<char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)))) != nullptr;)
         *p++ = ' ';
     if (FRows.capacity() - FRows.size() < count)
         FRows.reserve(std::max(FRows.size() + count, FRows.capacity() * 2));
@@ -77,8 +78,8 @@ void TRecordStore::AppendRecords(const char* records, std::size_t count, std::si
     AdoptRecords(std::move(block), 0, count, recordSize);
 }
 
-void TRecordStore::AdoptRecords(std::unique_ptr<char[]> block, std::size_t offset, std::size_t count,
-                                std::size_t recordSize)
+void TRecordStore::AdoptRecords(std::unique_ptr<char[]> block, std::size_t offset,
+                                std::size_t count, std::size_t recordSize)
 {
     if (count == 0 || recordSize == 0)
         return;
@@ -119,7 +120,8 @@ void TRecordStore::Insert(std::size_t index, std::string_view text, std::int32_t
     if (index > FRows.size())
         throw Exception(DBFErrorText(dbfOutOfRange));
     const std::uint32_t length = TextLength(text.size());
-    FRows.insert(FRows.begin() + static_cast<std::ptrdiff_t>(index), TRow{Put(text), length, recordNumber});
+    FRows.insert(FRows.begin() + static_cast<std::ptrdiff_t>(index),
+                 TRow{Put(text), length, recordNumber});
 }
 
 void TRecordStore::ReplaceText(std::size_t index, std::string_view text)

@@ -38,7 +38,10 @@ public:
     // For changes in place that keep the length, such as setting the deletion flag.
     char* MutableData(std::size_t index) noexcept { return FRows[index].Text; }
 
-    std::int32_t RecordNumber(std::size_t index) const noexcept { return FRows[index].RecordNumber; }
+    std::int32_t RecordNumber(std::size_t index) const noexcept
+    {
+        return FRows[index].RecordNumber;
+    }
     void SetRecordNumber(std::size_t index, std::int32_t number) noexcept
     {
         FRows[index].RecordNumber = number;

@@ -1,4 +1,4 @@
 // libFuzzer target: TableInput (fuzz/harness) says what an input holds.
-#include "harness/FuzzEntry.h"
+#include "fuzz/harness/FuzzEntry.h"
 
 PARIVOX_FUZZ_ENTRY(parivox::fuzz::TableInput)

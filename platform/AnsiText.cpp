@@ -1,4 +1,4 @@
-#include "AnsiText.h"
+#include "platform/AnsiText.h"
 
 #include <array>
 #include <functional>
@@ -22,9 +22,9 @@ constexpr ByteTable MakeLowerTable()
     for (int c = 0xC0; c <= 0xDF; ++c)
         lower[static_cast<size_t>(c)] = static_cast<unsigned char>(c + 0x20);
     constexpr unsigned char pairs[][2] = {
-        {0x80, 0x90}, {0x81, 0x83}, {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D}, {0x8E, 0x9E},
-        {0x8F, 0x9F}, {0xA1, 0xA2}, {0xA3, 0xBC}, {0xA5, 0xB4}, {0xA8, 0xB8}, {0xAA, 0xBA},
-        {0xAF, 0xBF}, {0xB2, 0xB3}, {0xBD, 0xBE},
+        {0x80, 0x90}, {0x81, 0x83}, {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D},
+        {0x8E, 0x9E}, {0x8F, 0x9F}, {0xA1, 0xA2}, {0xA3, 0xBC}, {0xA5, 0xB4},
+        {0xA8, 0xB8}, {0xAA, 0xBA}, {0xAF, 0xBF}, {0xB2, 0xB3}, {0xBD, 0xBE},
     };
     for (const auto& pair : pairs)
         lower[pair[0]] = pair[1];
@@ -80,7 +80,8 @@ bool AnsiSameText(std::string_view a, std::string_view b) noexcept
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (LowerTable[static_cast<unsigned char>(a[i])] != LowerTable[static_cast<unsigned char>(b[i])])
+        if (LowerTable[static_cast<unsigned char>(a[i])]
+            != LowerTable[static_cast<unsigned char>(b[i])])
             return false;
     return true;
 }

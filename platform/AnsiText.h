@@ -33,7 +33,10 @@ struct TAnsiFoldedHash {
 };
 struct TAnsiSameText {
     using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const noexcept { return AnsiSameText(a, b); }
+    bool operator()(std::string_view a, std::string_view b) const noexcept
+    {
+        return AnsiSameText(a, b);
+    }
 };
 
 } // namespace parivox

@@ -1,6 +1,6 @@
-#include "ByteStream.h"
+#include "platform/ByteStream.h"
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,8 +12,9 @@ void TByteView::Check(std::size_t offset, std::size_t count) const
 {
     // Written so that no sum can wrap around.
     if (offset > FSize || count > FSize - offset)
-        throw Exception::CreateFmt("Read of %zu bytes at offset %zu beyond the end of a %zu-byte block",
-                                   count, offset, FSize);
+        throw Exception::CreateFmt(
+            "Read of %zu bytes at offset %zu beyond the end of a %zu-byte block", count, offset,
+            FSize);
 }
 
 std::uint8_t TByteView::U8(std::size_t offset) const
@@ -31,9 +32,10 @@ std::uint16_t TByteView::U16(std::size_t offset) const
 std::uint32_t TByteView::U32(std::size_t offset) const
 {
     Check(offset, 4);
-    return static_cast<std::uint32_t>(FData[offset]) | static_cast<std::uint32_t>(FData[offset + 1]) << 8
-        | static_cast<std::uint32_t>(FData[offset + 2]) << 16
-        | static_cast<std::uint32_t>(FData[offset + 3]) << 24;
+    return static_cast<std::uint32_t>(FData[offset])
+           | static_cast<std::uint32_t>(FData[offset + 1]) << 8
+           | static_cast<std::uint32_t>(FData[offset + 2]) << 16
+           | static_cast<std::uint32_t>(FData[offset + 3]) << 24;
 }
 
 std::int32_t TByteView::I32(std::size_t offset) const
@@ -52,10 +54,7 @@ TByteStream::TByteStream(TFileBytes bytes) noexcept
 {
 }
 
-TByteStream::TByteStream(const void* data, std::size_t size) noexcept
-    : FView(data, size)
-{
-}
+TByteStream::TByteStream(const void* data, std::size_t size) noexcept : FView(data, size) {}
 
 TByteStream::TByteStream(TByteStream&& other) noexcept
     : FOwned(std::move(other.FOwned)), FView(other.FView), FPosition(other.FPosition)

@@ -11,7 +11,7 @@
 // none past it). It either owns the block (a whole file read by ReadWholeFile) or views
 // bytes that belong to the caller and must outlive it.
 
-#include "FileRead.h"
+#include "platform/FileRead.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <array>
 #include <cstdint>
@@ -50,7 +50,8 @@ constexpr std::array<char16_t, 128> Cp866High = {
 using ByteTable = std::array<unsigned char, 256>;
 
 // Maps each byte of page `from` to the byte of page `to` with the same code point.
-constexpr ByteTable MakeTable(const std::array<char16_t, 128>& from, const std::array<char16_t, 128>& to)
+constexpr ByteTable MakeTable(const std::array<char16_t, 128>& from,
+                              const std::array<char16_t, 128>& to)
 {
     ByteTable table{};
     for (int c = 0; c < 128; ++c)

@@ -1,7 +1,7 @@
-#include "Directory.h"
+#include "platform/Directory.h"
 
-#include "AnsiText.h"
-#include "CodePage.h"
+#include "platform/AnsiText.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,7 +24,8 @@ namespace {
 
 bool SameFolded(char a, char b)
 {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return std::tolower(static_cast<unsigned char>(a))
+           == std::tolower(static_cast<unsigned char>(b));
 }
 
 bool Match(const char* name, const char* mask)

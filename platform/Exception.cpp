@@ -1,4 +1,4 @@
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -32,10 +32,7 @@ std::string FormatStr(const char* fmt, ...)
     return result;
 }
 
-Exception::Exception(std::string message)
-    : FMessage(std::move(message))
-{
-}
+Exception::Exception(std::string message) : FMessage(std::move(message)) {}
 
 Exception Exception::CreateFmt(const char* fmt, ...)
 {

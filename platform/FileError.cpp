@@ -1,7 +1,7 @@
-#include "FileError.h"
+#include "platform/FileError.h"
 
-#include "CodePage.h"
-#include "Exception.h"
+#include "platform/CodePage.h"
+#include "platform/Exception.h"
 
 #include <cstring>
 

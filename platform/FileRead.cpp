@@ -1,4 +1,4 @@
-#include "FileRead.h"
+#include "platform/FileRead.h"
 
 #include <algorithm>
 #include <cerrno>

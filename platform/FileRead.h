@@ -1,8 +1,8 @@
 #pragma once
 // Reading a whole file into memory in one piece.
 
-#include "Exception.h"
-#include "FileError.h"
+#include "platform/Exception.h"
+#include "platform/FileError.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +17,9 @@ namespace parivox {
 class TFileBytes {
 public:
     TFileBytes() = default;
-    TFileBytes(std::unique_ptr<char[]> data, std::size_t size) : FData(std::move(data)), FSize(size) {}
+    TFileBytes(std::unique_ptr<char[]> data, std::size_t size) : FData(std::move(data)), FSize(size)
+    {
+    }
     // A moved-from block is empty, its size included.
     TFileBytes(TFileBytes&& other) noexcept : FData(std::move(other.FData)), FSize(other.FSize)
     {

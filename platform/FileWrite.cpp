@@ -1,7 +1,7 @@
-#include "FileWrite.h"
+#include "platform/FileWrite.h"
 
-#include "Exception.h"
-#include "FileError.h"
+#include "platform/Exception.h"
+#include "platform/FileError.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,8 +21,8 @@ std::string WriteTarget(const std::string& path)
     struct stat link {};
     if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
         return path;
-    const std::unique_ptr<char, decltype(&std::free)> resolved(
-        ::realpath(path.c_str(), nullptr), &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                               &std::free);
     return resolved ? std::string(resolved.get()) : path;
 }
 

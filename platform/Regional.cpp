@@ -1,6 +1,6 @@
-#include "Regional.h"
+#include "platform/Regional.h"
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <cctype>
 #include <charconv>
@@ -53,7 +53,7 @@ void Append2(std::string& out, int value)
 bool IsValidDate(int year, int month, int day) noexcept
 {
     return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1
-        && day <= DaysInMonth(year, month);
+           && day <= DaysInMonth(year, month);
 }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& date) noexcept
@@ -144,11 +144,21 @@ std::string FormatDateTime(std::string_view format, TDateTime value)
         while (i + run < format.size() && format[i + run] == c)
             ++run;
         switch (c) {
-        case 'd': run == 1 ? out += std::to_string(day) : (Append2(out, day), out); break;
-        case 'M': run == 1 ? out += std::to_string(month) : (Append2(out, month), out); break;
-        case 'H': run == 1 ? out += std::to_string(hour) : (Append2(out, hour), out); break;
-        case 'm': run == 1 ? out += std::to_string(minute) : (Append2(out, minute), out); break;
-        case 's': run == 1 ? out += std::to_string(second) : (Append2(out, second), out); break;
+        case 'd':
+            run == 1 ? out += std::to_string(day) : (Append2(out, day), out);
+            break;
+        case 'M':
+            run == 1 ? out += std::to_string(month) : (Append2(out, month), out);
+            break;
+        case 'H':
+            run == 1 ? out += std::to_string(hour) : (Append2(out, hour), out);
+            break;
+        case 'm':
+            run == 1 ? out += std::to_string(minute) : (Append2(out, minute), out);
+            break;
+        case 's':
+            run == 1 ? out += std::to_string(second) : (Append2(out, second), out);
+            break;
         case 'y':
             if (run >= 4) {
                 char buf[8];
@@ -171,7 +181,9 @@ std::string FormatDateTime(std::string_view format, TDateTime value)
             run = end - i + (close == std::string_view::npos ? 0 : 1);
             break;
         }
-        default: out.append(run, c); break;
+        default:
+            out.append(run, c);
+            break;
         }
         i += run;
     }
@@ -207,9 +219,10 @@ TDateTime Now()
     const std::time_t t = system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&t, &local);
-    const int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+    const int ms
+        = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
     return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday)
-        + EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, ms);
+           + EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, ms);
 }
 
 bool TryStrToInt64(std::string_view text, std::int64_t& value) noexcept
@@ -226,7 +239,8 @@ bool TryStrToInt64(std::string_view text, std::int64_t& value) noexcept
     if (i < text.size() && text[i] == '$') {
         base = 16;
         ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    } else if (i + 1 < text.size() && text[i] == '0'
+               && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         base = 16;
         i += 2;
     }

@@ -1,6 +1,6 @@
-#include "Variant.h"
+#include "platform/Variant.h"
 
-#include "AnsiText.h"
+#include "platform/AnsiText.h"
 
 #include <cmath>
 #include <limits>
@@ -18,14 +18,22 @@ constexpr char SVarOverflow[] = "Overflow while converting variant of type (%s) 
 const char* TVariant::TypeName(TVarType type) noexcept
 {
     switch (type) {
-    case TVarType::Empty: return "Empty";
-    case TVarType::Null: return "Null";
-    case TVarType::Boolean: return "Boolean";
-    case TVarType::Integer: return "Int64";
-    case TVarType::Float: return "Double";
-    case TVarType::Date: return "Date";
-    case TVarType::String: return "String";
-    case TVarType::Array: return "Array";
+    case TVarType::Empty:
+        return "Empty";
+    case TVarType::Null:
+        return "Null";
+    case TVarType::Boolean:
+        return "Boolean";
+    case TVarType::Integer:
+        return "Int64";
+    case TVarType::Float:
+        return "Double";
+    case TVarType::Date:
+        return "Date";
+    case TVarType::String:
+        return "String";
+    case TVarType::Array:
+        return "Array";
     }
     return "Unknown";
 }
@@ -44,13 +52,20 @@ std::string TVariant::AsString() const
 {
     switch (VarType()) {
     case TVarType::Empty:
-    case TVarType::Null: return {};
-    case TVarType::Boolean: return std::get<bool>(FValue) ? "True" : "False";
-    case TVarType::Integer: return std::to_string(std::get<std::int64_t>(FValue));
-    case TVarType::Float: return FloatToStr(std::get<double>(FValue));
-    case TVarType::Date: return DateTimeToStr(std::get<TDate>(FValue).Value);
-    case TVarType::String: return std::get<std::string>(FValue);
-    case TVarType::Array: break;
+    case TVarType::Null:
+        return {};
+    case TVarType::Boolean:
+        return std::get<bool>(FValue) ? "True" : "False";
+    case TVarType::Integer:
+        return std::to_string(std::get<std::int64_t>(FValue));
+    case TVarType::Float:
+        return FloatToStr(std::get<double>(FValue));
+    case TVarType::Date:
+        return DateTimeToStr(std::get<TDate>(FValue).Value);
+    case TVarType::String:
+        return std::get<std::string>(FValue);
+    case TVarType::Array:
+        break;
     }
     CastError("String");
 }
@@ -58,13 +73,21 @@ std::string TVariant::AsString() const
 bool TVariant::TryNumber(double& number) const noexcept
 {
     switch (VarType()) {
-    case TVarType::Empty: number = 0.0; return true;
-    case TVarType::Boolean: number = std::get<bool>(FValue) ? -1.0 : 0.0; return true;
+    case TVarType::Empty:
+        number = 0.0;
+        return true;
+    case TVarType::Boolean:
+        number = std::get<bool>(FValue) ? -1.0 : 0.0;
+        return true;
     case TVarType::Integer:
         number = static_cast<double>(std::get<std::int64_t>(FValue));
         return true;
-    case TVarType::Float: number = std::get<double>(FValue); return true;
-    case TVarType::Date: number = std::get<TDate>(FValue).Value; return true;
+    case TVarType::Float:
+        number = std::get<double>(FValue);
+        return true;
+    case TVarType::Date:
+        number = std::get<TDate>(FValue).Value;
+        return true;
     case TVarType::String: {
         const std::string& text = std::get<std::string>(FValue);
         std::int64_t whole = 0;
@@ -75,7 +98,8 @@ bool TVariant::TryNumber(double& number) const noexcept
         return TryStrToFloat(text, number);
     }
     case TVarType::Null:
-    case TVarType::Array: break;
+    case TVarType::Array:
+        break;
     }
     return false;
 }
@@ -92,8 +116,10 @@ std::int64_t TVariant::Whole(const char* target, std::int64_t low, std::int64_t 
 {
     double number = 0;
     switch (VarType()) {
-    case TVarType::Empty: return 0;
-    case TVarType::Boolean: return std::get<bool>(FValue) ? -1 : 0;
+    case TVarType::Empty:
+        return 0;
+    case TVarType::Boolean:
+        return std::get<bool>(FValue) ? -1 : 0;
     case TVarType::Integer: {
         const std::int64_t value = std::get<std::int64_t>(FValue);
         if (value < low || value > high)
@@ -110,7 +136,8 @@ std::int64_t TVariant::Whole(const char* target, std::int64_t low, std::int64_t 
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     if (!TryNumber(number) || std::isnan(number))
         CastError(target);
@@ -141,11 +168,16 @@ int TVariant::AsInteger() const
 bool TVariant::AsBoolean() const
 {
     switch (VarType()) {
-    case TVarType::Empty: return false;
-    case TVarType::Boolean: return std::get<bool>(FValue);
-    case TVarType::Integer: return std::get<std::int64_t>(FValue) != 0;
-    case TVarType::Float: return std::get<double>(FValue) != 0.0;
-    case TVarType::Date: return std::get<TDate>(FValue).Value != 0.0;
+    case TVarType::Empty:
+        return false;
+    case TVarType::Boolean:
+        return std::get<bool>(FValue);
+    case TVarType::Integer:
+        return std::get<std::int64_t>(FValue) != 0;
+    case TVarType::Float:
+        return std::get<double>(FValue) != 0.0;
+    case TVarType::Date:
+        return std::get<TDate>(FValue).Value != 0.0;
     case TVarType::String: {
         const std::string& text = std::get<std::string>(FValue);
         if (AnsiSameText(text, "True"))
@@ -161,7 +193,8 @@ bool TVariant::AsBoolean() const
         break;
     }
     case TVarType::Null:
-    case TVarType::Array: break;
+    case TVarType::Array:
+        break;
     }
     CastError("Boolean");
 }

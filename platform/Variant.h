@@ -7,8 +7,8 @@
 // converting variant of type (%s) into type (%s)". The first name is the value's type, the
 // second the target's: Integer (32 bits), Int64, Double, Boolean, String or Array.
 
-#include "Exception.h"
-#include "Regional.h"
+#include "platform/Exception.h"
+#include "platform/Regional.h"
 
 #include <cstdint>
 #include <string>

@@ -17,8 +17,8 @@ namespace {
 // Allocated once and never freed: threads may still be ending during static destruction.
 struct TThreadRegistry {
     std::mutex Lock;
-    std::vector<TThread*> Live;       // under Lock: started, object not yet deleted
-    std::vector<std::thread> Ended;   // under Lock: deleted themselves, not yet joined
+    std::vector<TThread*> Live;     // under Lock: started, object not yet deleted
+    std::vector<std::thread> Ended; // under Lock: deleted themselves, not yet joined
 };
 
 TThreadRegistry& Registry()

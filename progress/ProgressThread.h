@@ -12,10 +12,10 @@
 // When the application object is destroyed it waits (up to a few seconds) for every thread
 // that has been asked to stop, so no thread is still ending while Qt goes away.
 
-#include <stop_token>
-#include <thread>
 #include <atomic>
 #include <mutex>
+#include <stop_token>
+#include <thread>
 
 namespace parivox {
 
@@ -48,11 +48,12 @@ protected:
 private:
     static void ThreadEntry(TThread* self) noexcept;
 
-    std::stop_source FStop;                     // atomic (shared state of std::stop_source)
-    std::atomic<bool> FFreeOnTerminate{false};  // atomic: set by the owner, read by the body's thread
-    std::mutex FStartLock;                      // held by Start until FThread is stored
-    std::thread FThread;                        // under FStartLock in Start; then the owner's, or
-                                                // the body's own when it deletes itself
+    std::stop_source FStop; // atomic (shared state of std::stop_source)
+    std::atomic<bool> FFreeOnTerminate{
+        false};            // atomic: set by the owner, read by the body's thread
+    std::mutex FStartLock; // held by Start until FThread is stored
+    std::thread FThread;   // under FStartLock in Start; then the owner's, or
+                           // the body's own when it deletes itself
 };
 
 } // namespace parivox

@@ -48,15 +48,15 @@ enum TStringParam : std::uint8_t {
 
 // One line of the progress window. Texts and font names are ANSI (code page 1251).
 struct TStringInfo {
-    std::int32_t LineNo = 0;   // unique within a viewer; the lines show in its order
-    std::string Text;          // a line break starts a new row of the same line
+    std::int32_t LineNo = 0; // unique within a viewer; the lines show in its order
+    std::string Text;        // a line break starts a new row of the same line
     TAlignment Alignment = taLeftJustify;
-    bool WordWrap = false;     // wrap at the width of the text block
+    bool WordWrap = false; // wrap at the width of the text block
     std::string FontName;
     std::int32_t FontSize = 0; // points
     TFontStyles FontStyle = 0;
     TColor FontColor = 0;
-    std::int32_t Height = 0;   // pixels, written by the layout; 0 until the line is laid out
+    std::int32_t Height = 0; // pixels, written by the layout; 0 until the line is laid out
 };
 
 } // namespace parivox

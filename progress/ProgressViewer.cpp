@@ -21,12 +21,12 @@ namespace {
 
 // The module's texts, converted to ANSI once.
 struct TProgressTexts {
-    std::string ClassNotRegistered = Utf8ToAnsi(
-        "Класс окна визуализации \"ProgressViewerFormClass\" не зарегистрирован!");
+    std::string ClassNotRegistered
+        = Utf8ToAnsi("Класс окна визуализации \"ProgressViewerFormClass\" не зарегистрирован!");
     std::string ChangeParamsPrefix = "TProgressViewer.ChangeStringParams -> ";
     std::string LineNotFound = Utf8ToAnsi("Строка с номером %d не найдена!");
-    std::string CountMismatch =
-        Utf8ToAnsi("Количество параметров и соответствующих им значений не совпадают!");
+    std::string CountMismatch
+        = Utf8ToAnsi("Количество параметров и соответствующих им значений не совпадают!");
 };
 
 const TProgressTexts& Texts()
@@ -48,9 +48,9 @@ std::string ReplaceFirst(std::string format, std::string_view placeholder, std::
 // Allocated once and never freed, so that a viewer thread still ending at program exit never
 // meets a destroyed registry.
 struct TViewerRegistry {
-    std::mutex Lock;                         // the lock of ViewerWindows; guards both lists
+    std::mutex Lock;                          // the lock of ViewerWindows; guards both lists
     std::vector<TWindowHandle> ViewerWindows; // under Lock
-    std::vector<TProgressViewer*> Viewers;   // under Lock
+    std::vector<TProgressViewer*> Viewers;    // under Lock
 };
 
 TViewerRegistry& Registry()
@@ -111,11 +111,9 @@ const TProgressSettings& CheckedSettings()
 
 TProgressViewer::TProgressViewer(const std::string& caption, bool progressKnown,
                                  bool showCancelButton, TProgressViewerEvent workProc)
-    : FLifetime(std::make_shared<int>(0))
-    , FSettings(CheckedSettings())
-    , FProgressKnown(progressKnown)
-    , FRequestedShowCancel(showCancelButton)
-    , FShowCancel(showCancelButton)
+    : FLifetime(std::make_shared<int>(0)), FSettings(CheckedSettings()),
+      FProgressKnown(progressKnown), FRequestedShowCancel(showCancelButton),
+      FShowCancel(showCancelButton)
 {
     SetFreeOnTerminate(true);
     // The window's place needs the work area, which only the viewer thread's own connection
@@ -184,12 +182,14 @@ void TProgressViewer::SetStringLocked(std::int32_t lineNo, const std::string& te
     }
     // The unset marks fall back to the viewer's defaults, then to the module settings.
     if (fontColor == clDefault)
-        fontColor = FDefaultFontColor != clDefault ? FDefaultFontColor : FSettings.ProgressDefFontColor;
+        fontColor
+            = FDefaultFontColor != clDefault ? FDefaultFontColor : FSettings.ProgressDefFontColor;
     if (fontSize == -1)
         fontSize = FDefaultFontSize != -1 ? FDefaultFontSize : FSettings.ProgressDefFontSize;
     if (fontStyle == fsAllStyles)
-        fontStyle = FDefaultFontStyle != fsAllStyles ? FDefaultFontStyle : FSettings.ProgressDefFontStyle;
-    const std::string& name = !fontName.empty()          ? fontName
+        fontStyle
+            = FDefaultFontStyle != fsAllStyles ? FDefaultFontStyle : FSettings.ProgressDefFontStyle;
+    const std::string& name = !fontName.empty()           ? fontName
                               : !FDefaultFontName.empty() ? FDefaultFontName
                                                           : FSettings.ProgressDefFontName;
 
@@ -208,14 +208,16 @@ void TProgressViewer::SetStringLocked(std::int32_t lineNo, const std::string& te
     InvalidateLayoutLocked();
 }
 
-void TProgressViewer::ChangeStringParams(std::int32_t lineNo, const std::vector<TStringParam>& params,
+void TProgressViewer::ChangeStringParams(std::int32_t lineNo,
+                                         const std::vector<TStringParam>& params,
                                          const std::vector<TVariant>& values)
 {
     std::lock_guard lock(FLinesLock);
     try {
         const int index = FindStringLocked(lineNo);
         if (index < 0)
-            throw EProgressException(ReplaceFirst(Texts().LineNotFound, "%d", std::to_string(lineNo)));
+            throw EProgressException(
+                ReplaceFirst(Texts().LineNotFound, "%d", std::to_string(lineNo)));
         TStringInfo work = FStrings[static_cast<std::size_t>(index)];
         if (params.size() != values.size())
             throw EProgressException(Texts().CountMismatch);
@@ -226,7 +228,8 @@ void TProgressViewer::ChangeStringParams(std::int32_t lineNo, const std::vector<
                 work.Text = value.AsString();
                 break;
             case spAlignment:
-                work.Alignment = static_cast<TAlignment>(static_cast<std::uint8_t>(value.AsInteger()));
+                work.Alignment
+                    = static_cast<TAlignment>(static_cast<std::uint8_t>(value.AsInteger()));
                 break;
             case spWordWrap:
                 work.WordWrap = value.AsBoolean();
@@ -338,7 +341,8 @@ void TProgressViewer::Run()
                 }
             }
             RefreshCancelButton();
-            std::this_thread::sleep_for(std::chrono::milliseconds(FSettings.ProgressRefreshInterval));
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(FSettings.ProgressRefreshInterval));
         }
     } catch (...) {
         // Out of memory in the cycle's own work: end the viewer as if stopped.
@@ -367,9 +371,9 @@ void TProgressViewer::CreateProgressWindow()
 {
     if (!FWindow)
         return;
-    const TWindowHandle window = FWindow->CreateMainWindow(
-        FWindowLeft, FWindowTop, FWindowWidth, FWindowHeight, QStringLiteral("ProgressWnd"),
-        &ProgressWndProc);
+    const TWindowHandle window
+        = FWindow->CreateMainWindow(FWindowLeft, FWindowTop, FWindowWidth, FWindowHeight,
+                                    QStringLiteral("ProgressWnd"), &ProgressWndProc);
     if (!window) {
         FWindow.reset(); // no window: run without one
         return;
@@ -628,8 +632,8 @@ void TProgressViewer::LayoutStrings(std::vector<TStringInfo>& lines, TColor back
                 fonts.push_back(ProgressFont(line.FontName, line.FontSize, line.FontStyle));
                 texts.push_back(AnsiToQString(line.Text));
                 measure.setFont(fonts.back());
-                const QRect bounds =
-                    measure.boundingRect(QRect(0, 0, w, 0), TextFlags(line), texts.back());
+                const QRect bounds
+                    = measure.boundingRect(QRect(0, 0, w, 0), TextFlags(line), texts.back());
                 line.Height = std::max(bounds.height(), 0);
                 total += line.Height;
             }
@@ -677,8 +681,11 @@ void TProgressViewer::PaintFrame()
     // Whatever fails below, the frame drawn so far is shown and the locks are released.
     struct TShowAtEnd {
         TProgressViewer& Viewer;
-        ~TShowAtEnd() { ProgressWndProc(Viewer.FWindowHandle.load(), PVM_PAINTFRAME,
-                                        reinterpret_cast<std::uintptr_t>(&Viewer), 0); }
+        ~TShowAtEnd()
+        {
+            ProgressWndProc(Viewer.FWindowHandle.load(), PVM_PAINTFRAME,
+                            reinterpret_cast<std::uintptr_t>(&Viewer), 0);
+        }
     } showAtEnd{*this};
 
     FFrameBitmap = FBackBitmap;
@@ -730,11 +737,11 @@ void TProgressViewer::PaintFrame()
     }
     QPainter frame(&FFrameBitmap);
     if (FSettings.ProgressShowTime) {
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - FStartTime).count();
+        const double seconds
+            = std::chrono::duration<double>(std::chrono::steady_clock::now() - FStartTime).count();
         const double days = seconds / 86400.0;
-        const std::string text = ReplaceFirst(FSettings.ProgressTimeFormat, "%s",
-                                              TimeToStr(days - std::floor(days)));
+        const std::string text
+            = ReplaceFirst(FSettings.ProgressTimeFormat, "%s", TimeToStr(days - std::floor(days)));
         const QString shown = AnsiToQString(text);
         const QFont font = SurfaceFont();
         frame.setFont(font);
@@ -757,8 +764,7 @@ void TProgressViewer::ShowFrame()
 // ---------------------------------------------------------------------------------------------
 
 TAdditionalThread::TAdditionalThread(TProgressViewer& viewer, TProgressViewerEvent workProc)
-    : FViewer(viewer)
-    , FWorkProc(std::move(workProc))
+    : FViewer(viewer), FWorkProc(std::move(workProc))
 {
     SetFreeOnTerminate(true);
 }

@@ -98,8 +98,8 @@ public:
 
     // Adds line lineNo or replaces all its attributes. clDefault, size -1, fsAllStyles and an
     // empty name take the viewer's fall-backs, then the module settings.
-    void SetString(std::int32_t lineNo, const std::string& text, TAlignment alignment, bool wordWrap,
-                   TColor fontColor, TFontStyles fontStyle, std::int32_t fontSize,
+    void SetString(std::int32_t lineNo, const std::string& text, TAlignment alignment,
+                   bool wordWrap, TColor fontColor, TFontStyles fontStyle, std::int32_t fontSize,
                    const std::string& fontName);
     // Changes chosen attributes of an existing line; values are converted as each code needs
     // (text, integer or Boolean) and stored without fall-backs.
@@ -122,23 +122,27 @@ public:
     // Stop (inherited): the viewer ends its cycle, removes its window and deletes itself.
 
     // Options the program itself leaves at their initial values.
-    void SetRequestedWidth(std::int32_t width);   // applied at the next cycle; at least 225
-    void SetRequestedShowCancel(bool show);       // applied at the next cycle
-    void SetBackColor(TColor color);              // background of the text block
-    void SetDefaultFont(TColor color, std::int32_t size, TFontStyles style, const std::string& name);
+    void SetRequestedWidth(std::int32_t width); // applied at the next cycle; at least 225
+    void SetRequestedShowCancel(bool show);     // applied at the next cycle
+    void SetBackColor(TColor color);            // background of the text block
+    void SetDefaultFont(TColor color, std::int32_t size, TFontStyles style,
+                        const std::string& name);
     void SetOnCancel(TProgressViewerEvent handler); // called on the viewer thread
 
     // Read-back, for the owner and for tests.
     std::vector<TStringInfo> Strings() const; // the lines in display order
     std::string Caption() const;
     // The progress window, 0 while there is none (before the first cycle, windowless, ended).
-    TWindowHandle WindowHandle() const noexcept { return FWindowHandle.load(std::memory_order_acquire); }
+    TWindowHandle WindowHandle() const noexcept
+    {
+        return FWindowHandle.load(std::memory_order_acquire);
+    }
     // Expires when the viewer has been deleted; lets a caller of Stop see the viewer go.
     std::weak_ptr<const void> Lifetime() const noexcept { return FLifetime; }
 
 private:
-    friend std::intptr_t ProgressWndProc(TWindowHandle window, unsigned message, std::uintptr_t wParam,
-                                         std::intptr_t lParam);
+    friend std::intptr_t ProgressWndProc(TWindowHandle window, unsigned message,
+                                         std::uintptr_t wParam, std::intptr_t lParam);
 
     void Run() override;
     [[noreturn]] void RaiseCancelled() const;
@@ -167,35 +171,35 @@ private:
     // The four image locks, taken in the order Frame, Back, Text, Bar.
     class TImagesLock;
 
-    const std::shared_ptr<const void> FLifetime;     // immutable; released last
-    const TProgressSettings FSettings;                // immutable copy of the module settings
-    const bool FProgressKnown;                        // immutable
+    const std::shared_ptr<const void> FLifetime; // immutable; released last
+    const TProgressSettings FSettings;           // immutable copy of the module settings
+    const bool FProgressKnown;                   // immutable
 
-    std::atomic<double> FPercent{0.0};                // atomic: owner writes, viewer clamps/advances
-    std::atomic<bool> FCancelled{false};              // atomic: viewer thread sets, owner reads
-    std::atomic<bool> FLayoutValid{false};            // atomic: cleared by either side
-    std::atomic<TWindowHandle> FWindowHandle{0};      // atomic: written by the viewer thread only
+    std::atomic<double> FPercent{0.0};           // atomic: owner writes, viewer clamps/advances
+    std::atomic<bool> FCancelled{false};         // atomic: viewer thread sets, owner reads
+    std::atomic<bool> FLayoutValid{false};       // atomic: cleared by either side
+    std::atomic<TWindowHandle> FWindowHandle{0}; // atomic: written by the viewer thread only
 
-    mutable std::recursive_mutex FLinesLock;          // LinesLock: re-entrant for SetCaption
-    std::vector<TStringInfo> FStrings;                // under LinesLock; sorted by LineNo
-    std::uint64_t FLinesChanges = 0;                  // under LinesLock; counts changes of the lines
-    std::string FCaption;                             // under LinesLock
-    TColor FBackColor = clBtnFace;                    // under LinesLock
-    TColor FDefaultFontColor = clDefault;             // under LinesLock
-    std::int32_t FDefaultFontSize = -1;               // under LinesLock
-    TFontStyles FDefaultFontStyle = fsAllStyles;      // under LinesLock
-    std::string FDefaultFontName;                     // under LinesLock
+    mutable std::recursive_mutex FLinesLock;     // LinesLock: re-entrant for SetCaption
+    std::vector<TStringInfo> FStrings;           // under LinesLock; sorted by LineNo
+    std::uint64_t FLinesChanges = 0;             // under LinesLock; counts changes of the lines
+    std::string FCaption;                        // under LinesLock
+    TColor FBackColor = clBtnFace;               // under LinesLock
+    TColor FDefaultFontColor = clDefault;        // under LinesLock
+    std::int32_t FDefaultFontSize = -1;          // under LinesLock
+    TFontStyles FDefaultFontStyle = fsAllStyles; // under LinesLock
+    std::string FDefaultFontName;                // under LinesLock
 
-    mutable std::mutex FSizeLock;                     // SizeLock
-    std::int32_t FRequestedWidth = 450;               // under SizeLock
-    bool FRequestedShowCancel;                        // under SizeLock
-    TProgressViewerEvent FOnCancel;                   // under SizeLock
+    mutable std::mutex FSizeLock;       // SizeLock
+    std::int32_t FRequestedWidth = 450; // under SizeLock
+    bool FRequestedShowCancel;          // under SizeLock
+    TProgressViewerEvent FOnCancel;     // under SizeLock
 
     std::mutex FFrameLock, FBackLock, FTextLock, FBarLock; // the image locks, in this order
-    QImage FFrameBitmap;                              // viewer thread only, under FFrameLock
-    QImage FBackBitmap;                               // viewer thread only, under FBackLock
-    QImage FTextBitmap;                               // viewer thread only, under FTextLock
-    QImage FBarBitmap;                                // viewer thread only, under FBarLock
+    QImage FFrameBitmap;                                   // viewer thread only, under FFrameLock
+    QImage FBackBitmap;                                    // viewer thread only, under FBackLock
+    QImage FTextBitmap;                                    // viewer thread only, under FTextLock
+    QImage FBarBitmap;                                     // viewer thread only, under FBarLock
 
     std::int32_t FWindowLeft = 0;                     // viewer thread only
     std::int32_t FWindowTop = 0;                      // viewer thread only
@@ -206,8 +210,8 @@ private:
     TWindowHandle FButtonHandle = 0;                  // viewer thread only
     std::chrono::steady_clock::time_point FStartTime; // viewer thread only
 
-    std::unique_ptr<TThread> FWorkThread;             // constructor, then viewer thread until started
-    std::stop_source FWorkStop{std::nostopstate};     // viewer thread only: the work thread's stop flag
+    std::unique_ptr<TThread> FWorkThread;         // constructor, then viewer thread until started
+    std::stop_source FWorkStop{std::nostopstate}; // viewer thread only: the work thread's stop flag
 };
 
 // Runs the owner's work procedure once on a thread of its own, then waits for its stop
@@ -220,7 +224,7 @@ public:
 private:
     void Run() override;
 
-    TProgressViewer& FViewer;            // immutable; used only by the work procedure
+    TProgressViewer& FViewer;             // immutable; used only by the work procedure
     const TProgressViewerEvent FWorkProc; // immutable
 };
 

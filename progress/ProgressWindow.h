@@ -53,10 +53,12 @@ public:
     // A borderless, always-on-top window without a task-bar entry, shown at once; its input
     // goes to `proc`. Returns 0 when the system refuses.
     virtual TWindowHandle CreateMainWindow(int left, int top, int width, int height,
-                                           const QString& title, TWindowProc proc) = 0;
+                                           const QString& title, TWindowProc proc)
+        = 0;
     // The cancel button, a hidden child of the main window. Returns 0 when refused.
     virtual TWindowHandle CreateButton(int left, int top, int width, int height,
-                                       const QString& caption) = 0;
+                                       const QString& caption)
+        = 0;
 
     // Moves and sizes the main window, keeps it above the others and shows it.
     virtual void SetWindowPos(int left, int top, int width, int height) = 0;

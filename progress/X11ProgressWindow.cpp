@@ -88,10 +88,8 @@ private:
 };
 
 TX11ProgressWindow::TX11ProgressWindow(Display* display)
-    : FDisplay(display)
-    , FScreen(XDefaultScreen(display))
-    , FVisual(XDefaultVisual(display, FScreen))
-    , FDepth(XDefaultDepth(display, FScreen))
+    : FDisplay(display), FScreen(XDefaultScreen(display)),
+      FVisual(XDefaultVisual(display, FScreen)), FDepth(XDefaultDepth(display, FScreen))
 {
 }
 
@@ -121,17 +119,23 @@ TWorkArea TX11ProgressWindow::WorkArea()
     unsigned long after = 0;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(FDisplay, root, Intern("_NET_CURRENT_DESKTOP"), 0, 1, False, XA_CARDINAL,
-                           &type, &format, &count, &after, &data) == Success && data) {
+                           &type, &format, &count, &after, &data)
+            == Success
+        && data) {
         if (format == 32 && count == 1)
             std::memcpy(&desktop, data, sizeof desktop);
         XFree(data);
         data = nullptr;
     }
     if (XGetWindowProperty(FDisplay, root, Intern("_NET_WORKAREA"), 0, 1024, False, XA_CARDINAL,
-                           &type, &format, &count, &after, &data) == Success && data) {
-        if (format == 32 && desktop >= 0 && count >= 4 * (static_cast<unsigned long>(desktop) + 1)) {
+                           &type, &format, &count, &after, &data)
+            == Success
+        && data) {
+        if (format == 32 && desktop >= 0
+            && count >= 4 * (static_cast<unsigned long>(desktop) + 1)) {
             long values[4];
-            std::memcpy(values, data + sizeof(long) * 4 * static_cast<std::size_t>(desktop), sizeof values);
+            std::memcpy(values, data + sizeof(long) * 4 * static_cast<std::size_t>(desktop),
+                        sizeof values);
             if (values[2] > 0 && values[3] > 0) {
                 area.Left = static_cast<int>(values[0]);
                 area.Top = static_cast<int>(values[1]);
@@ -155,10 +159,10 @@ TWindowHandle TX11ProgressWindow::CreateMainWindow(int left, int top, int width,
     attributes.event_mask = KeyPressMask | ExposureMask | StructureNotifyMask;
     FCursor = XCreateFontCursor(FDisplay, XC_left_ptr);
     attributes.cursor = FCursor;
-    const Window window = XCreateWindow(
-        FDisplay, root, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
-        CopyFromParent, InputOutput, nullptr, CWBackPixel | CWBorderPixel | CWEventMask | CWCursor,
-        &attributes);
+    const Window window
+        = XCreateWindow(FDisplay, root, left, top, static_cast<unsigned>(width),
+                        static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, nullptr,
+                        CWBackPixel | CWBorderPixel | CWEventMask | CWCursor, &attributes);
     XSync(FDisplay, False);
     if (!window || LastXError != 0)
         return 0;
@@ -227,8 +231,8 @@ TWindowHandle TX11ProgressWindow::CreateButton(int left, int top, int width, int
     attributes.background_pixmap = 0; // None: the button paints all of itself
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask;
     const Window button = XCreateWindow(
-        FDisplay, FWindow, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
-        CopyFromParent, InputOutput, nullptr, CWBackPixmap | CWEventMask, &attributes);
+        FDisplay, FWindow, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height),
+        0, CopyFromParent, InputOutput, nullptr, CWBackPixmap | CWEventMask, &attributes);
     XSync(FDisplay, False);
     if (!button || LastXError != 0)
         return 0;
@@ -307,12 +311,14 @@ void TX11ProgressWindow::ProcessMessages()
             }
             break;
         case ButtonRelease:
-            if (event.xbutton.window == FButton && event.xbutton.button == Button1 && FButtonPressed) {
+            if (event.xbutton.window == FButton && event.xbutton.button == Button1
+                && FButtonPressed) {
                 FButtonPressed = false;
                 RepaintButton();
                 // A click counts when the button is released over it, as push buttons do.
                 const bool inside = event.xbutton.x >= 0 && event.xbutton.y >= 0
-                                    && event.xbutton.x < FButtonWidth && event.xbutton.y < FButtonHeight;
+                                    && event.xbutton.x < FButtonWidth
+                                    && event.xbutton.y < FButtonHeight;
                 if (inside)
                     Dispatch(wmCommand, 0, static_cast<std::intptr_t>(FButton));
             }
@@ -362,8 +368,8 @@ bool TX11ProgressWindow::FastPixelLayout() const
 {
     // QImage's RGB32 pixel is 0xffRRGGBB in host order: the same bits as a 24-bit true-colour
     // visual with the usual masks, sent in 32-bit units.
-    return (FDepth == 24 || FDepth == 32) && FVisual->red_mask == 0xFF0000 && FVisual->green_mask == 0xFF00
-           && FVisual->blue_mask == 0xFF;
+    return (FDepth == 24 || FDepth == 32) && FVisual->red_mask == 0xFF0000
+           && FVisual->green_mask == 0xFF00 && FVisual->blue_mask == 0xFF;
 }
 
 void TX11ProgressWindow::PutImage(Window target, const QImage& source)
@@ -376,9 +382,10 @@ void TX11ProgressWindow::PutImage(Window target, const QImage& source)
     const unsigned width = static_cast<unsigned>(image.width());
     const unsigned height = static_cast<unsigned>(image.height());
     if (FastPixelLayout()) {
-        XImage* ximage = XCreateImage(FDisplay, FVisual, static_cast<unsigned>(FDepth), ZPixmap, 0,
-                                      const_cast<char*>(reinterpret_cast<const char*>(image.constBits())),
-                                      width, height, 32, static_cast<int>(image.bytesPerLine()));
+        XImage* ximage
+            = XCreateImage(FDisplay, FVisual, static_cast<unsigned>(FDepth), ZPixmap, 0,
+                           const_cast<char*>(reinterpret_cast<const char*>(image.constBits())),
+                           width, height, 32, static_cast<int>(image.bytesPerLine()));
         if (!ximage)
             return;
         ximage->byte_order = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? LSBFirst : MSBFirst;
@@ -407,12 +414,14 @@ void TX11ProgressWindow::PutImage(Window target, const QImage& source)
             return ((static_cast<unsigned long>(value) * top + 127) / 255) << shift;
         };
         for (unsigned y = 0; y < height; ++y) {
-            const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(y)));
+            const QRgb* row
+                = reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(y)));
             for (unsigned x = 0; x < width; ++x) {
                 const QRgb c = row[x];
-                const unsigned long pixel = scale(static_cast<unsigned>(qRed(c)), FVisual->red_mask)
-                                            | scale(static_cast<unsigned>(qGreen(c)), FVisual->green_mask)
-                                            | scale(static_cast<unsigned>(qBlue(c)), FVisual->blue_mask);
+                const unsigned long pixel
+                    = scale(static_cast<unsigned>(qRed(c)), FVisual->red_mask)
+                      | scale(static_cast<unsigned>(qGreen(c)), FVisual->green_mask)
+                      | scale(static_cast<unsigned>(qBlue(c)), FVisual->blue_mask);
                 XPutPixel(ximage, static_cast<int>(x), static_cast<int>(y), pixel);
             }
         }

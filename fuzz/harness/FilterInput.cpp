@@ -5,9 +5,8 @@
 // over the fixed table of every field type. Every fetch must show exactly the rows the
 // expression accepts, whichever way the table is walked, deleted rows shown or hidden.
 
-#include "Harness.h"
-#include "TableWalk.h"
-
+#include "fuzz/harness/Harness.h"
+#include "fuzz/harness/TableWalk.h"
 #include "platform/Exception.h"
 #include "platform/Regional.h"
 #include "tests/support/SettingsGuard.h"

@@ -1,9 +1,8 @@
 // LoadTable: the input is a DBF file's bytes, loaded twice into one reader, once viewed in
 // place and once handed over as the block the store keeps.
 
-#include "Harness.h"
-
 #include "dbf/DBFAccess.h"
+#include "fuzz/harness/Harness.h"
 #include "platform/ByteStream.h"
 #include "platform/Exception.h"
 
@@ -60,7 +59,8 @@ void LoadTableInput(std::string_view input)
     // A second load into the same object, the other way, must not depend on what the first
     // one left, nor on which way the bytes came.
     const TOutcome second = LoadOnce(access, input, true);
-    Require(first.Error == second.Error && first.Rows == second.Rows && first.Fields == second.Fields,
+    Require(first.Error == second.Error && first.Rows == second.Rows
+                && first.Fields == second.Fields,
             "the two ways of loading disagree");
 }
 

@@ -7,9 +7,8 @@
 // fixed table of every field type, deleted rows shown and hidden. It must find a row or
 // not, or refuse with one of the search's messages; a found row is shown.
 
-#include "Harness.h"
-#include "TableWalk.h"
-
+#include "fuzz/harness/Harness.h"
+#include "fuzz/harness/TableWalk.h"
 #include "platform/Exception.h"
 #include "platform/Variant.h"
 
@@ -32,14 +31,22 @@ TVariant KeyOf(std::string_view line)
 {
     const std::string_view rest = line.empty() ? line : line.substr(1);
     switch (line.empty() ? '\0' : line.front()) {
-    case 'i': return TVariant(Number<int>(rest));
-    case 'l': return TVariant(Number<std::int64_t>(rest));
-    case 'f': return TVariant(Number<double>(rest));
-    case 'b': return TVariant(rest == "1");
-    case 'n': return TVariant::Null();
-    case 'e': return TVariant();
-    case 'a': return TVariant(std::vector<TVariant>{});
-    default: return TVariant(std::string(line));
+    case 'i':
+        return TVariant(Number<int>(rest));
+    case 'l':
+        return TVariant(Number<std::int64_t>(rest));
+    case 'f':
+        return TVariant(Number<double>(rest));
+    case 'b':
+        return TVariant(rest == "1");
+    case 'n':
+        return TVariant::Null();
+    case 'e':
+        return TVariant();
+    case 'a':
+        return TVariant(std::vector<TVariant>{});
+    default:
+        return TVariant(std::string(line));
     }
 }
 
@@ -50,7 +57,8 @@ void LocateInput(std::string_view input)
     const unsigned options = input.empty() ? 0 : static_cast<unsigned char>(input.front());
     std::string_view text = input.empty() ? input : input.substr(1);
     std::vector<std::string_view> lines;
-    for (std::size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1))
+    for (std::size_t end; (end = text.find('\n')) != std::string_view::npos;
+         text.remove_prefix(end + 1))
         lines.push_back(text.substr(0, end));
     lines.push_back(text);
 

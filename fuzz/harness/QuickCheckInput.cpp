@@ -3,10 +3,9 @@
 // sides of its 512-byte header) and is named "T.DBT" when byte 0 is odd, "t.dbt" when even.
 // The quick check of "t.dbf" must give what opening the table gives.
 
-#include "Harness.h"
-
 #include "dbf/MemDBFTable.h"
 #include "dbf/QuickCheck.h"
+#include "fuzz/harness/Harness.h"
 
 #include <cstdlib>
 #include <exception>

@@ -7,9 +7,8 @@
 // engine's messages. Then every row is walked with the filter off and on, deleted rows shown
 // and hidden, and every field of every row is read through every accessor.
 
-#include "Harness.h"
-#include "TableWalk.h"
-
+#include "fuzz/harness/Harness.h"
+#include "fuzz/harness/TableWalk.h"
 #include "platform/Exception.h"
 
 namespace parivox::fuzz {
@@ -56,7 +55,8 @@ void TableInput(std::string_view input)
     for (std::size_t i = 0; i < rows.Count(); ++i)
         deleted += rows.Text(i).front() == '*';
     Require(deleted == table.Structure().DeletedCount, "deleted rows miscounted");
-    Require(table.RecordTotal() == static_cast<int>(rows.Count()), "row total differs from the store");
+    Require(table.RecordTotal() == static_cast<int>(rows.Count()),
+            "row total differs from the store");
 
     table.SetFilter(FilterFor(table, control));
     bool first = true;

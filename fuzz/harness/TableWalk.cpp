@@ -1,7 +1,6 @@
-#include "TableWalk.h"
+#include "fuzz/harness/TableWalk.h"
 
-#include "Harness.h"
-
+#include "fuzz/harness/Harness.h"
 #include "platform/Exception.h"
 
 #include <cstring>
@@ -90,8 +89,8 @@ void CheckWalks(TMemDBFTable& table, bool readValues)
 {
     const std::size_t expected = CountVisible(table);
     const std::size_t total = static_cast<std::size_t>(table.RecordTotal());
-    Require(table.IsEmpty() == (expected == 0),
-            "the view's emptiness disagrees with its " + std::to_string(expected) + " visible rows");
+    Require(table.IsEmpty() == (expected == 0), "the view's emptiness disagrees with its "
+                                                    + std::to_string(expected) + " visible rows");
 
     std::size_t forward = 0;
     std::vector<unsigned> refusedByType;
@@ -126,8 +125,8 @@ std::string FixtureBytes()
         int Decimals;
     };
     constexpr TFieldSpec Fields[] = {
-        {"NAME", 'C', 12, 0}, {"KOD", 'C', 13, 0},  {"QTY", 'N', 5, 0},   {"PRICE", 'N', 8, 2},
-        {"RATE", 'F', 10, 3}, {"DAY", 'D', 8, 0},   {"FLAG", 'L', 1, 0},  {"NOTE", 'M', 10, 0},
+        {"NAME", 'C', 12, 0}, {"KOD", 'C', 13, 0}, {"QTY", 'N', 5, 0},  {"PRICE", 'N', 8, 2},
+        {"RATE", 'F', 10, 3}, {"DAY", 'D', 8, 0},  {"FLAG", 'L', 1, 0}, {"NOTE", 'M', 10, 0},
     };
     // Each row: deletion flag, then the fields at their widths.
     const char* const Rows[] = {

@@ -1,13 +1,12 @@
 #include "app/CommandLine.h"
-#include "app/WindowDisplay.h"
 
-#include "compare/ExportFixtures.h"
-#include "support/TempDir.h"
-#include "support/TestPaths.h"
+#include "app/WindowDisplay.h"
+#include "tests/compare/ExportFixtures.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -111,8 +110,8 @@ TEST_F(CommandLineTest, OutputFileIsReplacedOnlyWhenTheRunCompletes)
     // A failing run leaves the earlier report and no temporary file behind.
     EXPECT_EQ(2, Run({"compare", "-o", output, Dir.Path(), "a.dbf", "broken.dbf"}));
     EXPECT_EQ(ReportUtf8, ReadFile(output));
-    EXPECT_EQ(
-        "Access out of range\n", Err.str()); // the engine's own message, as the window shows it
+    EXPECT_EQ("Access out of range\n",
+              Err.str()); // the engine's own message, as the window shows it
 
     const std::string fresh = Dir.File("fresh.txt");
     EXPECT_EQ(2, Run({"compare", "--output=" + fresh, Dir.Path(), "missing.dbf"}));
@@ -258,7 +257,6 @@ TEST_F(CommandLineTest, ListAndVerboseList)
     EXPECT_THAT(text, HasSubstr("a.dbf: listed\n"));
     EXPECT_THAT(text, HasSubstr("nokey.dbf: left out, no field KEYNUMBER\n"));
     EXPECT_THAT(text, HasSubstr("broken.dbf: left out, "));
-
 }
 
 TEST_F(CommandLineTest, ProgressLineOnlyOnATerminalAndNotWhenQuiet)
@@ -268,7 +266,8 @@ TEST_F(CommandLineTest, ProgressLineOnlyOnATerminalAndNotWhenQuiet)
         bool Quiet;
         bool Shown;
     };
-    for (const Case c : {Case{true, false, true}, Case{true, true, false}, Case{false, false, false}}) {
+    for (const Case c :
+         {Case{true, false, true}, Case{true, true, false}, Case{false, false, false}}) {
         SCOPED_TRACE(c.Terminal * 10 + c.Quiet);
         std::ostringstream out, err;
         TCommandLineIO io{out, err, c.Terminal, [] { return test::At(10, 0, 0); }};
@@ -294,8 +293,8 @@ TEST_F(CommandLineTest, InfoTellsWhatTheTableReads)
 
     EXPECT_EQ(0, Run({"info", Dir.File("info.dbf")}));
     EXPECT_THAT(Out.str(),
-        HasSubstr("  version: dBase III+\n  last update: 15.01.2024\n"
-                  "  header record count: 2\n  rows loaded: 2\n  deleted rows: 1\n"));
+                HasSubstr("  version: dBase III+\n  last update: 15.01.2024\n"
+                          "  header record count: 2\n  rows loaded: 2\n  deleted rows: 1\n"));
     EXPECT_THAT(Out.str(), HasSubstr("    KOD C 20 0\n"));
 
     // One object per line; compared as JSON, since an object's keys have no order.
@@ -305,16 +304,17 @@ TEST_F(CommandLineTest, InfoTellsWhatTheTableReads)
     std::getline(lines, info);
     std::getline(lines, broken);
     EXPECT_FALSE(std::getline(lines, rest));
-    EXPECT_EQ(CanonicalJson(R"({"file":")" + Dir.File("info.dbf") + R"(",)"
-                            R"("version":"dBase III+","lastUpdate":"2024-01-15",)"
-                            R"("headerRecordCount":2,"rows":2,"deleted":1,"codePage":0,)"
-                            R"("hasMemo":false,"fields":[)"
-                            R"({"name":"ISDEL","type":"N","width":1,"decimals":0},)"
-                            R"({"name":"CATEGORY","type":"C","width":30,"decimals":0},)"
-                            R"({"name":"KOD","type":"C","width":20,"decimals":0},)"
-                            R"({"name":"NAME","type":"C","width":60,"decimals":0},)"
-                            R"({"name":"ISMAIN","type":"N","width":1,"decimals":0},)"
-                            R"({"name":"KEYNUMBER","type":"N","width":8,"decimals":0}]})"),
+    EXPECT_EQ(CanonicalJson(R"({"file":")" + Dir.File("info.dbf")
+                            + R"(",)"
+                              R"("version":"dBase III+","lastUpdate":"2024-01-15",)"
+                              R"("headerRecordCount":2,"rows":2,"deleted":1,"codePage":0,)"
+                              R"("hasMemo":false,"fields":[)"
+                              R"({"name":"ISDEL","type":"N","width":1,"decimals":0},)"
+                              R"({"name":"CATEGORY","type":"C","width":30,"decimals":0},)"
+                              R"({"name":"KOD","type":"C","width":20,"decimals":0},)"
+                              R"({"name":"NAME","type":"C","width":60,"decimals":0},)"
+                              R"({"name":"ISMAIN","type":"N","width":1,"decimals":0},)"
+                              R"({"name":"KEYNUMBER","type":"N","width":8,"decimals":0}]})"),
               CanonicalJson(info));
     EXPECT_EQ(CanonicalJson(R"({"file":")" + Dir.File("broken.dbf")
                             + R"(","error":"Access out of range"})"),
@@ -394,8 +394,9 @@ TProgramRun RunProgram(const std::vector<std::string>& args,
     for (char** e = environ; *e; ++e) {
         bool keep = true;
         for (const std::string& name : unset)
-            keep = keep && !(std::strncmp(*e, name.c_str(), name.size()) == 0
-                             && (*e)[name.size()] == '=');
+            keep = keep
+                   && !(std::strncmp(*e, name.c_str(), name.size()) == 0
+                        && (*e)[name.size()] == '=');
         if (keep)
             envp.push_back(*e);
     }

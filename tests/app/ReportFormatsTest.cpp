@@ -4,15 +4,13 @@
 #include "app/CommandLine.h"
 #include "app/ReportWriters.h"
 #include "compare/ReportText.h"
-
-#include "compare/ExportFixtures.h"
-#include "support/TempDir.h"
-#include "support/TestPaths.h"
+#include "tests/compare/ExportFixtures.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,7 +149,8 @@ TComparisonResult FromJson(const std::string& json, TDateTime start, TDateTime e
     for (const QJsonValue& item : root[QStringLiteral("remarks")].toArray()) {
         const QJsonObject object = item.toObject();
         TRemark& remark = result.Remarks.emplace_back();
-        EXPECT_EQ(static_cast<int>(result.Remarks.size()), Number(object[QStringLiteral("remark")]));
+        EXPECT_EQ(static_cast<int>(result.Remarks.size()),
+                  Number(object[QStringLiteral("remark")]));
         const QString kind = object[QStringLiteral("kind")].toString();
         EXPECT_TRUE(kind == QStringLiteral("names") || kind == QStringLiteral("not-ean"));
         remark.Kind = kind == QStringLiteral("names") ? TRemarkKind::Names : TRemarkKind::NotEan;
@@ -172,7 +171,8 @@ TComparisonResult FromJson(const std::string& json, TDateTime start, TDateTime e
                                    Boolean(row[QStringLiteral("additional")])});
         }
     }
-    EXPECT_EQ(static_cast<int>(result.Remarks.size()), Number(root[QStringLiteral("remark_count")]));
+    EXPECT_EQ(static_cast<int>(result.Remarks.size()),
+              Number(root[QStringLiteral("remark_count")]));
     return result;
 }
 
@@ -282,12 +282,11 @@ TEST_F(ReportFormatsTest, NoRemarkGivesTheHeaderAloneAndAnEmptyList)
 {
     test::WriteExport(Dir.File("a.dbf"), {{"2001234567893", "Хлеб"}});
     int status = -1;
-    EXPECT_EQ(std::string(ReportCsvHeader) + "\r\n",
-              Compare({"--format=csv"}, Dir.Path(), status));
+    EXPECT_EQ(std::string(ReportCsvHeader) + "\r\n", Compare({"--format=csv"}, Dir.Path(), status));
     EXPECT_EQ(0, status);
     const QJsonObject root
-        = QJsonDocument::fromJson(QByteArray::fromStdString(Compare({"--format=json"}, Dir.Path(),
-                                                                    status)))
+        = QJsonDocument::fromJson(
+              QByteArray::fromStdString(Compare({"--format=json"}, Dir.Path(), status)))
               .object();
     EXPECT_EQ(0, status);
     EXPECT_EQ(0, root[QStringLiteral("remark_count")].toInt(-1));

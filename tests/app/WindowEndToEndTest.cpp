@@ -12,25 +12,24 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <spawn.h>
 #include <string>
 #include <string_view>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 // Qt and GoogleTest before Xlib: Xlib's macros (None, Bool, Status) break their headers.
-#include <QImage>
-#include <gtest/gtest.h>
-
 #include "compare/BarCodesUnit.h"
 #include "platform/CodePage.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/WaitFor.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -48,7 +47,10 @@ using TClockType = std::chrono::steady_clock;
 
 using test::WaitFor;
 
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; } // windows come and go while we look
+int IgnoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+} // windows come and go while we look
 
 struct TTopWindow {
     Window Id = 0;
@@ -61,13 +63,12 @@ struct TTopWindow {
 class TXSession {
 public:
     explicit TXSession(Display* display)
-        : FDisplay(display)
-        , FRoot(DefaultRootWindow(display))
-        , FHelper(XCreateSimpleWindow(display, FRoot, 0, 0, 1, 1, 0, 0, 0))
-        , FClipboard(XInternAtom(display, "CLIPBOARD", False))
-        , FUtf8(XInternAtom(display, "UTF8_STRING", False))
-        , FNetWmName(XInternAtom(display, "_NET_WM_NAME", False))
-        , FTarget(XInternAtom(display, "PARIVOX_TEST_CLIPBOARD", False))
+        : FDisplay(display), FRoot(DefaultRootWindow(display)),
+          FHelper(XCreateSimpleWindow(display, FRoot, 0, 0, 1, 1, 0, 0, 0)),
+          FClipboard(XInternAtom(display, "CLIPBOARD", False)),
+          FUtf8(XInternAtom(display, "UTF8_STRING", False)),
+          FNetWmName(XInternAtom(display, "_NET_WM_NAME", False)),
+          FTarget(XInternAtom(display, "PARIVOX_TEST_CLIPBOARD", False))
     {
         XSetErrorHandler(IgnoreXErrors);
     }
@@ -82,7 +83,7 @@ public:
         if (XQueryTree(FDisplay, FRoot, &rootReturn, &parentReturn, &children, &count) == 0)
             return result;
         for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes attributes {};
+            XWindowAttributes attributes{};
             if (XGetWindowAttributes(FDisplay, children[i], &attributes) == 0
                 || attributes.map_state != IsViewable)
                 continue;
@@ -139,7 +140,7 @@ public:
         unsigned char* data = nullptr;
         bool above = false;
         if (XGetWindowProperty(FDisplay, window, XInternAtom(FDisplay, "_NET_WM_STATE", False), 0,
-                64, False, XA_ATOM, &type, &format, &items, &after, &data)
+                               64, False, XA_ATOM, &type, &format, &items, &after, &data)
                 == Success
             && data != nullptr && format == 32) {
             const Atom wanted = XInternAtom(FDisplay, "_NET_WM_STATE_ABOVE", False);
@@ -188,7 +189,7 @@ public:
     {
         XConvertSelection(FDisplay, FClipboard, FUtf8, FTarget, FHelper, CurrentTime);
         XFlush(FDisplay);
-        XEvent event {};
+        XEvent event{};
         const bool answered = WaitFor(
             [&] {
                 return XCheckTypedWindowEvent(FDisplay, FHelper, SelectionNotify, &event) == True;
@@ -201,7 +202,7 @@ public:
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
         XGetWindowProperty(FDisplay, FHelper, FTarget, 0, 1L << 24, True, AnyPropertyType, &type,
-            &format, &items, &after, &data);
+                           &format, &items, &after, &data);
         std::string text;
         if (data != nullptr && format == 8)
             text.assign(reinterpret_cast<const char*>(data), items);
@@ -217,7 +218,7 @@ public:
     {
         XImage* image
             = XGetImage(FDisplay, FRoot, window.X, window.Y, static_cast<unsigned>(window.Width),
-                static_cast<unsigned>(window.Height), AllPlanes, ZPixmap);
+                        static_cast<unsigned>(window.Height), AllPlanes, ZPixmap);
         if (image == nullptr)
             return {};
         QImage result(window.Width, window.Height, QImage::Format_RGB32);
@@ -237,7 +238,7 @@ private:
         unsigned char* data = nullptr;
         std::string name;
         if (XGetWindowProperty(FDisplay, window, FNetWmName, 0, 1024, False, FUtf8, &type, &format,
-                &items, &after, &data)
+                               &items, &after, &data)
                 == Success
             && data != nullptr) {
             name.assign(reinterpret_cast<const char*>(data), items);
@@ -274,7 +275,7 @@ public:
         argv.push_back(nullptr);
         // The program keeps the folder of its last run in the user's settings: here in a
         // folder of the test's own.
-        std::vector<std::string> env {"XDG_CONFIG_HOME=" + FConfig.Path()};
+        std::vector<std::string> env{"XDG_CONFIG_HOME=" + FConfig.Path()};
         for (char** e = environ; *e != nullptr; ++e)
             if (std::string_view(*e).substr(0, 16) != "XDG_CONFIG_HOME=")
                 env.emplace_back(*e);
@@ -310,7 +311,10 @@ std::string Ean13(long long number)
     return data + CalcEANCheckDigit(data);
 }
 
-std::string Oem(const char* utf8) { return AnsiToOem(Utf8ToAnsi(utf8)); }
+std::string Oem(const char* utf8)
+{
+    return AnsiToOem(Utf8ToAnsi(utf8));
+}
 
 // Export files large enough for a run to last a few seconds: every row's barcode is unique
 // within a file and shared across files under one name, except a few with differing names.
@@ -328,10 +332,10 @@ void WriteExportFolder(const std::string& folder, int files, int rowsPerFile)
             std::string name = Oem("Товар ") + std::to_string(r);
             if (r % 50000 == 7 && f == 1)
                 name = Oem("Шоколад горький ") + std::to_string(r);
-            writer.Record({ Ean13(r), Oem("Продукты"), name, "0", r % 3 == 0 ? "0" : "1",
-                std::to_string(r + 1) });
+            writer.Record({Ean13(r), Oem("Продукты"), name, "0", r % 3 == 0 ? "0" : "1",
+                           std::to_string(r + 1)});
         }
-        writer.Record({ "20012345", Oem("Напитки"), Oem("Вода 0,5 л"), "1", "1", "1" });
+        writer.Record({"20012345", Oem("Напитки"), Oem("Вода 0,5 л"), "1", "1", "1"});
         writer.WriteFile(folder + "/shop" + std::to_string(f + 1) + ".dbf");
     }
 }
@@ -356,14 +360,13 @@ TEST(WindowEndToEnd, CompletedRunFillsMemoAndEscCancelsTheNextOne)
 
     test::TTempDir dir;
     WriteExportFolder(dir.Path(), PARIVOX_E2E_FILES, PARIVOX_E2E_ROWS);
-    TProgram program({ test::ExePath().string(), dir.Path() });
+    TProgram program({test::ExePath().string(), dir.Path()});
 
     std::optional<TTopWindow> main;
     ASSERT_TRUE(WaitFor(
         [&] {
-            return (main = x.Find([](const TTopWindow& w) {
-                return w.Name == Caption;
-            })).has_value();
+            return (main = x.Find([](const TTopWindow& w) { return w.Name == Caption; }))
+                .has_value();
         },
         20s))
         << "the main window did not appear";
@@ -372,7 +375,7 @@ TEST(WindowEndToEnd, CompletedRunFillsMemoAndEscCancelsTheNextOne)
     const auto isProgress
         = [&](const TTopWindow& w) { return w.Width == ProgressWidth && w.Id != main->Id; };
     const auto at = [&](int x0, int y0, int w, int h) {
-        return std::pair { main->X + x0 + w / 2, main->Y + y0 + h / 2 };
+        return std::pair{main->X + x0 + w / 2, main->Y + y0 + h / 2};
     };
     const auto [startX, startY] = at(353, 269, 200, 32);
     const auto [copyX, copyY] = at(16, 567, 89, 27);
@@ -427,8 +430,9 @@ TEST(WindowEndToEnd, CompletedRunFillsMemoAndEscCancelsTheNextOne)
     ASSERT_TRUE(WaitFor(
         [&] {
             return (box = x.Find([&](const TTopWindow& w) {
-                return w.Id != main->Id && w.Name == "parivox";
-            })).has_value();
+                       return w.Id != main->Id && w.Name == "parivox";
+                   }))
+                .has_value();
         },
         20s))
         << "no error box";

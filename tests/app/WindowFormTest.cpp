@@ -1,14 +1,11 @@
 // The main window as laid out: every control's name, place, size, text, font and tab order,
 // the anchors, the folder edit's dialog, and the export of the report.
 
-#include <csignal>
-#include <filesystem>
-#include <functional>
-#include <fstream>
-#include <iterator>
-#include <string>
-
-#include <sys/resource.h>
+#include "app/DirectoryEdit.h"
+#include "app/SaveDialog.h"
+#include "app/Unit1.h"
+#include "app/WindowFonts.h"
+#include "tests/support/TempDir.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,21 +23,26 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "app/DirectoryEdit.h"
-#include "app/SaveDialog.h"
-#include "app/Unit1.h"
-#include "app/WindowFonts.h"
-#include "tests/support/TempDir.h"
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <sys/resource.h>
 
 namespace parivox {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+QString U(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes)
@@ -51,8 +53,7 @@ void WriteBytes(const std::string& path, const std::string& bytes)
 // A window over a folder that does not exist, with recording boxes instead of modal ones.
 class WindowFormTest : public testing::Test {
 protected:
-    WindowFormTest()
-        : Form(QString::fromStdString(Dir.File("no-such-folder")))
+    WindowFormTest() : Form(QString::fromStdString(Dir.File("no-such-folder")))
     {
         Form.ErrorBox = [this](const QString& message) { Errors << message; };
         Form.InformationBox = [this](const QString& message) { Messages << message; };
@@ -85,24 +86,26 @@ TEST_F(WindowFormTest, EveryControlHasItsNamePlaceAndText)
         const char* Text; // nullptr: checked elsewhere
     };
     const Case cases[] = {
-        { "Label2", { 8, 8, 851, 32 }, nullptr },
-        { "Label1", { 8, 46, 760, 32 }, nullptr },
-        { "Label3", { 8, 88, 277, 16 }, "2. Укажите полученные файлы экспорта (dbf):" },
-        { "Label7", { 16, 111, 130, 16 }, "Укажите директорию:" },
-        { "Label8", { 221, 110, 459, 16 },
-            "Поставьте флаг напротив файлов, соответствующих справочникам товаров:" },
-        { "DirectoryEdit1", { 16, 128, 185, 24 }, nullptr },
-        { "clbFileList", { 221, 128, 363, 125 }, nullptr },
-        { "SpeedButton1", { 12, 165, 185, 22 }, "Обновить список файлов" },
-        { "Label6", { 12, 267, 335, 16 }, "3. Начните сравнение с помощью нажатия этой кнопки:" },
-        { "Button1", { 353, 269, 200, 32 }, "Начать сравнение" },
-        { "cbCheckBarCodes", { 32, 284, 265, 17 }, "Проверять правильность штрих-кодов" },
-        { "Label4", { 12, 307, 828, 16 },
-            "4. Ознакомьтесь с результатами сравнения. При необходимости сохраните результаты в файл или "
-            "скопируйте в MS Word и распечатайте:" },
-        { "Memo1", { 16, 328, 835, 228 }, nullptr },
-        { "Button2", { 16, 567, 89, 27 }, "Копировать" },
-        { "Button3", { 120, 567, 97, 27 }, "Сохранить..." },
+        {"Label2", {8, 8, 851, 32}, nullptr},
+        {"Label1", {8, 46, 760, 32}, nullptr},
+        {"Label3", {8, 88, 277, 16}, "2. Укажите полученные файлы экспорта (dbf):"},
+        {"Label7", {16, 111, 130, 16}, "Укажите директорию:"},
+        {"Label8",
+         {221, 110, 459, 16},
+         "Поставьте флаг напротив файлов, соответствующих справочникам товаров:"},
+        {"DirectoryEdit1", {16, 128, 185, 24}, nullptr},
+        {"clbFileList", {221, 128, 363, 125}, nullptr},
+        {"SpeedButton1", {12, 165, 185, 22}, "Обновить список файлов"},
+        {"Label6", {12, 267, 335, 16}, "3. Начните сравнение с помощью нажатия этой кнопки:"},
+        {"Button1", {353, 269, 200, 32}, "Начать сравнение"},
+        {"cbCheckBarCodes", {32, 284, 265, 17}, "Проверять правильность штрих-кодов"},
+        {"Label4",
+         {12, 307, 828, 16},
+         "4. Ознакомьтесь с результатами сравнения. При необходимости сохраните результаты в файл или "
+         "скопируйте в MS Word и распечатайте:"},
+        {"Memo1", {16, 328, 835, 228}, nullptr},
+        {"Button2", {16, 567, 89, 27}, "Копировать"},
+        {"Button3", {120, 567, 97, 27}, "Сохранить..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -132,12 +135,14 @@ TEST_F(WindowFormTest, EveryControlHasItsNamePlaceAndText)
 
 TEST_F(WindowFormTest, TwoLineTextsHintAndSettingsAreAsWritten)
 {
-    EXPECT_EQ(Form.Label2->text(),
+    EXPECT_EQ(
+        Form.Label2->text(),
         U("Вы обновили библиотеки Kalmo9.dll и KalmoRep9.dll? Если так, то выберите меню \"Экспорт \\ "
           "Параметры экспорта для товаров\nи найдите флаг \"Экспортировать все товары\". Нашли? Значит "
           "все в порядке! Снимите его и нажмите \"\xD0\x9E\xD0\x9A\". Начнем?"));
     EXPECT_TRUE(Form.Label2->font().bold());
-    EXPECT_EQ(Form.Label1->text(),
+    EXPECT_EQ(
+        Form.Label1->text(),
         U("1. Выполните на АЗС или в Офисе экспорт справочника товаров (из меню \"Экспорт\") для всех "
           "товарных отделов для всех АЗС.\nОбязательно укажите несколько последних смен (диапазон должен "
           "быть не менее 2-х месяцев)."));
@@ -162,7 +167,7 @@ TEST_F(WindowFormTest, TwoLineTextsHintAndSettingsAreAsWritten)
     EXPECT_EQ(Form.SaveDialog1->FileName, U("РезультатСравнения"));
     EXPECT_EQ(Form.SaveDialog1->InitialDir, QStringLiteral("C:\\VORTA"));
     EXPECT_EQ(Form.SaveDialog1->Filters,
-        QStringList({ U("Текстовый файл (*.txt)"), U("Все файлы (*.*)") }));
+              QStringList({U("Текстовый файл (*.txt)"), U("Все файлы (*.*)")}));
     EXPECT_EQ(Form.SaveDialog1->DefaultSuffix, QStringLiteral("txt"));
 }
 
@@ -186,13 +191,10 @@ TEST_F(WindowFormTest, EveryLabelShowsItsWholeTextAtItsDesignedSize)
         QRect Geometry;
     };
     const Case cases[] = {
-        { Form.Label2, { 8, 8, 851, 32 } },
-        { Form.Label1, { 8, 46, 760, 32 } },
-        { Form.Label3, { 8, 88, 277, 16 } },
-        { Form.Label7, { 16, 111, 130, 16 } },
-        { Form.Label8, { 221, 110, 459, 16 } },
-        { Form.Label6, { 12, 267, 335, 16 } },
-        { Form.Label4, { 12, 307, 828, 16 } },
+        {Form.Label2, {8, 8, 851, 32}},     {Form.Label1, {8, 46, 760, 32}},
+        {Form.Label3, {8, 88, 277, 16}},    {Form.Label7, {16, 111, 130, 16}},
+        {Form.Label8, {221, 110, 459, 16}}, {Form.Label6, {12, 267, 335, 16}},
+        {Form.Label4, {12, 307, 828, 16}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label->objectName().toStdString());
@@ -225,11 +227,10 @@ TEST_F(WindowFormTest, InAWiderFaceLabelsGrowToShowTheirWholeText)
         bool Grows;
     };
     const Case cases[] = {
-        { "two lines, wrapped (Label1)", Form.Label1->text(), true, { 8, 46, 760, 32 }, true },
-        { "one line (Label4)", Form.Label4->text(), false, { 12, 307, 828, 16 }, true },
-        { "two lines, not wrapped (Label2)", Form.Label2->text(), false, { 8, 8, 851, 32 },
-            true },
-        { "a short text keeps its size", QStringLiteral("x"), true, { 8, 46, 760, 32 }, false },
+        {"two lines, wrapped (Label1)", Form.Label1->text(), true, {8, 46, 760, 32}, true},
+        {"one line (Label4)", Form.Label4->text(), false, {12, 307, 828, 16}, true},
+        {"two lines, not wrapped (Label2)", Form.Label2->text(), false, {8, 8, 851, 32}, true},
+        {"a short text keeps its size", QStringLiteral("x"), true, {8, 46, 760, 32}, false},
     };
     QFont wide;
     wide.setFamily(QStringLiteral("DejaVu Sans")); // wider than Tahoma by a sixth
@@ -261,9 +262,10 @@ TEST_F(WindowFormTest, InAWiderFaceLabelsGrowToShowTheirWholeText)
 
 TEST_F(WindowFormTest, TabOrderFollowsTheLayout)
 {
-    const QStringList expected { QStringLiteral("DirectoryEdit1"), QStringLiteral("clbFileList"),
-        QStringLiteral("Button1"), QStringLiteral("Memo1"), QStringLiteral("cbCheckBarCodes"),
-        QStringLiteral("Button2"), QStringLiteral("Button3") };
+    const QStringList expected{QStringLiteral("DirectoryEdit1"),  QStringLiteral("clbFileList"),
+                               QStringLiteral("Button1"),         QStringLiteral("Memo1"),
+                               QStringLiteral("cbCheckBarCodes"), QStringLiteral("Button2"),
+                               QStringLiteral("Button3")};
     QStringList order;
     QWidget* widget = Form.DirectoryEdit1;
     do {
@@ -334,7 +336,7 @@ TEST_F(WindowFormTest, SaveWritesTheEditedMemoAsAnsiWithCrLf)
     Form.Memo1->setPlainText(U(EditedReport));
     Form.Button3->click();
     EXPECT_EQ(ReadBytes(path), EditedReportBytes);
-    EXPECT_EQ(Messages, QStringList { U("Файл успешно сохранен!") });
+    EXPECT_EQ(Messages, QStringList{U("Файл успешно сохранен!")});
     EXPECT_TRUE(Errors.isEmpty());
     EXPECT_EQ(Form.SaveDialog1->FileName, QString::fromStdString(path)); // offered next time
 }
@@ -394,11 +396,11 @@ TEST_F(WindowFormTest, TheRealDialogsAreSetUpAndAnswered)
     Form.Memo1->setPlainText(QStringLiteral("x\n"));
     Form.Button3->click();
     EXPECT_EQ(title, U("Укажите имя файла"));
-    EXPECT_EQ(filters, QStringList({ U("Текстовый файл (*.txt)"), U("Все файлы (*.*)") }));
+    EXPECT_EQ(filters, QStringList({U("Текстовый файл (*.txt)"), U("Все файлы (*.*)")}));
     EXPECT_EQ(suffix, QStringLiteral("txt"));
     EXPECT_TRUE(confirmsOverwrite);
     EXPECT_EQ(ReadBytes(Dir.File("chosen.txt")), "x\r\n");
-    EXPECT_EQ(Messages, QStringList { U("Файл успешно сохранен!") });
+    EXPECT_EQ(Messages, QStringList{U("Файл успешно сохранен!")});
 
     std::filesystem::create_directory(Dir.File("picked"));
     AnswerFileDialog([&](QFileDialog& dialog) {
@@ -430,7 +432,7 @@ TEST_F(WindowFormTest, SaveIntoAMissingFolderShowsTheErrorOnly)
     Form.Button3->click();
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_EQ(Errors[0], QStringLiteral("Cannot create file \"") + QString::fromStdString(path)
-        + QStringLiteral("\". No such file or directory"));
+                             + QStringLiteral("\". No such file or directory"));
     EXPECT_TRUE(Messages.isEmpty());
 }
 
@@ -446,7 +448,7 @@ TEST_F(WindowFormTest, FailedWriteLeavesTheOldFileIntact)
     };
     Form.Memo1->setPlainText(QString(100000, QLatin1Char('x')));
 
-    rlimit saved {};
+    rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     rlimit small = saved;
     small.rlim_cur = 4096;
@@ -459,10 +461,10 @@ TEST_F(WindowFormTest, FailedWriteLeavesTheOldFileIntact)
     EXPECT_EQ(ReadBytes(path), "the previous report");
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_EQ(Errors[0], QStringLiteral("Cannot write file \"") + QString::fromStdString(path)
-        + QStringLiteral("\". File too large"));
+                             + QStringLiteral("\". File too large"));
     EXPECT_TRUE(Messages.isEmpty());
     EXPECT_EQ(QDir(QString::fromStdString(Dir.Path())).entryList(QDir::Files),
-        QStringList { QStringLiteral("report.txt") });
+              QStringList{QStringLiteral("report.txt")});
 }
 
 TEST_F(WindowFormTest, CopyPutsTheEditedMemoOnTheClipboard)

@@ -1,16 +1,15 @@
 // The window over real export files: the file list a refresh builds, a comparison started
 // by its button (with the progress viewer or a recording sink), failures and cancels.
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <filesystem>
-#include <memory>
-#include <thread>
-#include <string>
-#include <vector>
+#include "app/DirectoryEdit.h"
+#include "app/SaveDialog.h"
+#include "app/Unit1.h"
+#include "app/ViewerProgressSink.h"
+#include "platform/CodePage.h"
+#include "progress/ProgressViewer.h"
+#include "tests/support/DbfWriter.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,21 +22,28 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "app/DirectoryEdit.h"
-#include "app/SaveDialog.h"
-#include "app/Unit1.h"
-#include "app/ViewerProgressSink.h"
-#include "platform/CodePage.h"
-#include "progress/ProgressViewer.h"
-#include "tests/support/DbfWriter.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/WaitFor.h"
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace parivox {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-std::string Oem(const char* utf8) { return AnsiToOem(Utf8ToAnsi(utf8)); }
+QString U(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+std::string Oem(const char* utf8)
+{
+    return AnsiToOem(Utf8ToAnsi(utf8));
+}
 
 struct TRow {
     const char* Kod;
@@ -46,18 +52,18 @@ struct TRow {
 
 // An export file with the six fields (names as given) and the rows.
 void WriteExport(const std::string& path, const std::vector<TRow>& rows,
-    const std::vector<const char*>& fields
-    = { "KOD", "CATEGORY", "NAME", "ISDEL", "ISMAIN", "KEYNUMBER" })
+                 const std::vector<const char*>& fields
+                 = {"KOD", "CATEGORY", "NAME", "ISDEL", "ISMAIN", "KEYNUMBER"})
 {
     test::TDbfWriter writer;
-    const int widths[] = { 13, 20, 30, 1, 1, 10 };
-    const char types[] = { 'C', 'C', 'C', 'N', 'N', 'N' };
+    const int widths[] = {13, 20, 30, 1, 1, 10};
+    const char types[] = {'C', 'C', 'C', 'N', 'N', 'N'};
     for (std::size_t i = 0; i < fields.size(); ++i)
         writer.Field(fields[i], types[i], widths[i]);
     int number = 0;
     for (const TRow& row : rows)
         writer.Record(
-            { row.Kod, Oem("Сладости"), Oem(row.Name), "0", "1", std::to_string(++number) });
+            {row.Kod, Oem("Сладости"), Oem(row.Name), "0", "1", std::to_string(++number)});
     writer.WriteFile(path);
 }
 
@@ -89,15 +95,14 @@ struct TProgressRecord {
 class TRecordingSink : public TProgressSink {
 public:
     explicit TRecordingSink(TProgressRecord& record, int cancelAt = -1)
-        : FRecord(record)
-        , FCancelAt(cancelAt)
+        : FRecord(record), FCancelAt(cancelAt)
     {
     }
     void SetStepText(const std::string& ansi) override
     {
         FRecord.Steps.push_back(AnsiToUtf8(ansi));
     }
-    void SetPercent(double) override { }
+    void SetPercent(double) override {}
     void CheckCancel() override
     {
         if (FCancelAt >= 0 && FRecord.Checks++ == FCancelAt)
@@ -115,9 +120,9 @@ protected:
     WindowRunTest()
     {
         WriteExport(Dir.File("shop1.dbf"),
-            { { "2001234567893", "Шоколад молочный 100 г" }, { "4600000000008", "Вода" } });
+                    {{"2001234567893", "Шоколад молочный 100 г"}, {"4600000000008", "Вода"}});
         WriteExport(Dir.File("shop2.dbf"),
-            { { "2001234567893", "Шоколад горький 100 г" }, { "4600000000008", "ВОДА" } });
+                    {{"2001234567893", "Шоколад горький 100 г"}, {"4600000000008", "ВОДА"}});
     }
 
     // A window over Dir, with recording boxes.
@@ -135,15 +140,15 @@ protected:
 
 TEST_F(WindowRunTest, RefreshListsTheUsableExportFilesAllTicked)
 {
-    WriteExport(Dir.File("lower.dbf"), { { "1", "a" } },
-        { "kod", "category", "name", "isdel", "ismain", "keynumber" });
-    WriteExport(
-        Dir.File("nokey.dbf"), { { "1", "a" } }, { "KOD", "CATEGORY", "NAME", "ISDEL", "ISMAIN" });
+    WriteExport(Dir.File("lower.dbf"), {{"1", "a"}},
+                {"kod", "category", "name", "isdel", "ismain", "keynumber"});
+    WriteExport(Dir.File("nokey.dbf"), {{"1", "a"}},
+                {"KOD", "CATEGORY", "NAME", "ISDEL", "ISMAIN"});
     WriteExport(Dir.File("empty.dbf"), {});
-    WriteExport(Dir.File("UPPER.DBF"), { { "1", "a" } });
-    test::TDbfWriter().Field("X", 'C', 1).Record({ "x" }).WriteFile(Dir.File("other.dbf"));
+    WriteExport(Dir.File("UPPER.DBF"), {{"1", "a"}});
+    test::TDbfWriter().Field("X", 'C', 1).Record({"x"}).WriteFile(Dir.File("other.dbf"));
     std::filesystem::create_directory(Dir.File("x.dbf"));
-    WriteExport(Dir.File("notes.txt"), { { "1", "a" } });
+    WriteExport(Dir.File("notes.txt"), {{"1", "a"}});
     {
         std::FILE* garbage = std::fopen(Dir.File("garbage.dbf").c_str(), "wb");
         std::fputs("this is no table at all", garbage);
@@ -151,8 +156,9 @@ TEST_F(WindowRunTest, RefreshListsTheUsableExportFilesAllTicked)
     }
 
     const auto form = OpenForm();
-    const QStringList expected { QStringLiteral("empty.dbf"), QStringLiteral("lower.dbf"),
-        QStringLiteral("shop1.dbf"), QStringLiteral("shop2.dbf"), QStringLiteral("UPPER.DBF") };
+    const QStringList expected{QStringLiteral("empty.dbf"), QStringLiteral("lower.dbf"),
+                               QStringLiteral("shop1.dbf"), QStringLiteral("shop2.dbf"),
+                               QStringLiteral("UPPER.DBF")};
     EXPECT_EQ(Items(*form->clbFileList), expected);
     EXPECT_TRUE(AllTicked(*form->clbFileList));
     EXPECT_TRUE(Errors.isEmpty());
@@ -169,9 +175,9 @@ TEST_F(WindowRunTest, RefreshListsTheUsableExportFilesAllTicked)
 TEST_F(WindowRunTest, TypingDoesNotRefreshButAConfirmedFolderDoes)
 {
     test::TTempDir other;
-    WriteExport(other.File("third.dbf"), { { "1", "a" } });
+    WriteExport(other.File("third.dbf"), {{"1", "a"}});
     const auto form = OpenForm();
-    const QStringList shops { QStringLiteral("shop1.dbf"), QStringLiteral("shop2.dbf") };
+    const QStringList shops{QStringLiteral("shop1.dbf"), QStringLiteral("shop2.dbf")};
 
     form->DirectoryEdit1->setText(QString::fromStdString(other.Path()));
     EXPECT_EQ(Items(*form->clbFileList), shops);
@@ -181,13 +187,13 @@ TEST_F(WindowRunTest, TypingDoesNotRefreshButAConfirmedFolderDoes)
         = [&](QWidget*, const QString&) { return QString::fromStdString(other.Path()); };
     form->DirectoryEdit1->BrowseAction()->trigger();
     EXPECT_EQ(form->DirectoryEdit1->text(), QString::fromStdString(other.Path()));
-    EXPECT_EQ(Items(*form->clbFileList), QStringList { QStringLiteral("third.dbf") });
+    EXPECT_EQ(Items(*form->clbFileList), QStringList{QStringLiteral("third.dbf")});
     EXPECT_TRUE(AllTicked(*form->clbFileList));
 
     form->DirectoryEdit1->BrowseForFolder = [](QWidget*, const QString&) { return QString(); };
     form->DirectoryEdit1->BrowseAction()->trigger();
     EXPECT_EQ(form->DirectoryEdit1->text(), QString::fromStdString(other.Path()));
-    EXPECT_EQ(Items(*form->clbFileList), QStringList { QStringLiteral("third.dbf") });
+    EXPECT_EQ(Items(*form->clbFileList), QStringList{QStringLiteral("third.dbf")});
 }
 
 TEST_F(WindowRunTest, AFolderThatDoesNotExistGivesAnEmptyListSilently)
@@ -205,11 +211,11 @@ TEST_F(WindowRunTest, AFolderThatDoesNotExistGivesAnEmptyListSilently)
 TEST_F(WindowRunTest, AFileNameThatIsNoUtf8IsListedAndCompared)
 {
     const std::string cp1251Name = "\xCF\xF0.dbf";
-    WriteExport(Dir.File(cp1251Name), { { "4600000000008", "Минеральная вода" } });
+    WriteExport(Dir.File(cp1251Name), {{"4600000000008", "Минеральная вода"}});
     const auto form = OpenForm();
     const QString shown = QFile::decodeName(QByteArray::fromStdString(cp1251Name));
     EXPECT_EQ(Items(*form->clbFileList),
-        QStringList({ shown, QStringLiteral("shop1.dbf"), QStringLiteral("shop2.dbf") }));
+              QStringList({shown, QStringLiteral("shop1.dbf"), QStringLiteral("shop2.dbf")}));
     EXPECT_TRUE(AllTicked(*form->clbFileList));
 
     TProgressRecord record;
@@ -228,7 +234,7 @@ TEST_F(WindowRunTest, AFileNameThatIsNoUtf8IsListedAndCompared)
 std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A goods name with a no-break space (0xFF in code page 866, 0xA0 in 1251) is saved and
@@ -238,8 +244,8 @@ TEST_F(WindowRunTest, ANoBreakSpaceInANameSurvivesSaveAndCopy)
     test::TDbfWriter writer;
     writer.Field("KOD", 'C', 13).Field("CATEGORY", 'C', 20).Field("NAME", 'C', 30);
     writer.Field("ISDEL", 'N', 1).Field("ISMAIN", 'N', 1).Field("KEYNUMBER", 'N', 10);
-    writer.Record({ "2001234567893", Oem("Сладости"),
-        Oem("Шоколад") + "\xFF" + Oem("молочный"), "0", "1", "1" });
+    writer.Record({"2001234567893", Oem("Сладости"), Oem("Шоколад") + "\xFF" + Oem("молочный"), "0",
+                   "1", "1"});
     writer.WriteFile(Dir.File("shop1.dbf"));
 
     const auto form = OpenForm();
@@ -260,26 +266,27 @@ TEST_F(WindowRunTest, ANoBreakSpaceInANameSurvivesSaveAndCopy)
     // The report the command line writes for the same files, with the times of the run.
     TComparisonInput input;
     input.Folder = Dir.Path();
-    input.FileNames = { "shop1.dbf", "shop2.dbf" };
+    input.FileNames = {"shop1.dbf", "shop2.dbf"};
     TProgressSink quiet;
-    const TComparisonReport report = RunComparison(input, [] { return Now(); }, quiet);
+    const TComparisonReport report = RunComparison(
+        input, [] { return Now(); }, quiet);
     std::vector<std::string> saved;
     std::string bytes = ReadBytes(path);
-    for (std::size_t end; (end = bytes.find("\r\n")) != std::string::npos;
-         bytes.erase(0, end + 2))
+    for (std::size_t end; (end = bytes.find("\r\n")) != std::string::npos; bytes.erase(0, end + 2))
         saved.push_back(bytes.substr(0, end));
     EXPECT_EQ(bytes, std::string()); // every line ends in CR LF
     ASSERT_EQ(saved.size(), report.Lines.size());
     for (std::size_t i = 1; i + 1 < saved.size(); ++i) // the first and last lines hold times
         EXPECT_EQ(saved[i], report.Lines[i]) << "line " << i;
     const std::string nameLine = "    \"" + Utf8ToAnsi("Шоколад") + "\xA0" + Utf8ToAnsi("молочный")
-        + "\".     " + Utf8ToAnsi("ФАЙЛ: \"shop1.dbf\"");
+                                 + "\".     " + Utf8ToAnsi("ФАЙЛ: \"shop1.dbf\"");
     EXPECT_EQ(saved.at(3).substr(0, nameLine.size()), nameLine);
 
     const QString clipboard = QGuiApplication::clipboard()->text();
     EXPECT_TRUE(clipboard.contains(U("Шоколад\u00A0молочный"))) << clipboard.toStdString();
-    EXPECT_EQ(Utf8ToAnsi(QString(clipboard).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))
-                             .toStdString()),
+    EXPECT_EQ(
+        Utf8ToAnsi(
+            QString(clipboard).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString()),
         ReadBytes(path));
 }
 
@@ -295,11 +302,14 @@ TEST_F(WindowRunTest, ARunWithTheViewerFillsTheMemoWithTheReport)
     ASSERT_EQ(lines.size(), 8) << form->Memo1->toPlainText().toStdString();
     EXPECT_TRUE(lines[0].endsWith(U(" - начало обработки")));
     EXPECT_EQ(lines[1], QString());
-    EXPECT_EQ(lines[2],
+    EXPECT_EQ(
+        lines[2],
         U("[2001234567893] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:"));
-    EXPECT_EQ(lines[3],
+    EXPECT_EQ(
+        lines[3],
         U("    \"Шоколад молочный 100 г\".     ФАЙЛ: \"shop1.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Сладости"));
-    EXPECT_EQ(lines[4],
+    EXPECT_EQ(
+        lines[4],
         U("    \"Шоколад горький 100 г\".     ФАЙЛ: \"shop2.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Сладости"));
     EXPECT_EQ(lines[5], QString());
     EXPECT_TRUE(lines[6].endsWith(U(" - обработка завершена. Всего замечаний: 1")));
@@ -308,7 +318,7 @@ TEST_F(WindowRunTest, ARunWithTheViewerFillsTheMemoWithTheReport)
 
 TEST_F(WindowRunTest, OnlyTickedFilesAndTheCheckOptionCount)
 {
-    WriteExport(Dir.File("shop3.dbf"), { { "123", "Вода" } });
+    WriteExport(Dir.File("shop3.dbf"), {{"123", "Вода"}});
     struct Case {
         const char* Name;
         bool Check;
@@ -316,10 +326,10 @@ TEST_F(WindowRunTest, OnlyTickedFilesAndTheCheckOptionCount)
         int Remarks;
     };
     const Case cases[] = {
-        { "all ticked, check on", true, true, 2 },
-        { "all ticked, check off", false, true, 1 },
-        { "shop2 unticked, check on", true, false, 1 },
-        { "shop2 unticked, check off", false, false, 0 },
+        {"all ticked, check on", true, true, 2},
+        {"all ticked, check off", false, true, 1},
+        {"shop2 unticked, check on", true, false, 1},
+        {"shop2 unticked, check off", false, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -361,13 +371,13 @@ TEST_F(WindowRunTest, ACancelKeepsTheMemoAndShowsTheCancelMessage)
 {
     const auto form = OpenForm();
     form->Memo1->setPlainText(QStringLiteral("previous report\n"));
-    for (int cancelAt : { 0, 3 }) { // while reading the files, while reporting the barcodes
+    for (int cancelAt : {0, 3}) { // while reading the files, while reporting the barcodes
         SCOPED_TRACE(cancelAt);
         Errors.clear();
         TProgressRecord record;
         form->CreateProgress = [&] { return std::make_unique<TRecordingSink>(record, cancelAt); };
         form->Button1->click();
-        EXPECT_EQ(Errors, QStringList { U("Прервано пользователем!") });
+        EXPECT_EQ(Errors, QStringList{U("Прервано пользователем!")});
         EXPECT_EQ(record.Stops, 1);
         EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("previous report\n"));
     }
@@ -380,7 +390,7 @@ TEST_F(WindowRunTest, AProgressDisplayThatCannotBeCreatedStopsTheRunBeforeItStar
     form->CreateProgress
         = []() -> std::unique_ptr<TProgressSink> { throw EProgressException("no viewer"); };
     form->Button1->click();
-    EXPECT_EQ(Errors, QStringList { QStringLiteral("no viewer") });
+    EXPECT_EQ(Errors, QStringList{QStringLiteral("no viewer")});
     EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("previous report\n"));
 }
 
@@ -395,8 +405,8 @@ TEST(ViewerProgressSink, StepsGoToLineTenInGreenRightJustified)
     EXPECT_DOUBLE_EQ(sink.Viewer()->Percent(), 42.5);
 
     const std::vector<TStringInfo> lines = sink.Viewer()->Strings();
-    const auto line = std::find_if(
-        lines.begin(), lines.end(), [](const TStringInfo& s) { return s.LineNo == 10; });
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [](const TStringInfo& s) { return s.LineNo == 10; });
     ASSERT_NE(line, lines.end());
     EXPECT_EQ(line->Text, Utf8ToAnsi("Сбор данных для штрих-кода: 1"));
     EXPECT_EQ(line->Alignment, taRightJustify);

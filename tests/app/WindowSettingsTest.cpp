@@ -1,6 +1,10 @@
 // The window where people expect it: the folder of the last run at the next start, and a
 // folder dropped onto the window.
-#include <memory>
+#include "app/DirectoryEdit.h"
+#include "app/Unit1.h"
+#include "compare/Comparison.h"
+#include "tests/compare/ExportFixtures.h"
+#include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -12,11 +16,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include "app/DirectoryEdit.h"
-#include "app/Unit1.h"
-#include "compare/Comparison.h"
-#include "compare/ExportFixtures.h"
-#include "tests/support/TempDir.h"
+#include <memory>
 
 namespace parivox {
 namespace {
@@ -98,8 +98,9 @@ TEST_F(WindowSettingsTest, ADroppedFolderIsShownAndListed)
     };
     const Case refused[] = {
         {"a file", {QUrl::fromLocalFile(QString::fromStdString(Dir.File("shop1.dbf")))}},
-        {"two folders", {QUrl::fromLocalFile(QString::fromStdString(Dir.Path())),
-                         QUrl::fromLocalFile(QString::fromStdString(Other.Path()))}},
+        {"two folders",
+         {QUrl::fromLocalFile(QString::fromStdString(Dir.Path())),
+          QUrl::fromLocalFile(QString::fromStdString(Other.Path()))}},
         {"a remote address", {QUrl(QStringLiteral("https://example.org/exports/"))}},
     };
     for (const Case& c : refused) {

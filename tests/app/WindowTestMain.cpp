@@ -3,12 +3,12 @@
 // The window keeps the last folder in QSettings: the tests' settings live in a folder of
 // their own, under a name of their own, never in the user's.
 
-#include <cstdlib>
-
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {

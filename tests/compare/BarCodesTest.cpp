@@ -20,11 +20,14 @@ TEST(CalcEANCheckDigit, WeightsThreeAndOneFromTheRight)
         {"290000000001", '8'},
         {"200000000006", '0'}, // sum a multiple of 10
         {"", '0'},
-        {"7", '9'},            // 7*3 = 21
+        {"7", '9'}, // 7*3 = 21
         {"12345678901234567890123456789", '5'},
         {"20012345678A", '\0'},
         {" 200123456789", '\0'},
-        {std::string("2001\0" "2345678", 12), '\0'},
+        {std::string("2001\0"
+                     "2345678",
+                     12),
+         '\0'},
         {"\xff", '\0'},
     };
     for (const Case& c : cases) {
@@ -56,7 +59,10 @@ TEST(IsEANBarCode, LengthEightOrThirteenWithTheRightCheckDigit)
         {"2001234567893 ", false}, // 14 characters
         {"200123456789X", false},
         {std::string("2012345\0", 8), false}, // a NUL last never equals a computed digit
-        {std::string("201\0" "3451", 8), false},
+        {std::string("201\0"
+                     "3451",
+                     8),
+         false},
         {std::string("A234567\0", 8), false}, // NUL check character against a NUL at the end
         {std::string("\0\0\0\0\0\0\0\0\0\0\0\0\0", 13), false},
     };

@@ -1,9 +1,9 @@
 #include "compare/Comparison.h"
 
-#include "ExportFixtures.h"
 #include "compare/BarCodesUnit.h"
-#include "support/TempDir.h"
-#include "support/SettingsGuard.h"
+#include "tests/compare/ExportFixtures.h"
+#include "tests/support/SettingsGuard.h"
+#include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -87,7 +87,8 @@ protected:
     {
         TComparisonInput input{Dir.Path(), names, check};
         int calls = 0;
-        const TClock clock = [&calls] { return ++calls == 1 ? test::At(14, 5, 7) : test::At(14, 5, 9); };
+        const TClock clock
+            = [&calls] { return ++calls == 1 ? test::At(14, 5, 7) : test::At(14, 5, 9); };
         return RunComparison(input, clock, Sink);
     }
 
@@ -151,35 +152,40 @@ TEST_F(ComparisonTest, FourMarkCombinations)
                     {"1", "X", "Y", "1", "1"},
                     {"1", "X", "Y", "1", "0"}});
     const TComparisonReport report = Run({"f.dbf"});
-    EXPECT_THAT(Body(report),
-                ElementsAre("", "Штрих-код [1] не является кодом EAN!",
-                            "    \"X\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Y",
-                            "    \"X\".    ДОП.ШТРИХ-КОД  ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: Y",
-                            "    \"X\".  ЗАПИСЬ УДАЛЕНА    ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 3 КАТЕГОРИЯ: Y",
-                            "    \"X\".  ЗАПИСЬ УДАЛЕНА   ДОП.ШТРИХ-КОД  ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 4 КАТЕГОРИЯ: Y"));
+    EXPECT_THAT(
+        Body(report),
+        ElementsAre(
+            "", "Штрих-код [1] не является кодом EAN!",
+            "    \"X\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Y",
+            "    \"X\".    ДОП.ШТРИХ-КОД  ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: Y",
+            "    \"X\".  ЗАПИСЬ УДАЛЕНА    ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 3 КАТЕГОРИЯ: Y",
+            "    \"X\".  ЗАПИСЬ УДАЛЕНА   ДОП.ШТРИХ-КОД  ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 4 КАТЕГОРИЯ: Y"));
 }
 
 TEST_F(ComparisonTest, LetterCaseIsIgnoredForNamesAndBarCodes)
 {
     const std::string milk = Ean13("460000000001");
     Write("a.dbf", {{milk, "Молоко"}, {"abc", "Ёлка"}, {"штрих", "Milk"}, {"q1", "один"}});
-    Write("b.dbf", {{milk, "МОЛОКО"}, {"ABC", "ёЛКА"}, {"ШТРИХ", "MILK"}, {"Q1", "ОДИН"}, {"q1", "два"}});
+    Write("b.dbf",
+          {{milk, "МОЛОКО"}, {"ABC", "ёЛКА"}, {"ШТРИХ", "MILK"}, {"Q1", "ОДИН"}, {"q1", "два"}});
 
     const TComparisonReport report = Run({"a.dbf", "b.dbf"});
     // Names equal ignoring case make no block; barcodes equal ignoring case share one entry
     // shown as first met; only q1 has two names (один/ОДИН count once).
-    EXPECT_THAT(Body(report),
-                ElementsAre("", "Штрих-код [abc] не является кодом EAN!",
-                            "    \"Ёлка\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: Category",
-                            "    \"ёЛКА\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: Category",
-                            "", "Штрих-код [штрих] не является кодом EAN!",
-                            "    \"Milk\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 3 КАТЕГОРИЯ: Category",
-                            "    \"MILK\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 3 КАТЕГОРИЯ: Category",
-                            "", "[q1] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:",
-                            "    \"один\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 4 КАТЕГОРИЯ: Category",
-                            "    \"ОДИН\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 4 КАТЕГОРИЯ: Category",
-                            "    \"два\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 5 КАТЕГОРИЯ: Category",
-                            "Штрих-код не является кодом EAN!"));
+    EXPECT_THAT(
+        Body(report),
+        ElementsAre(
+            "", "Штрих-код [abc] не является кодом EAN!",
+            "    \"Ёлка\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: Category",
+            "    \"ёЛКА\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: Category", "",
+            "Штрих-код [штрих] не является кодом EAN!",
+            "    \"Milk\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 3 КАТЕГОРИЯ: Category",
+            "    \"MILK\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 3 КАТЕГОРИЯ: Category", "",
+            "[q1] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:",
+            "    \"один\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 4 КАТЕГОРИЯ: Category",
+            "    \"ОДИН\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 4 КАТЕГОРИЯ: Category",
+            "    \"два\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 5 КАТЕГОРИЯ: Category",
+            "Штрих-код не является кодом EAN!"));
     EXPECT_EQ(3, report.RemarkCount);
 
     const TComparisonReport unchecked = Run({"a.dbf", "b.dbf"}, false);
@@ -189,13 +195,17 @@ TEST_F(ComparisonTest, LetterCaseIsIgnoredForNamesAndBarCodes)
 
 TEST_F(ComparisonTest, LongBarCodesShareAnEntryIgnoringCase)
 {
-    Write("f.dbf", {{"long-barcode-ёжик-1", "A"}, {"LONG-BARCODE-ЁЖИК-1", "B"}, {"long-barcode-ёжик-2", "A"}});
+    Write(
+        "f.dbf",
+        {{"long-barcode-ёжик-1", "A"}, {"LONG-BARCODE-ЁЖИК-1", "B"}, {"long-barcode-ёжик-2", "A"}});
     const TComparisonReport report = Run({"f.dbf"}, false);
-    EXPECT_THAT(Body(report),
-                ElementsAre("", "[long-barcode-ёжик-1] - зафиксировано 2 отличающихся наименования товара в "
-                                "следующих dbf-файлах:",
-                            "    \"A\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Category",
-                            "    \"B\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: Category"));
+    EXPECT_THAT(
+        Body(report),
+        ElementsAre("",
+                    "[long-barcode-ёжик-1] - зафиксировано 2 отличающихся наименования товара в "
+                    "следующих dbf-файлах:",
+                    "    \"A\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Category",
+                    "    \"B\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: Category"));
 }
 
 TEST_F(ComparisonTest, BarCodeLengthsWithAndWithoutTheCheck)
@@ -217,27 +227,34 @@ TEST_F(ComparisonTest, BarCodeLengthsWithAndWithoutTheCheck)
     };
     const Case cases[] = {
         {true,
-         {"", "Штрих-код [200123456789] не является кодом EAN!",
+         {"",
+          "Штрих-код [200123456789] не является кодом EAN!",
           "    \"Twelve\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Category",
-          "", "Штрих-код [12345678901234] не является кодом EAN!",
+          "",
+          "Штрих-код [12345678901234] не является кодом EAN!",
           "Длина штрих-кода превышает 13 символов!",
           "    \"Fourteen\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 3 КАТЕГОРИЯ: Category",
-          "", "Штрих-код [] не является кодом EAN!",
+          "",
+          "Штрих-код [] не является кодом EAN!",
           "    \"Empty\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 4 КАТЕГОРИЯ: Category",
           "    \"Empty\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 5 КАТЕГОРИЯ: Category",
-          "", "[99999999999999] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:",
+          "",
+          "[99999999999999] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:",
           "    \"Long one\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 6 КАТЕГОРИЯ: Category",
           "    \"Long two\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 7 КАТЕГОРИЯ: Category",
-          "Штрих-код не является кодом EAN!", "Длина штрих-кода превышает 13 символов!",
-          "", "[2001234567890] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:",
+          "Штрих-код не является кодом EAN!",
+          "Длина штрих-кода превышает 13 символов!",
+          "",
+          "[2001234567890] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:",
           "    \"Bad check\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 8 КАТЕГОРИЯ: Category",
           "    \"Bad check two\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 9 КАТЕГОРИЯ: Category",
           "Штрих-код не является кодом EAN!"}},
         {false,
-         {"", "[99999999999999] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:",
+         {"",
+          "[99999999999999] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:",
           "    \"Long one\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 6 КАТЕГОРИЯ: Category",
-          "    \"Long two\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 7 КАТЕГОРИЯ: Category",
-          "", "[2001234567890] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:",
+          "    \"Long two\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 7 КАТЕГОРИЯ: Category", "",
+          "[2001234567890] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:",
           "    \"Bad check\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 8 КАТЕГОРИЯ: Category",
           "    \"Bad check two\".     ФАЙЛ: \"f.dbf\" ЗАПИСЬ: 9 КАТЕГОРИЯ: Category"}},
     };
@@ -254,7 +271,9 @@ TEST_F(ComparisonTest, DeletedAndMainFlagsByFieldType)
     TExportLayout logical;
     logical.IsDelType = 'L';
     Write("l.dbf", {{"1", "A", "C", "T"}, {"1", "A", "C", "F"}, {"1", "A", "C", "?"}}, logical);
-    Write("n.dbf", {{"1", "A", "C", "1", "1"}, {"1", "A", "C", "2", "0"}, {"1", "A", "C", "0", "5"},
+    Write("n.dbf", {{"1", "A", "C", "1", "1"},
+                    {"1", "A", "C", "2", "0"},
+                    {"1", "A", "C", "0", "5"},
                     {"1", "A", "C", "", ""}});
     // Rows flagged deleted in the file are never read, whatever their fields hold.
     Write("d.dbf", {{"1", "Other", "C", "x", "x", true}});
@@ -340,11 +359,15 @@ TEST_F(ComparisonTest, FailuresSurfaceInReadingOrder)
         // The next file fails to open while the one before is being filed.
         {{"good.dbf", "missing.dbf", "good.dbf"}, "missing.dbf", {reading + "good.dbf"}, 100.0},
         // It opens and fails at its first row.
-        {{"good.dbf", "no-name.dbf"}, "Field 'NAME' not found",
-         {reading + "good.dbf", reading + "no-name.dbf"}, 100.0},
+        {{"good.dbf", "no-name.dbf"},
+         "Field 'NAME' not found",
+         {reading + "good.dbf", reading + "no-name.dbf"},
+         100.0},
         // A failure halfway through a file wins over a file after it that is missing.
-        {{"late-bad-value.dbf", "missing.dbf"}, "'x' is not a valid integer value",
-         {reading + "late-bad-value.dbf"}, 100.0 * (Rows / 2) / Rows},
+        {{"late-bad-value.dbf", "missing.dbf"},
+         "'x' is not a valid integer value",
+         {reading + "late-bad-value.dbf"},
+         100.0 * (Rows / 2) / Rows},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Files[0] + ", " + c.Files[1]);
@@ -387,14 +410,17 @@ TEST_F(ComparisonTest, NoFileOrOnlyEmptyFiles)
 TEST_F(ComparisonTest, DateTimeFollowsTheRegionalSettingsAndMidnightShowsTheDateAlone)
 {
     TComparisonInput input{Dir.Path(), {}, true};
-    TComparisonReport report = RunComparison(input, [] { return EncodeDate(2010, 2, 3); }, Sink);
+    TComparisonReport report = RunComparison(
+        input, [] { return EncodeDate(2010, 2, 3); }, Sink);
     EXPECT_EQ("03.02.2010 - начало обработки", AnsiToUtf8(report.Lines.front()));
-    EXPECT_EQ("03.02.2010 - обработка завершена. Всего замечаний: 0", AnsiToUtf8(report.Lines.back()));
+    EXPECT_EQ("03.02.2010 - обработка завершена. Всего замечаний: 0",
+              AnsiToUtf8(report.Lines.back()));
 
     test::TSettingsGuard<TFormatSettings> guard{FormatSettings()};
     FormatSettings().ShortDateFormat = "yyyy-MM-dd";
     FormatSettings().LongTimeFormat = "HH:mm:ss";
-    report = RunComparison(input, [] { return test::At(4, 5, 6); }, Sink);
+    report = RunComparison(
+        input, [] { return test::At(4, 5, 6); }, Sink);
     EXPECT_EQ("2010-02-03 04:05:06 - начало обработки", AnsiToUtf8(report.Lines.front()));
 }
 
@@ -447,13 +473,15 @@ TEST_F(ComparisonTest, FolderJoinsWithOneDelimiterAndFileNumbersFollowTheTickedO
     Write("b.dbf", {{"7", "Same"}});
     Write("a.dbf", {{"7", "Same"}, {"7", "Other"}});
     TComparisonInput input{Dir.Path() + "/", {"b.dbf", "a.dbf"}, false};
-    const TComparisonReport report
-        = RunComparison(input, [] { return test::At(1, 2, 3); }, Sink);
-    EXPECT_THAT(Body(report),
-                ElementsAre("", "[7] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:",
-                            "    \"Same\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Category",
-                            "    \"Same\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Category",
-                            "    \"Other\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: Category"));
+    const TComparisonReport report = RunComparison(
+        input, [] { return test::At(1, 2, 3); }, Sink);
+    EXPECT_THAT(
+        Body(report),
+        ElementsAre(
+            "", "[7] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:",
+            "    \"Same\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Category",
+            "    \"Same\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Category",
+            "    \"Other\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: Category"));
 }
 
 TEST_F(ComparisonTest, NonAsciiFileNamesAreReportedInAnsi)

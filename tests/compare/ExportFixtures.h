@@ -6,7 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/Regional.h"
-#include "support/DbfWriter.h"
+#include "tests/support/DbfWriter.h"
 
 #include <cctype>
 #include <string>
@@ -35,8 +35,8 @@ struct TExportLayout {
     std::string Without; // a field left out
 };
 
-inline TDbfWriter ExportWriter(
-    const std::vector<TExportRow>& rows, const TExportLayout& layout = {})
+inline TDbfWriter ExportWriter(const std::vector<TExportRow>& rows,
+                               const TExportLayout& layout = {})
 {
     TDbfWriter writer;
     struct TDef {
@@ -44,8 +44,11 @@ inline TDbfWriter ExportWriter(
         char Type;
         int Width;
     };
-    const TDef defs[] = {{"ISDEL", layout.IsDelType, 1}, {"CATEGORY", 'C', 30}, {"KOD", 'C', 20},
-                         {"NAME", 'C', 60},           {"ISMAIN", layout.IsMainType, 1},
+    const TDef defs[] = {{"ISDEL", layout.IsDelType, 1},
+                         {"CATEGORY", 'C', 30},
+                         {"KOD", 'C', 20},
+                         {"NAME", 'C', 60},
+                         {"ISMAIN", layout.IsMainType, 1},
                          {"KEYNUMBER", 'N', 8}};
     std::vector<bool> used;
     for (const TDef& def : defs) {
@@ -60,8 +63,8 @@ inline TDbfWriter ExportWriter(
     }
     int key = 0;
     for (const TExportRow& row : rows) {
-        const std::string values[] = {row.IsDel, Oem(row.Category), Oem(row.Kod), Oem(row.Name),
-                                      row.IsMain, std::to_string(++key)};
+        const std::string values[] = {row.IsDel,     Oem(row.Category), Oem(row.Kod),
+                                      Oem(row.Name), row.IsMain,        std::to_string(++key)};
         std::vector<std::string> record;
         for (std::size_t i = 0; i < used.size(); ++i)
             if (used[i])

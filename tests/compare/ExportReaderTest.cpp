@@ -1,9 +1,9 @@
 #include "compare/ExportReader.h"
 
-#include "ExportFixtures.h"
 #include "dbf/MemDBFTable.h"
 #include "platform/FileRead.h"
-#include "support/TempDir.h"
+#include "tests/compare/ExportFixtures.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +25,16 @@ using test::TExportRow;
 TEST(ExportReader, CancelWhileAFileLoadsStopsTheLoad)
 {
     std::atomic<bool> loading = false, stopped = false;
-    const TExportOpener neverEnding = [&](TMemDBFTable&, const std::string&,
-                                          const std::stop_token& stop) {
-        loading = true;
-        std::mutex lock;
-        std::condition_variable_any wake;
-        std::unique_lock held(lock);
-        wake.wait(held, stop, [] { return false; });
-        stopped = true;
-        throw EReadStopped();
-    };
+    const TExportOpener neverEnding
+        = [&](TMemDBFTable&, const std::string&, const std::stop_token& stop) {
+              loading = true;
+              std::mutex lock;
+              std::condition_variable_any wake;
+              std::unique_lock held(lock);
+              wake.wait(held, stop, [] { return false; });
+              stopped = true;
+              throw EReadStopped();
+          };
     {
         TExportReader reader({"slow.dbf"}, neverEnding);
         int waits = 0;

@@ -1,7 +1,7 @@
 #include "compare/FileList.h"
 
-#include "ExportFixtures.h"
-#include "support/TempDir.h"
+#include "tests/compare/ExportFixtures.h"
+#include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

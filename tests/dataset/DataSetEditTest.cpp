@@ -3,13 +3,13 @@
 // error events, and the finds.
 
 #include "dataset/DataSet.h"
-#include "MemoryDataSet.h"
+#include "tests/dataset/MemoryDataSet.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace parivox::test {
@@ -84,9 +84,8 @@ TEST(DataSetEditEvents, EachStepFiresItsEventsInOrder)
 
     ds->Append();
     ds->Cancel();
-    EXPECT_EQ(log.Take(),
-              "BeforeInsert BeforeScroll OnNewRecord AfterInsert AfterScroll "
-              "BeforeCancel BeforeScroll AfterCancel AfterScroll ");
+    EXPECT_EQ(log.Take(), "BeforeInsert BeforeScroll OnNewRecord AfterInsert AfterScroll "
+                          "BeforeCancel BeforeScroll AfterCancel AfterScroll ");
 
     ds->Edit();
     ds->Cancel();

@@ -2,7 +2,8 @@
 // in-memory driver.
 
 #include "dataset/DataSet.h"
-#include "MemoryDataSet.h"
+
+#include "tests/dataset/MemoryDataSet.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,8 @@ std::unique_ptr<TMemoryDataSet> MakeNumbers(const std::vector<bool>& hidden)
     auto ds = std::make_unique<TMemoryDataSet>(
         std::vector<TColumn>{{"NAME", ftString, 10}, {"N", ftInteger}});
     for (std::size_t i = 0; i < hidden.size(); ++i)
-        ds->AddRow({TCell("row" + std::to_string(i + 1)), TCell(static_cast<int>(i + 1))}, hidden[i]);
+        ds->AddRow({TCell("row" + std::to_string(i + 1)), TCell(static_cast<int>(i + 1))},
+                   hidden[i]);
     return ds;
 }
 
@@ -137,7 +139,8 @@ TEST(DataSetLifecycle, EventsFireInOrderAndClosedDatasetRefusesMoves)
 {
     auto ds = MakeNumbers({false, false});
     std::vector<std::string> log;
-    auto note = [&log](const char* what) { return [&log, what](TDataSet&) { log.push_back(what); }; };
+    auto note
+        = [&log](const char* what) { return [&log, what](TDataSet&) { log.push_back(what); }; };
     ds->BeforeOpen = note("BeforeOpen");
     ds->AfterOpen = note("AfterOpen");
     ds->BeforeScroll = note("BeforeScroll");
@@ -149,9 +152,9 @@ TEST(DataSetLifecycle, EventsFireInOrderAndClosedDatasetRefusesMoves)
     ds->MoveNext(); // runs off the end
     ds->MoveNext(); // already at the end: announced, nothing moves
     ds->SetActive(false);
-    EXPECT_EQ(log, (std::vector<std::string>{"BeforeOpen", "AfterOpen", "BeforeScroll", "AfterScroll",
-                                             "BeforeScroll", "AfterScroll", "BeforeScroll", "BeforeClose",
-                                             "AfterClose"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"BeforeOpen", "AfterOpen", "BeforeScroll",
+                                             "AfterScroll", "BeforeScroll", "AfterScroll",
+                                             "BeforeScroll", "BeforeClose", "AfterClose"}));
     EXPECT_FALSE(ds->Active());
     try {
         ds->MoveNext();
@@ -235,13 +238,35 @@ TEST(DataSetFields, CalcHookReadsTheRowBeingFetched)
         std::string Current; // the row the window shows afterwards
     };
     const std::vector<Case> cases = {
-        {"open, then forward", [](TDataSet& ds) { ds.MoveNext(); ds.MoveNext(); },
-         {"row1", "row2", "row3"}, "row3"},
-        {"last, then back", [](TDataSet& ds) { ds.MoveLast(); ds.MovePrior(); ds.MovePrior(); },
-         {"row1", "row3", "row2", "row1"}, "row1"},
-        {"refresh", [](TDataSet& ds) { ds.MoveNext(); ds.Refresh(); },
-         {"row1", "row2", "row2"}, "row2"},
-        {"edit", [](TDataSet& ds) { ds.MoveNext(); ds.Edit(); }, {"row1", "row2", "row2"}, "row2"},
+        {"open, then forward",
+         [](TDataSet& ds) {
+             ds.MoveNext();
+             ds.MoveNext();
+         },
+         {"row1", "row2", "row3"},
+         "row3"},
+        {"last, then back",
+         [](TDataSet& ds) {
+             ds.MoveLast();
+             ds.MovePrior();
+             ds.MovePrior();
+         },
+         {"row1", "row3", "row2", "row1"},
+         "row1"},
+        {"refresh",
+         [](TDataSet& ds) {
+             ds.MoveNext();
+             ds.Refresh();
+         },
+         {"row1", "row2", "row2"},
+         "row2"},
+        {"edit",
+         [](TDataSet& ds) {
+             ds.MoveNext();
+             ds.Edit();
+         },
+         {"row1", "row2", "row2"},
+         "row2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -2,7 +2,8 @@
 // every accessor, with a value and without one.
 
 #include "dataset/Field.h"
-#include "MemoryDataSet.h"
+
+#include "tests/dataset/MemoryDataSet.h"
 #include "tests/support/SettingsGuard.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +54,8 @@ protected:
             {"DATE", ftDate},
             {"MEMO", ftMemo, 10},
         });
-        Ds->AddRow({TCell("  Milk"), TCell(" 42"), TCell("yes"), TCell("31.12.2009"),
-                    TCell(7), TCell(2.5), TCell(true), TCell(733772), TCell(3)});
+        Ds->AddRow({TCell("  Milk"), TCell(" 42"), TCell("yes"), TCell("31.12.2009"), TCell(7),
+                    TCell(2.5), TCell(true), TCell(733772), TCell(3)});
         Ds->AddRow({TCell(""), {}, {}, {}, {}, {}, {}, {}, {}});
         Ds->OpenDataset();
     }
@@ -152,7 +153,8 @@ TEST_F(FieldConversion, NoValueReadsAsEmptyZeroOrFalse)
 
 TEST(FieldRounding, FloatReadAsIntegerRoundsHalvesToEven)
 {
-    const std::pair<double, int> cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {2.4999, 2}, {0.5, 0}};
+    const std::pair<double, int> cases[]
+        = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {2.4999, 2}, {0.5, 0}};
     TMemoryDataSet ds({{"F", ftFloat}});
     for (const auto& [value, rounded] : cases)
         ds.AddRow({TCell(value)});

@@ -54,7 +54,10 @@ public:
     {
         FRows.push_back({FNextId++, hidden, std::move(cells)});
     }
-    void SetHidden(int index, bool hidden) { FRows.at(static_cast<std::size_t>(index)).Hidden = hidden; }
+    void SetHidden(int index, bool hidden)
+    {
+        FRows.at(static_cast<std::size_t>(index)).Hidden = hidden;
+    }
     // The value of a cell as stored (after posts), for checks.
     const TCell& Cell(int row, int column) const
     {
@@ -195,7 +198,10 @@ protected:
 
     // Editing, enough to drive the framework's states.
     void StartInsert() override {}
-    void BlankRecordBuffer(char* buffer) override { std::memset(buffer, 0, static_cast<std::size_t>(FDataSize)); }
+    void BlankRecordBuffer(char* buffer) override
+    {
+        std::memset(buffer, 0, static_cast<std::size_t>(FDataSize));
+    }
     void StoreFieldValue(TField& field, const void* value) override
     {
         if (field.FieldNo() <= 0)
@@ -268,7 +274,8 @@ private:
             const TCell& v = row.Cells[i];
             switch (FColumns[i].Type) {
             case ftString: {
-                const std::string text = v.Text.substr(0, static_cast<std::size_t>(FColumns[i].Size));
+                const std::string text
+                    = v.Text.substr(0, static_cast<std::size_t>(FColumns[i].Size));
                 std::memcpy(slot + 1, text.c_str(), text.size() + 1);
                 break;
             }

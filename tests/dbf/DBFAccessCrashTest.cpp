@@ -3,10 +3,9 @@
 // each must be served or refused with one of the engine's messages, as the target promises.
 
 #include "fuzz/harness/Harness.h"
-#include "support/FolderFiles.h"
-#include "support/TestPaths.h"
-
 #include "platform/FileRead.h"
+#include "tests/support/FolderFiles.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +26,8 @@ struct TTarget {
 };
 
 constexpr TTarget Targets[] = {
-    {"LoadTable", fuzz::LoadTableInput},
-    {"Table", fuzz::TableInput},
-    {"Filter", fuzz::FilterInput},
-    {"Locate", fuzz::LocateInput},
+    {"LoadTable", fuzz::LoadTableInput},   {"Table", fuzz::TableInput},
+    {"Filter", fuzz::FilterInput},         {"Locate", fuzz::LocateInput},
     {"QuickCheck", fuzz::QuickCheckInput},
 };
 

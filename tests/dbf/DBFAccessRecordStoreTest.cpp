@@ -1,5 +1,4 @@
 #include "dbf/RecordStore.h"
-
 #include "platform/Exception.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +26,19 @@ std::vector<std::string> Rows(const TRecordStore& store)
 TEST(RecordStore, LoadsRecordsBackToBackWithNulAsSpace)
 {
     TRecordStore store;
-    const std::string records("*AB\0" " CD\0" "\0EF\0", 12);
+    const std::string records("*AB\0"
+                              " CD\0"
+                              "\0EF\0",
+                              12);
     store.Reserve(3);
     store.AppendRecords(records.data(), 3, 4);
     for (std::size_t i = 0; i < store.Count(); ++i)
         store.SetRecordNumber(i, static_cast<std::int32_t>(i + 1));
     EXPECT_EQ(Rows(store), (std::vector<std::string>{"*AB #1", " CD #2", " EF #3"}));
-    EXPECT_EQ(records, std::string("*AB\0" " CD\0" "\0EF\0", 12)); // the source is not touched
+    EXPECT_EQ(records, std::string("*AB\0"
+                                   " CD\0"
+                                   "\0EF\0",
+                                   12)); // the source is not touched
 
     // Taking over a block: rows start behind its first `offset` bytes, NULs changed in place.
     std::unique_ptr<char[]> block(new char[9]);
@@ -54,13 +59,14 @@ TEST(RecordStore, EditingKeepsOrderInTheIndex)
     for (std::size_t i = 0; i < store.Count(); ++i)
         store.SetRecordNumber(i, static_cast<std::int32_t>(i + 1));
 
-    store.Insert(1, " new", 4);       // longer than the others: texts need not share a length
+    store.Insert(1, " new", 4); // longer than the others: texts need not share a length
     store.Append(" end", 5);
     store.Insert(0, " top", 6);
-    store.ReplaceText(2, " NW");       // shorter: goes to the end of the byte store
-    store.ReplaceText(1, "*aa");       // same length: in place
+    store.ReplaceText(2, " NW"); // shorter: goes to the end of the byte store
+    store.ReplaceText(1, "*aa"); // same length: in place
     store.MutableData(4)[0] = '*';
-    EXPECT_EQ(Rows(store), (std::vector<std::string>{" top#6", "*aa#1", " NW#4", " bb#2", "*cc#3", " end#5"}));
+    EXPECT_EQ(Rows(store),
+              (std::vector<std::string>{" top#6", "*aa#1", " NW#4", " bb#2", "*cc#3", " end#5"}));
     EXPECT_EQ(store.IndexOfRecordNumber(4), 2u);
     EXPECT_EQ(store.IndexOfRecordNumber(99), store.Count());
 

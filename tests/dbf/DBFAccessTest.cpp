@@ -41,7 +41,8 @@ std::optional<std::string> Load(TDBFAccess& access, const std::string& bytes)
     std::unique_ptr<char[]> copy(new char[bytes.size() + 1]);
     std::memcpy(copy.get(), bytes.data(), bytes.size());
     TDBFAccess adopting;
-    EXPECT_EQ(LoadAndCatch([&] { adopting.LoadTable(TFileBytes(std::move(copy), bytes.size())); }), error);
+    EXPECT_EQ(LoadAndCatch([&] { adopting.LoadTable(TFileBytes(std::move(copy), bytes.size())); }),
+              error);
     EXPECT_EQ(adopting.Fields().size(), access.Fields().size());
     EXPECT_EQ(adopting.Records().Count(), access.Records().Count());
     for (std::size_t i = 0; i < std::min(adopting.Records().Count(), access.Records().Count()); ++i)
@@ -108,12 +109,12 @@ TEST(DBFAccess, VersionByteSelectsFormAndFlags)
         bool shortForm, hasMemo, dbase4Memo;
     };
     const Case cases[] = {
-        {2, false, 0, false, false, false},    {246, false, 0, false, false, false},
-        {0, false, 0, false, false, false},    {255, false, 0, false, false, false},
-        {0x03, true, 3, true, false, false},   {0x83, true, 3, true, true, true},
-        {0x04, true, 5, false, false, false},  {0x30, true, 5, false, false, false},
-        {0x8B, true, 4, false, true, true},    {0xF5, true, 5, false, true, false},
-        {0x0B, true, 4, false, false, true},   {0x13, true, 4, false, false, false},
+        {2, false, 0, false, false, false},   {246, false, 0, false, false, false},
+        {0, false, 0, false, false, false},   {255, false, 0, false, false, false},
+        {0x03, true, 3, true, false, false},  {0x83, true, 3, true, true, true},
+        {0x04, true, 5, false, false, false}, {0x30, true, 5, false, false, false},
+        {0x8B, true, 4, false, true, true},   {0xF5, true, 5, false, true, false},
+        {0x0B, true, 4, false, false, true},  {0x13, true, 4, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.byte));
@@ -138,11 +139,13 @@ TEST(DBFAccess, DbaseFourHeaderBytesAreReadOnlyInThatForm)
         std::uint8_t language;
         std::uint16_t codePage;
     };
-    const Case cases[] = {{1, 437},   {2, 850},   {3, 1252},  {100, 852},  {101, 866}, {102, 865},
+    const Case cases[] = {{1, 437},   {2, 850},    {3, 1252},   {100, 852}, {101, 866}, {102, 865},
                           {104, 895}, {200, 1250}, {201, 1251}, {0, 0},     {0x57, 0},  {202, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.language));
-        TDbfWriter writer = TwoFields().HeaderByte(14, 1).HeaderByte(15, 1).HeaderByte(28, 1).HeaderByte(29, c.language);
+        TDbfWriter writer
+            = TwoFields().HeaderByte(14, 1).HeaderByte(15, 1).HeaderByte(28, 1).HeaderByte(
+                29, c.language);
 
         TDBFAccess four;
         ASSERT_EQ(Load(four, writer.Version(0x04).Bytes()), std::nullopt);
@@ -160,7 +163,8 @@ TEST(DBFAccess, DbaseFourHeaderBytesAreReadOnlyInThatForm)
     }
     // Only the value 1 sets a flag.
     TDBFAccess access;
-    ASSERT_EQ(Load(access, TwoFields().Version(4).HeaderByte(14, 2).HeaderByte(28, 0xFF).Bytes()), std::nullopt);
+    ASSERT_EQ(Load(access, TwoFields().Version(4).HeaderByte(14, 2).HeaderByte(28, 0xFF).Bytes()),
+              std::nullopt);
     EXPECT_FALSE(access.Structure().PendingTransaction);
     EXPECT_FALSE(access.Structure().HasMdx);
 }
@@ -173,9 +177,13 @@ TEST(DBFAccess, FieldCountFollowsHeaderLength)
         std::uint16_t fieldCount;
     };
     const Case cases[] = {
-        {33, std::nullopt, 0},   {64, std::nullopt, 0},    {65, std::nullopt, 1},
-        {97, std::nullopt, 2},   {0, "Access out of range", 65535},
-        {1, "Access out of range", 65535}, {32, "Access out of range", 65535},
+        {33, std::nullopt, 0},
+        {64, std::nullopt, 0},
+        {65, std::nullopt, 1},
+        {97, std::nullopt, 2},
+        {0, "Access out of range", 65535},
+        {1, "Access out of range", 65535},
+        {32, "Access out of range", 65535},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.headerLength);
@@ -225,9 +233,11 @@ TEST(DBFAccess, LimitsOnCountRecordLengthAndFields)
 
     const Case cases[] = {
         // With a record length of 0 the size check cannot refuse any count.
-        {"count above 1e9", TwoFields().RecordLength(0).RecordCount(1000000001), "Access out of range"},
+        {"count above 1e9", TwoFields().RecordLength(0).RecordCount(1000000001),
+         "Access out of range"},
         {"count 1e9", TwoFields().RecordLength(0).RecordCount(1000000000), "Wrong record size"},
-        {"record length 4001", TwoFields().RecordLength(4001).RecordCount(0), "Access out of range"},
+        {"record length 4001", TwoFields().RecordLength(4001).RecordCount(0),
+         "Access out of range"},
         {"record length 4000", TwoFields().RecordLength(4000).RecordCount(0), std::nullopt},
         {"129 fields", fields129, "Access out of range"},
         {"128 fields", fields128, std::nullopt},
@@ -280,24 +290,39 @@ TEST(DBFAccess, TypeLetterAndWidthRules)
     struct Case {
         char letter;
         int width, decimals;
-        TFieldType type;            // when accepted
+        TFieldType type; // when accepted
         std::optional<std::string> error;
     };
     const std::optional<std::string> ok;
     const std::string range = "Access out of range";
     const Case cases[] = {
-        {'C', 10, 0, ftString, ok},    {'C', 0, 0, ftString, ok},     {'C', 255, 0, ftString, ok},
+        {'C', 10, 0, ftString, ok},
+        {'C', 0, 0, ftString, ok},
+        {'C', 255, 0, ftString, ok},
         {'C', 10, 1, ftUnknown, range},
-        {'N', 10, 2, ftFloat, ok},     {'N', 10, 0, ftInteger, ok},   {'N', 30, 0, ftInteger, ok},
-        {'N', 30, 28, ftFloat, ok},    {'N', 31, 0, ftUnknown, range}, {'N', 10, 9, ftUnknown, range},
+        {'N', 10, 2, ftFloat, ok},
+        {'N', 10, 0, ftInteger, ok},
+        {'N', 30, 0, ftInteger, ok},
+        {'N', 30, 28, ftFloat, ok},
+        {'N', 31, 0, ftUnknown, range},
+        {'N', 10, 9, ftUnknown, range},
         {'N', 1, 0, ftInteger, ok},
-        {'F', 1, 0, ftUnknown, range}, {'F', 2, 0, ftFloat, ok},      {'F', 30, 28, ftFloat, ok},
-        {'F', 31, 2, ftUnknown, range}, {'F', 10, 9, ftUnknown, range},
-        {'D', 8, 0, ftDate, ok},       {'D', 6, 0, ftUnknown, range}, {'D', 8, 1, ftUnknown, range},
-        {'L', 1, 0, ftBoolean, ok},    {'L', 2, 0, ftUnknown, range},
-        {'M', 10, 0, ftMemo, ok},      {'M', 4, 0, ftUnknown, range},
-        {'B', 10, 0, ftBlob, ok},      {'B', 10, 1, ftUnknown, range},
-        {'O', 10, 0, ftDBaseOle, ok},  {'O', 8, 0, ftUnknown, range},
+        {'F', 1, 0, ftUnknown, range},
+        {'F', 2, 0, ftFloat, ok},
+        {'F', 30, 28, ftFloat, ok},
+        {'F', 31, 2, ftUnknown, range},
+        {'F', 10, 9, ftUnknown, range},
+        {'D', 8, 0, ftDate, ok},
+        {'D', 6, 0, ftUnknown, range},
+        {'D', 8, 1, ftUnknown, range},
+        {'L', 1, 0, ftBoolean, ok},
+        {'L', 2, 0, ftUnknown, range},
+        {'M', 10, 0, ftMemo, ok},
+        {'M', 4, 0, ftUnknown, range},
+        {'B', 10, 0, ftBlob, ok},
+        {'B', 10, 1, ftUnknown, range},
+        {'O', 10, 0, ftDBaseOle, ok},
+        {'O', 8, 0, ftUnknown, range},
         {'G', 10, 0, ftUnknown, "Wrong field definition - FLD: 0"},
         {'I', 4, 0, ftUnknown, "Wrong field definition - FLD: 0"},
         {'T', 8, 0, ftUnknown, "Wrong field definition - FLD: 0"},
@@ -306,9 +331,11 @@ TEST(DBFAccess, TypeLetterAndWidthRules)
         {'n', 10, 0, ftUnknown, "Wrong field definition - FLD: 0"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(1, c.letter) + std::to_string(c.width) + "." + std::to_string(c.decimals));
+        SCOPED_TRACE(std::string(1, c.letter) + std::to_string(c.width) + "."
+                     + std::to_string(c.decimals));
         TDBFAccess access;
-        EXPECT_EQ(Load(access, TDbfWriter().Field("FLD", c.letter, c.width, c.decimals).Bytes()), c.error);
+        EXPECT_EQ(Load(access, TDbfWriter().Field("FLD", c.letter, c.width, c.decimals).Bytes()),
+                  c.error);
         if (!c.error) {
             ASSERT_EQ(access.Fields().size(), 1u);
             EXPECT_EQ(access.Fields()[0].FieldType, c.type);
@@ -324,7 +351,8 @@ TEST(DBFAccess, FieldFlagComesFromTheFormsOwnByte)
 {
     const std::string three = TDbfWriter().Field("A", 'C', 1).PatchByte(32 + 23, 1).Bytes();
     const std::string threeOther = TDbfWriter().Field("A", 'C', 1).PatchByte(32 + 31, 1).Bytes();
-    const std::string four = TDbfWriter().Version(4).Field("A", 'C', 1).PatchByte(32 + 31, 1).Bytes();
+    const std::string four
+        = TDbfWriter().Version(4).Field("A", 'C', 1).PatchByte(32 + 31, 1).Bytes();
     TDBFAccess access;
     ASSERT_EQ(Load(access, three), std::nullopt);
     EXPECT_TRUE(access.Fields()[0].FieldFlag);
@@ -338,8 +366,9 @@ TEST(DBFAccess, NulInARecordReadsAsSpace)
 {
     TDBFAccess access;
     const std::string record("\0AB\0\0C", 6);
-    ASSERT_EQ(Load(access, TDbfWriter().Field("A", 'C', 5).RawRecord(record).RawRecord(" xyzzy").Bytes()),
-              std::nullopt);
+    ASSERT_EQ(
+        Load(access, TDbfWriter().Field("A", 'C', 5).RawRecord(record).RawRecord(" xyzzy").Bytes()),
+        std::nullopt);
     ASSERT_EQ(access.Records().Count(), 2u);
     EXPECT_EQ(access.Records().Text(0), " AB  C");
     EXPECT_EQ(access.Records().Text(1), " xyzzy");
@@ -385,7 +414,8 @@ TEST(DBFAccess, WhatStaysSetAfterAFailure)
     EXPECT_TRUE(access.Fields().empty());
 
     // The next load starts from scratch.
-    ASSERT_EQ(Load(access, TwoFields().Record({"1", "2"}).Record({"3", "4"}).Bytes()), std::nullopt);
+    ASSERT_EQ(Load(access, TwoFields().Record({"1", "2"}).Record({"3", "4"}).Bytes()),
+              std::nullopt);
     EXPECT_EQ(access.Fields().size(), 2u);
     EXPECT_EQ(access.Records().Count(), 2u);
     EXPECT_TRUE(access.ShortForm());
@@ -416,7 +446,8 @@ TEST(DBFAccess, StreamMayBePositionedAnywhere)
 
 TEST(DBFAccess, FileBytesBecomeTheStoreWithoutACopy)
 {
-    const std::string bytes = TwoFields().Record({"1", "2"}).RawRecord(std::string(24, '\0')).Bytes();
+    const std::string bytes
+        = TwoFields().Record({"1", "2"}).RawRecord(std::string(24, '\0')).Bytes();
     std::unique_ptr<char[]> block(new char[bytes.size()]);
     std::memcpy(block.get(), bytes.data(), bytes.size());
     const char* const where = block.get();
@@ -450,12 +481,12 @@ TEST(DBFAccess, CorpusFiles)
         std::size_t fieldIndex;
     };
     const Case cases[] = {
-        {"sids.dbf", 100, 14, 3, "CNTY_ID", 3},           // 0x1A end byte ignored
-        {"eire.dbf", 26, 10, 3, "towns", 1},              // no end byte, lower-case names
-        {"world.dbf", 177, 10, 3, "gdpPercap", 9},        // overflow "*" in numbers: text kept
-        {"storms_xyz.dbf", 71, 0, 3, nullptr, 0},         // no fields, one-byte rows
+        {"sids.dbf", 100, 14, 3, "CNTY_ID", 3},    // 0x1A end byte ignored
+        {"eire.dbf", 26, 10, 3, "towns", 1},       // no end byte, lower-case names
+        {"world.dbf", 177, 10, 3, "gdpPercap", 9}, // overflow "*" in numbers: text kept
+        {"storms_xyz.dbf", 71, 0, 3, nullptr, 0},  // no fields, one-byte rows
         {"watershed-11chars.dbf", 33, 5, 3, "DRAINAGE91", 2},
-        {"empty.dbf", 2, 0, 5, nullptr, 0},               // 0x1A byte is a whole record
+        {"empty.dbf", 2, 0, 5, nullptr, 0}, // 0x1A byte is a whole record
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -32,8 +32,8 @@ std::string Describe(TMemDBFTable& table, const std::function<void()>& open)
     if (!error.empty())
         return "refused: " + error;
     std::string out = table.VersionName() + " " + table.LastUpdate() + " deleted "
-        + std::to_string(table.Structure().DeletedCount) + " memo "
-        + std::string(table.MemoHeader().data(), table.MemoHeader().size()) + "\n";
+                      + std::to_string(table.Structure().DeletedCount) + " memo "
+                      + std::string(table.MemoHeader().data(), table.MemoHeader().size()) + "\n";
     table.SetShowDeleted(true);
     for (table.MoveFirst(); !table.AtEnd(); table.MoveNext()) {
         out += std::to_string(table.RecordNumber());
@@ -99,7 +99,8 @@ TEST(MemDBFTableBytes, BytesServeOneOpeningAndTheNextReadsTheFile)
 {
     const TTempDir dir;
     TDbfWriter().Field("A", 'C', 4).Record({"file"}).WriteFile(dir.File("a.dbf"));
-    const std::string memory = TDbfWriter().Field("A", 'C', 4).Record({"mem"}).Record({"two"}).Bytes();
+    const std::string memory
+        = TDbfWriter().Field("A", 'C', 4).Record({"mem"}).Record({"two"}).Bytes();
 
     TMemDBFTable table;
     table.SetFileName(dir.File("a.dbf"));

@@ -2,6 +2,7 @@
 // visibility, bookmarks, value decoding and the filter. Fixtures are built by TDbfWriter.
 
 #include "dbf/MemDBFTable.h"
+
 #include "platform/CodePage.h"
 #include "platform/Directory.h"
 #include "platform/Regional.h"
@@ -158,7 +159,8 @@ TEST_F(MemDBFTableTest, HidingTheCurrentDeletedRowMovesToTheNextVisibleOrThePrio
     EXPECT_FALSE(last->IsEmpty());
 }
 
-// --- values ---------------------------------------------------------------------------------------
+// --- values
+// ---------------------------------------------------------------------------------------
 
 // One column, one row per value; the callback checks the current row.
 struct ValueCase {
@@ -189,13 +191,15 @@ TDbfWriter Column(char type, int width, int decimals, const std::vector<ValueCas
 TEST_F(MemDBFTableTest, TextFieldsKeepLeadingBlanksAndDropTrailingOnes)
 {
     const std::vector<ValueCase> cases = {
-        {"  Milk    ", [](const TField& f) {
+        {"  Milk    ",
+         [](const TField& f) {
              std::string out;
              EXPECT_TRUE(f.ReadText(out));
              EXPECT_EQ(out, "  Milk");
              EXPECT_FALSE(f.IsNull());
          }},
-        {"          ", [](const TField& f) {
+        {"          ",
+         [](const TField& f) {
              EXPECT_EQ(f.ValueText(), "");
              EXPECT_TRUE(f.Value().VarType() == TVarType::String);
              EXPECT_TRUE(f.IsNull()); // asking only whether it has a value
@@ -210,11 +214,13 @@ TEST_F(MemDBFTableTest, NumbersReadUnderEitherDecimalSeparator)
 {
     const std::vector<ValueCase> floats = {
         {"  12.50", [](const TField& f) { EXPECT_DOUBLE_EQ(f.ValueFloat(), 12.5); }},
-        {"  1.2.3", [](const TField& f) {
+        {"  1.2.3",
+         [](const TField& f) {
              EXPECT_EQ(f.ValueFloat(), 0.0);
              EXPECT_TRUE(f.Value().IsNull());
          }},
-        {"       ", [](const TField& f) {
+        {"       ",
+         [](const TField& f) {
              EXPECT_TRUE(f.IsNull());
              EXPECT_EQ(f.ValueFloat(), 0.0);
          }},
@@ -230,13 +236,15 @@ TEST_F(MemDBFTableTest, NumbersReadUnderEitherDecimalSeparator)
 
     const std::vector<ValueCase> integers = {
         {"   -7", [](const TField& f) { EXPECT_EQ(f.ValueInteger(), -7); }},
-        {"  12a", [](const TField& f) {
+        {"  12a",
+         [](const TField& f) {
              EXPECT_EQ(f.ValueInteger(), 0);
              EXPECT_TRUE(f.Value().IsNull());
              EXPECT_EQ(f.ValueText(), "");
          }},
         {"     ", [](const TField& f) { EXPECT_TRUE(f.IsNull()); }},
-        {"   42", [](const TField& f) {
+        {"   42",
+         [](const TField& f) {
              std::string out;
              EXPECT_TRUE(f.ReadText(out));
              EXPECT_EQ(out, "42");
@@ -251,18 +259,21 @@ TEST_F(MemDBFTableTest, DatesDecodeToDayNumbersOrNoValue)
 {
     auto day = [](int y, int m, int d) { return EncodeDate(y, m, d); };
     const std::vector<ValueCase> cases = {
-        {"20091231", [&](const TField& f) {
+        {"20091231",
+         [&](const TField& f) {
              EXPECT_EQ(f.ValueDate(), day(2009, 12, 31));
              EXPECT_EQ(DateTimeToTimeStampDate(f.ValueDate()), 733772);
          }},
         {"00000000", [](const TField& f) { EXPECT_TRUE(f.Value().IsNull()); }},
         {"        ", [](const TField& f) { EXPECT_TRUE(f.IsNull()); }},
-        {"20090230", [](const TField& f) {
+        {"20090230",
+         [](const TField& f) {
              EXPECT_TRUE(f.Value().IsNull());
              EXPECT_EQ(f.ValueDate(), 0.0);
          }},
         {"2009 1 5", [&](const TField& f) { EXPECT_EQ(f.ValueDate(), day(2009, 1, 5)); }},
-        {"2009015 ", [](const TField& f) {
+        {"2009015 ",
+         [](const TField& f) {
              try {
                  f.ValueDate();
                  ADD_FAILURE() << "no error";
@@ -297,8 +308,8 @@ TEST_F(MemDBFTableTest, LogicalLettersAndMemoFields)
         };
     };
     const std::vector<ValueCase> cases = {
-        {"T", truth(true)}, {"Y", truth(true)}, {"S", truth(true)},  {"F", truth(false)},
-        {"N", truth(false)}, {"t", none(true)}, {"?", none(true)},   {" ", none(false)},
+        {"T", truth(true)},  {"Y", truth(true)}, {"S", truth(true)}, {"F", truth(false)},
+        {"N", truth(false)}, {"t", none(true)},  {"?", none(true)},  {" ", none(false)},
     };
     auto table = Open(Column('L', 1, 0, cases));
     CheckColumn(*table, cases);
@@ -398,7 +409,8 @@ TEST_F(MemDBFTableTest, FilteredRefreshesAtOnceWhileTheTextTakesEffectAtTheNextF
     EXPECT_EQ(table->RecordNumber(), 1);
 }
 
-// --- open, close, structure ------------------------------------------------------------------------
+// --- open, close, structure
+// ------------------------------------------------------------------------
 
 TEST_F(MemDBFTableTest, CreationDefaultsAndSettersThatChangeNothing)
 {
@@ -426,7 +438,8 @@ TEST_F(MemDBFTableTest, FileNameCannotChangeWhileActive)
     auto table = Open(ThreeRows(false));
     const std::string name = table->FileName();
     table->SetFileName(name);
-    EXPECT_EQ(ErrorOf([&] { table->SetFileName(name + "x"); }), "Cannot change Filename if table is active");
+    EXPECT_EQ(ErrorOf([&] { table->SetFileName(name + "x"); }),
+              "Cannot change Filename if table is active");
     EXPECT_EQ(table->FileName(), name);
     table->CloseDataset();
     table->SetFileName(name + "x");
@@ -435,7 +448,8 @@ TEST_F(MemDBFTableTest, FileNameCannotChangeWhileActive)
 
 TEST_F(MemDBFTableTest, BufferSizesFollowTheFieldWidths)
 {
-    auto table = Open(TDbfWriter().Field("A", 'C', 10).Field("B", 'D', 8).Field("C", 'L', 1).Record({"x"}));
+    auto table = Open(
+        TDbfWriter().Field("A", 'C', 10).Field("B", 'D', 8).Field("C", 'L', 1).Record({"x"}));
     EXPECT_EQ(table->DataSize(), 20);
     EXPECT_EQ(table->BufferSize(), 26);
     EXPECT_EQ(table->BookmarkSize(), 4);
@@ -451,7 +465,7 @@ TEST_F(MemDBFTableTest, CloseKeepsTheRowsAndReopenReloadsTheFile)
     auto table = Open(ThreeRows(false));
     table->CloseDataset();
     EXPECT_EQ(table->RecordTotal(), 3);
-    EXPECT_EQ(table->FieldCount(), 0);      // default fields are gone
+    EXPECT_EQ(table->FieldCount(), 0);        // default fields are gone
     EXPECT_EQ(table->FieldDefs().Count(), 2); // definitions describe the last file
     Write(ThreeRows(false).Record({"444", "4"}));
     table->OpenDataset();
@@ -467,8 +481,10 @@ TEST_F(MemDBFTableTest, VersionNamesAndHeaderDates)
         const char* LastUpdate;
     };
     const Case cases[] = {
-        {0x03, 110, "dBase III+", "15.01.2010"}, {0x8B, 5, "dBase IV", "15.01.2005"},
-        {0x04, 50, "dBase/Win", "15.01.2050"},   {0x30, 51, "dBase/Win", "15.01.1951"},
+        {0x03, 110, "dBase III+", "15.01.2010"},
+        {0x8B, 5, "dBase IV", "15.01.2005"},
+        {0x04, 50, "dBase/Win", "15.01.2050"},
+        {0x30, 51, "dBase/Win", "15.01.1951"},
     };
     WriteBytes(Dir.File("table.dbt"), 512);
     for (const Case& c : cases) {
@@ -484,9 +500,10 @@ TEST_F(MemDBFTableTest, InvalidHeaderDateCannotBeOpened)
     for (auto [month, day] : {std::pair<int, int>{0, 1}, {1, 0}, {2, 30}}) {
         SCOPED_TRACE(month * 100 + day);
         TMemDBFTable table;
-        table.SetFileName(Write(TDbfWriter()
-                                    .Date(9, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day))
-                                    .Field("A", 'C', 1)));
+        table.SetFileName(
+            Write(TDbfWriter()
+                      .Date(9, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day))
+                      .Field("A", 'C', 1)));
         EXPECT_EQ(ErrorOf([&] { table.OpenDataset(); }), "Invalid argument to date encode");
         EXPECT_FALSE(table.Active());
     }
@@ -539,7 +556,8 @@ TEST_F(MemDBFTableTest, MemoFileIsRequiredReadAndHeldUntilClose)
 
 TEST_F(MemDBFTableTest, ReadOnlyMemoFileServesAndIsStillHeld)
 {
-    const std::string dbf = Write(TDbfWriter().Version(0x83).Field("A", 'C', 1).Record({"x"}), "ro.dbf");
+    const std::string dbf
+        = Write(TDbfWriter().Version(0x83).Field("A", 'C', 1).Record({"x"}), "ro.dbf");
     WriteBytes(Dir.File("ro.dbt"), 512);
     std::filesystem::permissions(Dir.File("ro.dbt"), std::filesystem::perms::owner_read,
                                  std::filesystem::perm_options::replace);
@@ -556,8 +574,10 @@ TEST_F(MemDBFTableTest, ErrorReportGoesToTheHandlerOrTheMessageBox)
 {
     TMemDBFTable table;
     std::vector<std::string> boxed;
-    TDBFMessageBox previous = SetDBFMessageBox(
-        [&boxed](const std::string& text, const std::string& caption) { boxed.push_back(caption + ":" + text); });
+    TDBFMessageBox previous
+        = SetDBFMessageBox([&boxed](const std::string& text, const std::string& caption) {
+              boxed.push_back(caption + ":" + text);
+          });
     table.ReportError("first");
     std::string handled;
     table.OnDBFError = [&](TMemDBFTable& sender, const std::string& message) {

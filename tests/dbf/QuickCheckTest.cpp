@@ -2,13 +2,14 @@
 // fields, or the same message. Held against the full open on every corpus file, every fuzz
 // seed and crafted headers, memo files and folder entries.
 
-#include "dbf/MemoFile.h"
 #include "dbf/QuickCheck.h"
+
+#include "dbf/MemoFile.h"
 #include "fuzz/harness/Harness.h"
-#include "support/DbfWriter.h"
-#include "support/FolderFiles.h"
-#include "support/TempDir.h"
-#include "support/TestPaths.h"
+#include "tests/support/DbfWriter.h"
+#include "tests/support/FolderFiles.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -117,8 +118,8 @@ TEST(QuickCheck, AgreesWithTheOpenOnCraftedFiles)
         {"dBase IV with memo", Export().Version(0x8B).Bytes(), "t.dbt", 600},
         {"dBase IV, no memo flag", Export().Version(0x04).Bytes(), nullptr, 0},
         {"version 245 wants a memo", Export().Version(245).Bytes(), nullptr, 0},
-        {"memo wanted, bad date as well", Export().Version(0x83).Date(1, 1, 40).Bytes(),
-         nullptr, 0},
+        {"memo wanted, bad date as well", Export().Version(0x83).Date(1, 1, 40).Bytes(), nullptr,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

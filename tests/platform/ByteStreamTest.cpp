@@ -41,10 +41,10 @@ TEST(ByteStream, ReadsSeeksAndStopsAtTheEnd)
     EXPECT_EQ(std::string(buffer, 4), "0123");
     EXPECT_EQ(stream.Position(), 4);
     EXPECT_EQ(stream.Seek(-2, TSeekOrigin::soEnd), 8);
-    EXPECT_EQ(stream.Read(buffer, 8), 2u);          // fewer at the end
+    EXPECT_EQ(stream.Read(buffer, 8), 2u); // fewer at the end
     EXPECT_EQ(std::string(buffer, 2), "89");
     EXPECT_EQ(stream.Seek(5, TSeekOrigin::soCurrent), 15); // past the end is allowed
-    EXPECT_EQ(stream.Read(buffer, 8), 0u);          // and delivers nothing
+    EXPECT_EQ(stream.Read(buffer, 8), 0u);                 // and delivers nothing
     EXPECT_EQ(stream.ReadView(3), "");
     EXPECT_THROW(stream.Seek(-1), Exception);
     EXPECT_EQ(stream.Position(), 15);

@@ -1,5 +1,6 @@
-#include "platform/AnsiText.h"
 #include "platform/CodePage.h"
+
+#include "platform/AnsiText.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,9 @@ TEST(CodePage, KnownBytesOfBothPages)
         unsigned char ansi, oem;
     };
     const Case cases[] = {
-        {"А", 0xC0, 0x80}, {"Я", 0xDF, 0x9F}, {"а", 0xE0, 0xA0}, {"п", 0xEF, 0xAF}, {"р", 0xF0, 0xE0},
-        {"я", 0xFF, 0xEF}, {"Ё", 0xA8, 0xF0}, {"ё", 0xB8, 0xF1}, {"№", 0xB9, 0xFC}, {"A", 0x41, 0x41},
+        {"А", 0xC0, 0x80}, {"Я", 0xDF, 0x9F}, {"а", 0xE0, 0xA0}, {"п", 0xEF, 0xAF},
+        {"р", 0xF0, 0xE0}, {"я", 0xFF, 0xEF}, {"Ё", 0xA8, 0xF0}, {"ё", 0xB8, 0xF1},
+        {"№", 0xB9, 0xFC}, {"A", 0x41, 0x41},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.utf8);
@@ -45,12 +47,14 @@ TEST(CodePage, KnownBytesOfBothPages)
 
 TEST(CodePage, CharactersMissingFromTheTargetPageBecomeQuestionMarks)
 {
-    EXPECT_EQ(OemToAnsi("\xB0\xC5"), "??");               // box drawing: not in 1251
-    EXPECT_EQ(AnsiToOem(Utf8ToAnsi("Ђ€")), "??");         // not in 866
-    EXPECT_EQ(Utf8ToAnsi("a\xFF" "b"), "a?b");            // malformed UTF-8
-    EXPECT_EQ(Utf8ToAnsi("中"), "?");                       // no ANSI counterpart
+    EXPECT_EQ(OemToAnsi("\xB0\xC5"), "??");       // box drawing: not in 1251
+    EXPECT_EQ(AnsiToOem(Utf8ToAnsi("Ђ€")), "??"); // not in 866
+    EXPECT_EQ(Utf8ToAnsi("a\xFF"
+                         "b"),
+              "a?b");                 // malformed UTF-8
+    EXPECT_EQ(Utf8ToAnsi("中"), "?"); // no ANSI counterpart
 
-    char buffer[] = "\x80\x81";                             // in place, as the table converts
+    char buffer[] = "\x80\x81"; // in place, as the table converts
     OemToCharBuff(buffer, buffer, 2);
     EXPECT_EQ(std::string(buffer), Utf8ToAnsi("АБ"));
 }

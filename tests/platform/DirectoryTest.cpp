@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <stop_token>
 #include <string_view>
 #include <sys/stat.h>
@@ -34,10 +34,18 @@ TEST(Directory, MasksMatchIgnoringCase)
         bool match;
     };
     const Case cases[] = {
-        {"SHOP1.DBF", "*.dbf", true}, {"shop1.dbf", "*.DBF", true}, {"a.dbf", "*.dbf", true},
-        {".dbf", "*.dbf", true},      {"a.dbfx", "*.dbf", false},  {"a.db", "*.dbf", false},
-        {"a.b.dbf", "*.dbf", true},   {"abc", "a?c", true},        {"ac", "a?c", false},
-        {"abcbc", "*bc", true},       {"x", "*", true},            {"x", "", false},
+        {"SHOP1.DBF", "*.dbf", true},
+        {"shop1.dbf", "*.DBF", true},
+        {"a.dbf", "*.dbf", true},
+        {".dbf", "*.dbf", true},
+        {"a.dbfx", "*.dbf", false},
+        {"a.db", "*.dbf", false},
+        {"a.b.dbf", "*.dbf", true},
+        {"abc", "a?c", true},
+        {"ac", "a?c", false},
+        {"abcbc", "*bc", true},
+        {"x", "*", true},
+        {"x", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " ~ " + c.mask);
@@ -113,11 +121,14 @@ TEST(FileRead, ErrorsNameTheFileAndTheReason)
         std::string message;
     };
     const Case cases[] = {
-        {dir.File("missing.dbf"), "Cannot open file \"" + dir.File("missing.dbf") + "\". No such file or directory"},
+        {dir.File("missing.dbf"),
+         "Cannot open file \"" + dir.File("missing.dbf") + "\". No such file or directory"},
         {dir.Path(), "Cannot open file \"" + dir.Path() + "\". Is a directory"},
-        {dir.File("pipe.dbf"), "Cannot open file \"" + dir.File("pipe.dbf") + "\". Not a regular file"},
+        {dir.File("pipe.dbf"),
+         "Cannot open file \"" + dir.File("pipe.dbf") + "\". Not a regular file"},
         // Messages are ANSI text, names on disk UTF-8: the name is converted into the message.
-        {dir.File("склад.dbf"), "Cannot open file \"" + Utf8ToAnsi(dir.File("склад.dbf")) + "\". No such file or directory"},
+        {dir.File("склад.dbf"), "Cannot open file \"" + Utf8ToAnsi(dir.File("склад.dbf"))
+                                    + "\". No such file or directory"},
     };
     // The whole read and the head read open and refuse alike.
     std::int64_t length = 0;

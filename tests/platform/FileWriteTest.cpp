@@ -137,7 +137,7 @@ TEST(FileWrite, AWriteThatFailsHalfwayKeepsTheOldFile)
     const std::string path = dir.File("report.txt");
     WriteBytes(path, "the previous report");
 
-    rlimit saved {};
+    rlimit saved{};
     ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
     rlimit small = saved;
     small.rlim_cur = 4096;

@@ -14,11 +14,12 @@ TEST(Regional, EncodeAndDecodeDates)
         double serial;
     };
     const Case cases[] = {
-        {1899, 12, 30, 0},  {1900, 1, 1, 2},     {2000, 2, 29, 36585}, {2024, 1, 15, 45306},
-        {1951, 6, 1, 18780}, {2050, 12, 31, 55153}, {1, 1, 1, -693593},  {9999, 12, 31, 2958465},
+        {1899, 12, 30, 0},   {1900, 1, 1, 2},       {2000, 2, 29, 36585}, {2024, 1, 15, 45306},
+        {1951, 6, 1, 18780}, {2050, 12, 31, 55153}, {1, 1, 1, -693593},   {9999, 12, 31, 2958465},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day));
+        SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-"
+                     + std::to_string(c.day));
         EXPECT_EQ(EncodeDate(c.year, c.month, c.day), c.serial);
         int y = 0, m = 0, d = 0;
         DecodeDate(c.serial + 0.75, y, m, d); // the time of day does not move the date
@@ -38,7 +39,8 @@ TEST(Regional, ImpossibleDatesRaise)
     const Case cases[] = {{2023, 2, 29}, {1900, 2, 29}, {2024, 13, 1}, {2024, 0, 1},
                           {2024, 1, 0},  {2024, 4, 31}, {0, 1, 1},     {10000, 1, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day));
+        SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-"
+                     + std::to_string(c.day));
         try {
             EncodeDate(c.year, c.month, c.day);
             ADD_FAILURE() << "no exception";
@@ -77,10 +79,21 @@ TEST(Regional, TryStrToIntReadsWholeNumbers)
         int value;
     };
     const Case cases[] = {
-        {"42", true, 42},       {"  -17", true, -17},   {"+5", true, 5},        {"$1F", true, 31},
-        {"0x10", true, 16},     {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
-        {"2147483648", false, 0}, {"", false, 0},       {" ", false, 0},        {"12 ", false, 0},
-        {"1.5", false, 0},      {"abc", false, 0},      {"-", false, 0},        {"$", false, 0},
+        {"42", true, 42},
+        {"  -17", true, -17},
+        {"+5", true, 5},
+        {"$1F", true, 31},
+        {"0x10", true, 16},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0},
+        {"", false, 0},
+        {" ", false, 0},
+        {"12 ", false, 0},
+        {"1.5", false, 0},
+        {"abc", false, 0},
+        {"-", false, 0},
+        {"$", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -103,12 +116,12 @@ TEST(Regional, TryStrToFloatFollowsTheDecimalSeparator)
         double value;
     };
     const Case cases[] = {
-        {',', "12,5", true, 12.5},   {',', "12.5", false, 0},   {',', " -0,25 ", true, -0.25},
-        {',', "1e3", true, 1000},    {',', "1,5E-2", true, 0.015}, {',', ",5", true, 0.5},
-        {',', "1,", true, 1},        {',', "+7", true, 7},      {',', "1,2,3", false, 0},
-        {',', "", false, 0},         {',', "e5", false, 0},     {',', "1e", false, 0},
-        {',', "1e999", false, 0},    {',', "abc", false, 0},    {',', "1 000", false, 0},
-        {'.', "12.5", true, 12.5},   {'.', "12,5", false, 0},   {'.', "  3.25", true, 3.25},
+        {',', "12,5", true, 12.5}, {',', "12.5", false, 0},      {',', " -0,25 ", true, -0.25},
+        {',', "1e3", true, 1000},  {',', "1,5E-2", true, 0.015}, {',', ",5", true, 0.5},
+        {',', "1,", true, 1},      {',', "+7", true, 7},         {',', "1,2,3", false, 0},
+        {',', "", false, 0},       {',', "e5", false, 0},        {',', "1e", false, 0},
+        {',', "1e999", false, 0},  {',', "abc", false, 0},       {',', "1 000", false, 0},
+        {'.', "12.5", true, 12.5}, {'.', "12,5", false, 0},      {'.', "  3.25", true, 3.25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.separator) + " " + c.text);

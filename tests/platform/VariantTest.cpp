@@ -22,13 +22,20 @@ std::string Outcome(const TVariant& value, TTarget target)
 {
     try {
         switch (target) {
-        case TTarget::Integer: return std::to_string(value.AsInteger());
-        case TTarget::Int64: return std::to_string(value.AsInt64());
-        case TTarget::Float: return std::to_string(value.AsFloat());
-        case TTarget::Boolean: return value.AsBoolean() ? "true" : "false";
-        case TTarget::String: return value.AsString();
-        case TTarget::Date: return std::to_string(value.AsDateTime());
-        case TTarget::Array: return std::to_string(value.AsArray().size()) + " items";
+        case TTarget::Integer:
+            return std::to_string(value.AsInteger());
+        case TTarget::Int64:
+            return std::to_string(value.AsInt64());
+        case TTarget::Float:
+            return std::to_string(value.AsFloat());
+        case TTarget::Boolean:
+            return value.AsBoolean() ? "true" : "false";
+        case TTarget::String:
+            return value.AsString();
+        case TTarget::Date:
+            return std::to_string(value.AsDateTime());
+        case TTarget::Array:
+            return std::to_string(value.AsArray().size()) + " items";
         }
     } catch (const EVariantOverflowError& e) {
         return std::string("overflow: ") + e.what();
@@ -41,13 +48,13 @@ std::string Outcome(const TVariant& value, TTarget target)
 std::string Overflow(const char* from, const char* into)
 {
     return std::string("overflow: Overflow while converting variant of type (") + from
-        + ") into type (" + into + ")";
+           + ") into type (" + into + ")";
 }
 
 std::string Cast(const char* from, const char* into)
 {
-    return std::string("cast: Could not convert variant of type (") + from + ") into type ("
-        + into + ")";
+    return std::string("cast: Could not convert variant of type (") + from + ") into type (" + into
+           + ")";
 }
 
 } // namespace
@@ -72,8 +79,7 @@ TEST(Variant, ConversionsAndTheTypesTheirFailuresName)
         {"Int64 below", TVariant(intMin - 1), TTarget::Integer, Overflow("Int64", "Integer")},
         {"colour as unsigned", TVariant(std::int64_t{0xFF000005}), TTarget::Integer,
          Overflow("Int64", "Integer")},
-        {"Int64 wide into Int64", TVariant(std::int64_t{1} << 40), TTarget::Int64,
-         "1099511627776"},
+        {"Int64 wide into Int64", TVariant(std::int64_t{1} << 40), TTarget::Int64, "1099511627776"},
         // Fractions round half to even, within the range of the target.
         {"Double half", TVariant(2.5), TTarget::Integer, "2"},
         {"Double above", TVariant(3e9), TTarget::Integer, Overflow("Double", "Integer")},

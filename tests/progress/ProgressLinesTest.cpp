@@ -1,9 +1,8 @@
 // The viewer's lines, its fall-backs, its errors and its life, without any window: this binary
 // forgets the display before it starts, so every viewer runs windowless.
 
-#include "ProgressTestSupport.h"
-
 #include "progress/ProgressViewer.h"
+#include "tests/progress/ProgressTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -191,12 +190,12 @@ TEST(ProgressLines, ChangeStringParamsConvertsEachValue)
 {
     auto viewer = NewViewer();
     viewer->SetString(10, "x", taLeftJustify, false, clBlack, 0, 8, "Arial");
-    viewer->ChangeStringParams(
-        10,
-        {spText, spAlignment, spWordWrap, spFontName, spFontSize, spFontStyle, spFontColor,
-         static_cast<TStringParam>(9)},
-        {TVariant(42), TVariant("1"), TVariant(true), TVariant("Tahoma"), TVariant("14"),
-         TVariant(std::int64_t{fsBold | fsUnderline}), TVariant(0x0000FF), TVariant("anything")});
+    viewer->ChangeStringParams(10,
+                               {spText, spAlignment, spWordWrap, spFontName, spFontSize,
+                                spFontStyle, spFontColor, static_cast<TStringParam>(9)},
+                               {TVariant(42), TVariant("1"), TVariant(true), TVariant("Tahoma"),
+                                TVariant("14"), TVariant(std::int64_t{fsBold | fsUnderline}),
+                                TVariant(0x0000FF), TVariant("anything")});
     std::optional<TStringInfo> line = FindLine(viewer->Strings(), 10);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->Text, "42");
@@ -271,15 +270,30 @@ TEST(ProgressLines, ChangeStringParamsFailuresNameTheCauseAndLeaveTheLine)
         std::string Message;
     };
     const std::vector<Case> cases = {
-        {"missing line", 77, {spText}, {TVariant("y")}, prefix + Ansi("Строка с номером 77 не найдена!")},
-        {"negative missing line", -3, {}, {}, prefix + Ansi("Строка с номером -3 не найдена!")},
-        {"lists of different lengths", 10, {spText, spFontSize}, {TVariant("y")},
-         prefix + Ansi("Количество параметров и соответствующих им значений не совпадают!")},
-        {"missing line wins over the lengths", 77, {spText, spFontSize}, {TVariant("y")},
+        {"missing line",
+         77,
+         {spText},
+         {TVariant("y")},
          prefix + Ansi("Строка с номером 77 не найдена!")},
-        {"value that does not convert", 10, {spText, spFontSize}, {TVariant("y"), TVariant("abc")},
+        {"negative missing line", -3, {}, {}, prefix + Ansi("Строка с номером -3 не найдена!")},
+        {"lists of different lengths",
+         10,
+         {spText, spFontSize},
+         {TVariant("y")},
+         prefix + Ansi("Количество параметров и соответствующих им значений не совпадают!")},
+        {"missing line wins over the lengths",
+         77,
+         {spText, spFontSize},
+         {TVariant("y")},
+         prefix + Ansi("Строка с номером 77 не найдена!")},
+        {"value that does not convert",
+         10,
+         {spText, spFontSize},
+         {TVariant("y"), TVariant("abc")},
          prefix + conversionMessage},
-        {"64-bit colour wider than an Integer", 10, {spText, spFontColor},
+        {"64-bit colour wider than an Integer",
+         10,
+         {spText, spFontColor},
          {TVariant("y"), TVariant(std::int64_t{0xFF000005})},
          prefix + "Overflow while converting variant of type (Int64) into type (Integer)"},
     };
@@ -358,7 +372,8 @@ TEST(ProgressLifecycle, WorkProcedureRunsWithTheViewerOnAThreadOfItsOwn)
     std::thread::id workThread;
     auto viewer = TViewerPtr(new TProgressViewer("Caption", true, false, [&](TProgressViewer& v) {
         workThread = std::this_thread::get_id();
-        v.SetString(5, "from the work thread", taLeftJustify, false, clDefault, fsAllStyles, -1, "");
+        v.SetString(5, "from the work thread", taLeftJustify, false, clDefault, fsAllStyles, -1,
+                    "");
         v.SetPercent(50);
         done.store(true);
     }));
@@ -389,15 +404,16 @@ TEST(ProgressLifecycle, OwnerAndWorkThreadShareTheViewer)
     std::atomic<bool> workDone{false};
     auto viewer = TViewerPtr(new TProgressViewer("Caption", true, true, [&](TProgressViewer& v) {
         for (int i = 0; i < 300; ++i) {
-            v.SetString(20, "work " + std::to_string(i), taLeftJustify, true, clDefault, fsAllStyles,
-                        -1, "");
+            v.SetString(20, "work " + std::to_string(i), taLeftJustify, true, clDefault,
+                        fsAllStyles, -1, "");
             v.SetPercent(i / 3.0);
             v.CheckCancel();
         }
         workDone.store(true);
     }));
     for (int i = 0; i < 300; ++i) {
-        viewer->SetString(10, "owner " + std::to_string(i), taRightJustify, true, clGreen, 0, 12, "");
+        viewer->SetString(10, "owner " + std::to_string(i), taRightJustify, true, clGreen, 0, 12,
+                          "");
         viewer->ChangeStringParams(10, {spFontSize}, {TVariant(10 + i % 5)});
         viewer->SetCaption("caption " + std::to_string(i));
         viewer->SetPercent(i);

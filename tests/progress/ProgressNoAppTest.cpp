@@ -15,8 +15,9 @@ TEST(ProgressNoApp, ConstructionFailsWhileTheWindowClassIsUnavailable)
         TProgressViewer viewer("Caption", true, true);
         ADD_FAILURE() << "constructed";
     } catch (const EProgressException& e) {
-        EXPECT_EQ(e.Message(),
-                  Utf8ToAnsi("Класс окна визуализации \"ProgressViewerFormClass\" не зарегистрирован!"));
+        EXPECT_EQ(
+            e.Message(),
+            Utf8ToAnsi("Класс окна визуализации \"ProgressViewerFormClass\" не зарегистрирован!"));
     }
 }
 

@@ -4,9 +4,8 @@
 // overlap lasts a few instructions; the test repeats it often enough that ThreadSanitizer
 // (which runs it) reports it whenever Stop touches the object after the request.
 
-#include "ProgressTestSupport.h"
-
 #include "progress/ProgressThread.h"
+#include "tests/progress/ProgressTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +34,7 @@ private:
     void Run() override
     {
         FRunning->store(true);
-        while (!StopRequested()) {
-        }
+        while (!StopRequested()) {}
     }
 
     const std::shared_ptr<const void> FLifetime = std::make_shared<int>(0);

@@ -3,10 +3,10 @@
 // Built with PARIVOX_PROGRESS_WINDOWLESS the display is forgotten before anything starts, so
 // every viewer of the binary runs without a window.
 
-#include <cstdlib>
-
 #include <QGuiApplication>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {

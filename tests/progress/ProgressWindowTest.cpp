@@ -1,16 +1,14 @@
 // The progress window on a real X server (Xvfb under `make test`): frames read back from the
 // screen, input through XTest and synthetic events. Skips itself without a display.
 
-#include "ProgressTestSupport.h"
-#include "XClient.h"
-
 #include "platform/Regional.h"
 #include "progress/ProgressPaint.h"
 #include "progress/ProgressViewer.h"
+#include "tests/progress/ProgressTestSupport.h"
+#include "tests/progress/XClient.h"
 
 #include <QFontMetrics>
 #include <QPainter>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -65,7 +63,8 @@ bool ButtonShown(const QImage& frame)
 {
     const int x = frame.width() - 120;
     const int y = frame.height() - 30;
-    return frame.pixel(x, y) == White && frame.pixel(x + 3, y + 3) == ColorToQColor(clBtnFace).rgb();
+    return frame.pixel(x, y) == White
+           && frame.pixel(x + 3, y + 3) == ColorToQColor(clBtnFace).rgb();
 }
 
 QImage BarOf(const QImage& frame)
@@ -150,7 +149,8 @@ TEST_F(ProgressWindow, PercentOutsideTheRangeIsClampedAndWrittenBack)
         double Shown;
     };
     // Each case moves the value, so waiting for it waits for a new frame.
-    const Case cases[] = {{150, 100}, {-5, 0}, {100, 100}, {std::numeric_limits<double>::quiet_NaN(), 0}};
+    const Case cases[]
+        = {{150, 100}, {-5, 0}, {100, 100}, {std::numeric_limits<double>::quiet_NaN(), 0}};
     TViewerPtr viewer(new TProgressViewer("Caption", true, true));
     const TWindowHandle window = WaitWindow(*viewer);
     for (const Case& c : cases) {
@@ -252,8 +252,8 @@ TEST_F(ProgressWindow, ElapsedTimeSitsLeftWithTheButtonAndRightWithout)
                 return false;
             const int right = withButton ? f.width() - 120 : f.width() - 1;
             for (int second = 0; second < 10; ++second) {
-                const QString text = AnsiToQString(
-                    Ansi("Общее время: ") + TimeToStr(EncodeTime(0, 0, second)));
+                const QString text
+                    = AnsiToQString(Ansi("Общее время: ") + TimeToStr(EncodeTime(0, 0, second)));
                 QImage expected(right - 1, rowHeight, QImage::Format_RGB32);
                 expected.fill(ColorToQColor(clBtnFace));
                 QPainter painter(&expected);
@@ -281,8 +281,7 @@ TEST_F(ProgressWindow, CancelButtonIsShownOnlyWhenAsked)
         const TWindowHandle window = WaitWindow(*viewer);
         // A painted frame, and the button's face with its highlight edge at its top-left corner.
         const QImage frame = WaitFrame(window, [&](const QImage& f) {
-            return f.width() == 450 && Painted(f)
-                   && (ButtonShown(f) == withButton);
+            return f.width() == 450 && Painted(f) && (ButtonShown(f) == withButton);
         });
         const QImage button = frame.copy(frame.width() - 120, frame.height() - 30, 100, 25);
         const QImage expected = RenderButton(100, 25, AnsiToQString(Ansi("Отмена (Esc)")), false);
@@ -360,7 +359,8 @@ TEST_F(ProgressWindow, LinesWithoutHeightKeepTheWindowAndShowNoText)
                     return false;
         return true;
     };
-    const QImage frame = WaitFrame(window, [&](const QImage& f) { return Painted(f) && textBlockEmpty(f); });
+    const QImage frame
+        = WaitFrame(window, [&](const QImage& f) { return Painted(f) && textBlockEmpty(f); });
     EXPECT_EQ(frame.height(), heightBefore);
     EXPECT_EQ(X.Geometry(window)->Height, heightBefore);
 }
@@ -388,7 +388,8 @@ TEST_F(ProgressWindow, EscapeAndTheButtonCancel)
     for (const TInput input : {TInput::Escape, TInput::EscapeWithoutButton, TInput::Click}) {
         SCOPED_TRACE(static_cast<int>(input));
         std::atomic<int> handlerCalls{0};
-        TViewerPtr viewer(new TProgressViewer("Caption", true, input != TInput::EscapeWithoutButton));
+        TViewerPtr viewer(
+            new TProgressViewer("Caption", true, input != TInput::EscapeWithoutButton));
         viewer->SetOnCancel([&](TProgressViewer&) {
             ++handlerCalls;
             throw EProgressException("the handler's failure is swallowed");
@@ -400,7 +401,8 @@ TEST_F(ProgressWindow, EscapeAndTheButtonCancel)
             WaitFrame(window, [](const QImage& f) { return Painted(f) && ButtonShown(f); });
             const auto geometry = X.Geometry(window);
             ASSERT_TRUE(geometry);
-            X.Click(geometry->X + geometry->Width - 120 + 50, geometry->Y + geometry->Height - 30 + 12);
+            X.Click(geometry->X + geometry->Width - 120 + 50,
+                    geometry->Y + geometry->Height - 30 + 12);
         } else {
             X.PressEscape(window);
         }

@@ -1,4 +1,4 @@
-#include "XClient.h"
+#include "tests/progress/XClient.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -103,7 +103,8 @@ QImage TXClient::Grab(TWindowHandle window)
     QImage result(geometry->Width, geometry->Height, QImage::Format_RGB32);
     for (int y = 0; y < geometry->Height; ++y)
         for (int x = 0; x < geometry->Width; ++x)
-            result.setPixel(x, y, 0xFF000000u | (static_cast<unsigned>(XGetPixel(image, x, y)) & 0xFFFFFFu));
+            result.setPixel(
+                x, y, 0xFF000000u | (static_cast<unsigned>(XGetPixel(image, x, y)) & 0xFFFFFFu));
     XDestroyImage(image);
     return result;
 }

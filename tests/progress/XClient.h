@@ -12,7 +12,7 @@ namespace parivox::test {
 
 class TXClient {
 public:
-    TXClient();  // opens DISPLAY; Ok() tells whether that worked
+    TXClient(); // opens DISPLAY; Ok() tells whether that worked
     ~TXClient();
     TXClient(const TXClient&) = delete;
     TXClient& operator=(const TXClient&) = delete;

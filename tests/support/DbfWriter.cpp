@@ -1,4 +1,4 @@
-#include "DbfWriter.h"
+#include "tests/support/DbfWriter.h"
 
 #include <algorithm>
 #include <fstream>
@@ -122,7 +122,8 @@ TDbfWriter& TDbfWriter::PatchByte(std::size_t offset, std::uint8_t value)
 
 std::uint16_t TDbfWriter::DefaultHeaderLength() const
 {
-    return static_cast<std::uint16_t>(32 + 32 * FFields.size() + (FTerminator ? 1 : 0) + FHeaderPadding);
+    return static_cast<std::uint16_t>(32 + 32 * FFields.size() + (FTerminator ? 1 : 0)
+                                      + FHeaderPadding);
 }
 
 std::uint16_t TDbfWriter::DefaultRecordLength() const
@@ -140,7 +141,9 @@ std::string TDbfWriter::Bytes() const
     out[1] = static_cast<char>(FYear);
     out[2] = static_cast<char>(FMonth);
     out[3] = static_cast<char>(FDay);
-    PutU32(out, 4, static_cast<std::uint32_t>(FRecordCount.value_or(static_cast<std::int32_t>(FRecords.size()))));
+    PutU32(out, 4,
+           static_cast<std::uint32_t>(
+               FRecordCount.value_or(static_cast<std::int32_t>(FRecords.size()))));
     PutU16(out, 8, FHeaderLength.value_or(DefaultHeaderLength()));
     PutU16(out, 10, FRecordLength.value_or(DefaultRecordLength()));
     for (const auto& [offset, value] : FHeaderBytes)

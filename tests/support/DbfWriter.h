@@ -53,10 +53,10 @@ public:
     TDbfWriter& HeaderLength(std::uint16_t value); // bytes 8..9
     TDbfWriter& RecordLength(std::uint16_t value); // bytes 10..11
 
-    TDbfWriter& Terminator(bool on);               // the 0x0D after the descriptors; on by default
-    TDbfWriter& HeaderPadding(std::size_t bytes);  // zero bytes between terminator and records
-    TDbfWriter& EndByte(bool on);                  // the 0x1A after the records; on by default
-    TDbfWriter& Tail(std::string bytes);           // bytes after everything else
+    TDbfWriter& Terminator(bool on);              // the 0x0D after the descriptors; on by default
+    TDbfWriter& HeaderPadding(std::size_t bytes); // zero bytes between terminator and records
+    TDbfWriter& EndByte(bool on);                 // the 0x1A after the records; on by default
+    TDbfWriter& Tail(std::string bytes);          // bytes after everything else
 
     // Sets header byte `offset` (0..31) after the header is built.
     TDbfWriter& HeaderByte(std::size_t offset, std::uint8_t value);
