@@ -21,7 +21,7 @@ if ! command -v "$CLANG_FORMAT" >/dev/null; then
 fi
 
 read -r -d '' program <<'EOF' || true
-import difflib, os, re, subprocess, sys
+import difflib, os, re, shutil, subprocess, sys, tempfile
 
 mode = sys.argv[1]
 files = [f for f in sys.stdin.read().split("\0") if f]
@@ -44,13 +44,28 @@ def from_root(source, name):
 def rewrite(source, text):
     return include.sub(lambda m: '%s"%s"' % (m.group(1), from_root(source, m.group(2))), text)
 
+# One clang-format process for the whole tree: the rewritten texts go to a mirror of the
+# tree (same paths, so each file is still recognised as its own unit), formatted in place.
+originals = {}
+with tempfile.TemporaryDirectory() as mirror:
+    shutil.copy(".clang-format", mirror)
+    for source in files:
+        with open(source, encoding="utf-8") as f:
+            originals[source] = f.read()
+        target = os.path.join(mirror, source)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        with open(target, "w", encoding="utf-8") as f:
+            f.write(rewrite(source, originals[source]))
+    subprocess.run([os.environ["CLANG_FORMAT"], "--style=file", "-i"] + files, cwd=mirror,
+                   check=True)
+    formatted = {}
+    for source in files:
+        with open(os.path.join(mirror, source), encoding="utf-8") as f:
+            formatted[source] = f.read()
+
 differ = False
 for source in files:
-    with open(source, encoding="utf-8") as f:
-        old = f.read()
-    command = [os.environ["CLANG_FORMAT"], "--style=file", "--assume-filename=" + source]
-    new = subprocess.run(command, input=rewrite(source, old), capture_output=True, text=True,
-                         check=True).stdout
+    old, new = originals[source], formatted[source]
     if new == old:
         continue
     differ = True
