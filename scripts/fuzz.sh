@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # fuzz.sh [SECONDS]: builds the libFuzzer targets with clang (ASan+UBSan) and runs each over
 # its seeds (and dictionary, when it has one) for SECONDS, but all of them together for at
-# most FUZZ_TOTAL seconds (150 unless set), so a bounded run stays bounded as targets are
-# added. Any finding fails the run and is left in build-fuzz/crashes.
+# most FUZZ_TOTAL seconds of fuzzing (150 unless set), so a bounded run stays bounded as
+# targets are added; as many run at once as there are cores. Any finding fails the run and is left in build-fuzz/crashes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-60}
@@ -15,18 +15,42 @@ for target in build-fuzz/fuzz/fuzz_*; do
 done
 [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets built"; exit 1; }
 per=$(( total / ${#targets[@]} ))
-status=0
 [ "$per" -lt "$secs" ] && secs=$per
-for target in "${targets[@]}"; do
+
+# run_target TARGET: one target's bounded run, its messages in build-fuzz/NAME.log.
+run_target() {
+  local target=$1 name
   name=$(basename "$target")
-  work=build-fuzz/corpus-$name
+  local work=build-fuzz/corpus-$name dict=()
   mkdir -p "$work"
-  dict=()
   [ -f "fuzz/${name#fuzz_}.dict" ] && dict=(-dict="fuzz/${name#fuzz_}.dict")
-  echo "-- $name for ${secs}s"
-  log=build-fuzz/$name.log
-  if ! "$target" -max_total_time="$secs" -max_len=4096 -timeout=30 -rss_limit_mb=2048 "${dict[@]}" \
-      -artifact_prefix=build-fuzz/crashes/ -print_final_stats=1 "$work" "fuzz/seeds/${name#fuzz_}" >"$log" 2>&1; then
+  "$target" -max_total_time="$secs" -max_len=4096 -timeout=30 -rss_limit_mb=2048 "${dict[@]}" \
+    -artifact_prefix=build-fuzz/crashes/ -print_final_stats=1 "$work" \
+    "fuzz/seeds/${name#fuzz_}" >"build-fuzz/$name.log" 2>&1
+}
+
+# As many targets at once as there are cores: the same time for each, less waiting.
+cores=$(nproc)
+declare -A failed=()
+running=()
+for target in "${targets[@]}"; do
+  echo "-- $(basename "$target") for ${secs}s"
+  run_target "$target" &
+  running+=("$!:$target")
+  if [ ${#running[@]} -ge "$cores" ]; then
+    wait "${running[0]%%:*}" || failed[${running[0]#*:}]=1
+    running=("${running[@]:1}")
+  fi
+done
+for job in "${running[@]}"; do
+  wait "${job%%:*}" || failed[${job#*:}]=1
+done
+
+status=0
+for target in "${targets[@]}"; do
+  log=build-fuzz/$(basename "$target").log
+  echo "-- $(basename "$target")"
+  if [ -n "${failed[$target]:-}" ]; then
     # The finding's own line comes before the stack, which the tail would cut off.
     grep -E "finding:|ERROR:|SUMMARY:|Test unit written" "$log" || true
     status=1
