@@ -6,12 +6,11 @@
 
 namespace parivox {
 
-void TBarCodeIndex::AddRow(std::string_view barCode, std::string_view name, const TRowKeys& keys,
-                           std::string_view category, TGoodsInfo row)
+void TBarCodeIndex::AddRow(std::string_view barCode, std::uint64_t barCodeHash,
+                           std::string_view name, std::string_view category, TGoodsInfo row)
 {
     const std::uint32_t code = FIndex.FindOrAdd(
-        keys.BarCodeHash,
-        [&](std::uint32_t id) { return AnsiSameText(FBarCodes[id].Text(), barCode); },
+        barCodeHash, [&](std::uint32_t id) { return AnsiSameText(FBarCodes[id].Text(), barCode); },
         [&] {
             TBarCodeEntry entry;
             if (barCode.size() <= TBarCodeEntry::InlineSize) {
@@ -36,7 +35,7 @@ void TBarCodeIndex::AddRow(std::string_view barCode, std::string_view name, cons
     if (entry.FirstName != NoId && entry.FirstNameBytes() == name) {
         row.GoodsName = entry.FirstName;
     } else {
-        row.GoodsName = FNames.Intern(name, keys.NameHash, keys.NameFoldedHash);
+        row.GoodsName = FNames.Intern(name);
         const std::uint32_t fold = FNames.FoldOf(row.GoodsName);
         if (entry.FirstName == NoId) {
             entry.FirstName = row.GoodsName;

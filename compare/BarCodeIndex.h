@@ -29,14 +29,6 @@ struct TGoodsInfo {
     std::uint32_t IsMain : 1 = 0;
 };
 
-// The hashes a row is filed by, taken where the row is read: AnsiFoldedHash of its barcode,
-// TextHash and AnsiFoldedHash of its name.
-struct TRowKeys {
-    std::uint64_t BarCodeHash = 0;
-    std::uint64_t NameHash = 0;
-    std::uint64_t NameFoldedHash = 0;
-};
-
 // A barcode as the index files it.
 struct alignas(64) TBarCodeEntry {
     // The barcode as first met: up to InlineSize bytes held here, so that a lookup touches
@@ -78,14 +70,14 @@ public:
     // The later steps of the same lookup, each once the step before has had time to load:
     // the barcode's entry, then its first name's bytes. A barcode not filed yet has neither.
     // A barcode not filed yet will file its name, most likely a new one: the name pool's
-    // slots are loaded instead.
-    void PrefetchEntry(const TRowKeys& keys) const noexcept
+    // slots are loaded instead (hashing the name here is cheap next to the misses it saves).
+    void PrefetchEntry(std::uint64_t barCodeHash, std::string_view name) const noexcept
     {
-        const std::uint32_t id = FIndex.Peek(keys.BarCodeHash);
+        const std::uint32_t id = FIndex.Peek(barCodeHash);
         if (id != NoId && id < FBarCodes.Size())
             PrefetchLine(&FBarCodes[id]);
         else
-            FNames.Prefetch(keys.NameHash, keys.NameFoldedHash);
+            FNames.Prefetch(name);
     }
     void PrefetchFirstName(std::uint64_t barCodeHash) const noexcept
     {
@@ -100,8 +92,9 @@ public:
         PrefetchLine(entry.FirstNameText + entry.FirstNameSize - 1);
     }
 
-    // Files `row` under `barCode`, setting its category and name numbers.
-    void AddRow(std::string_view barCode, std::string_view name, const TRowKeys& keys,
+    // Files `row` under `barCode`, setting its category and name numbers. `barCodeHash` is
+    // AnsiFoldedHash(barCode).
+    void AddRow(std::string_view barCode, std::uint64_t barCodeHash, std::string_view name,
                 std::string_view category, TGoodsInfo row);
 
     const TTextPool& Categories() const noexcept { return FCategories; }

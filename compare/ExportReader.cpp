@@ -183,7 +183,7 @@ void TExportReader::ReadFile(const std::stop_token& stop, std::uint32_t fileNo)
             row.Row.FileNo = fileNo;
             row.Row.IsDeleted = isDeleted;
             row.Row.IsMain = isMain;
-            row.Keys = {AnsiFoldedHash(barCode), TextHash(name), AnsiFoldedHash(name)};
+            row.BarCodeHash = AnsiFoldedHash(barCode);
             std::tie(row.BarCodeAt, row.BarCodeSize) = Keep(*batch, barCode);
             std::tie(row.NameAt, row.NameSize) = Keep(*batch, name);
             std::tie(row.CategoryAt, row.CategorySize) = Keep(*batch, category);

@@ -16,7 +16,7 @@ namespace parivox {
 // One row as the reader hands it over: its texts in the batch's Texts, the barcode's folded
 // hash already taken.
 struct TReadRow {
-    TRowKeys Keys;
+    std::uint64_t BarCodeHash = 0; // AnsiFoldedHash of the barcode
     std::uint32_t BarCodeAt = 0, BarCodeSize = 0;
     std::uint32_t NameAt = 0, NameSize = 0;
     std::uint32_t CategoryAt = 0, CategorySize = 0;
@@ -57,17 +57,18 @@ void FileBatch(TBarCodeIndex& index, const TRowBatch& batch, TBeforeRow&& before
     const std::vector<TReadRow>& rows = batch.Rows;
     const std::size_t count = rows.size();
     for (std::size_t i = 0; i < count && i < SlotAhead; ++i)
-        index.Prefetch(rows[i].Keys.BarCodeHash);
+        index.Prefetch(rows[i].BarCodeHash);
     for (std::size_t i = 0; i < count; ++i) {
         if (i + SlotAhead < count)
-            index.Prefetch(rows[i + SlotAhead].Keys.BarCodeHash);
+            index.Prefetch(rows[i + SlotAhead].BarCodeHash);
         if (i + EntryAhead < count)
-            index.PrefetchEntry(rows[i + EntryAhead].Keys);
+            index.PrefetchEntry(rows[i + EntryAhead].BarCodeHash, batch.Name(rows[i + EntryAhead]));
         if (i + NameAhead < count)
-            index.PrefetchFirstName(rows[i + NameAhead].Keys.BarCodeHash);
+            index.PrefetchFirstName(rows[i + NameAhead].BarCodeHash);
         const TReadRow& row = rows[i];
         beforeRow(row);
-        index.AddRow(batch.BarCode(row), batch.Name(row), row.Keys, batch.Category(row), row.Row);
+        index.AddRow(batch.BarCode(row), row.BarCodeHash, batch.Name(row), batch.Category(row),
+                     row.Row);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "compare/BlockVector.h"
 #include "compare/HashSlots.h"
 #include "compare/TextArena.h"
+#include "platform/AnsiText.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,9 +24,8 @@ inline std::uint64_t TextHash(std::string_view text) noexcept
 class TTextPool {
 public:
     // The number of `text`, stored at its first appearance; numbers count from 0 in order
-    // of first appearance. `hash` is TextHash(text).
-    std::uint32_t Intern(std::string_view text) { return Intern(text, TextHash(text)); }
-    std::uint32_t Intern(std::string_view text, std::uint64_t hash);
+    // of first appearance.
+    std::uint32_t Intern(std::string_view text);
     // Starts loading the slot a lookup of a text with this hash probes first.
     void Prefetch(std::uint64_t hash) const noexcept { FIndex.Prefetch(hash); }
     std::string_view Text(std::uint32_t id) const noexcept { return FTexts[id]; }
@@ -40,13 +40,12 @@ private:
 // Goods names stored once, each also filed under its class of names equal ignoring case.
 class TNamePool {
 public:
-    // `hash` is TextHash(text), `foldedHash` AnsiFoldedHash(text).
-    std::uint32_t Intern(std::string_view text, std::uint64_t hash, std::uint64_t foldedHash);
-    // Starts loading the slots an Intern of a new name probes.
-    void Prefetch(std::uint64_t hash, std::uint64_t foldedHash) const noexcept
+    std::uint32_t Intern(std::string_view text);
+    // Starts loading the slots an Intern of `text`, a new name, probes.
+    void Prefetch(std::string_view text) const noexcept
     {
-        FPool.Prefetch(hash);
-        FFoldIndex.Prefetch(foldedHash);
+        FPool.Prefetch(TextHash(text));
+        FFoldIndex.Prefetch(AnsiFoldedHash(text));
     }
     std::string_view Text(std::uint32_t id) const noexcept { return FPool.Text(id); }
     std::uint32_t FoldOf(std::uint32_t id) const noexcept { return FFoldOf[id]; }

@@ -101,9 +101,7 @@ TEST(ExportReader, RowsComeInReadingOrderAcrossBatchesAndFiles)
                 EXPECT_EQ("Name " + std::to_string(row.Row.RecordNo), batch->Name(row));
             }
             EXPECT_EQ(batch->FileNo == 0 ? "C" : "Category", batch->Category(row));
-            EXPECT_EQ(AnsiFoldedHash(batch->BarCode(row)), row.Keys.BarCodeHash);
-            EXPECT_EQ(TextHash(batch->Name(row)), row.Keys.NameHash);
-            EXPECT_EQ(AnsiFoldedHash(batch->Name(row)), row.Keys.NameFoldedHash);
+            EXPECT_EQ(AnsiFoldedHash(batch->BarCode(row)), row.BarCodeHash);
         }
     }
     EXPECT_EQ((std::vector<int>{1, 1}), opened);
