@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,8 +79,6 @@ public:
                 FSink.SetPercent(row.Row.RecordNo / total * 100.0);
                 FSink.CheckCancel();
             });
-            if (batch->Error)
-                std::rethrow_exception(batch->Error);
         }
     }
 

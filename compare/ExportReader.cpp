@@ -11,10 +11,9 @@ namespace parivox {
 
 namespace {
 
-// Rows a batch holds, and batches the reader may be ahead: enough to keep both threads busy,
-// little enough to stay in the cache the index does not need.
+// Rows a batch holds: enough to keep both threads busy, few enough (with at most four batches
+// ahead) to stay out of the way of the index in the cache.
 constexpr std::size_t BatchRows = 8192;
-constexpr std::size_t MaxReady = 4;
 
 // The fields of one file the walk reads. KOD is taken before the walk; the others at the
 // first row, so that a file without visible rows needs only KOD, as a lookup per row would.
@@ -54,9 +53,11 @@ void OpenExport(TMemDBFTable& table, const std::string& path, const std::stop_to
 }
 
 TExportReader::TExportReader(std::vector<std::string> paths, TExportOpener open)
-    : FPaths(std::move(paths)), FOpen(std::move(open)),
-      FThread([this](std::stop_token stop) { ReadAll(stop); })
+    : FPaths(std::move(paths)), FOpen(std::move(open))
 {
+    FReady.reserve(MaxBatches);
+    FSpare.reserve(MaxBatches);
+    FThread = std::jthread([this](std::stop_token stop) { ReadAll(stop); });
 }
 
 TExportReader::~TExportReader()
@@ -80,10 +81,13 @@ const TRowBatch* TExportReader::Next(const std::function<void()>& whileWaiting)
         whileWaiting();
         lock.lock();
     }
-    if (FReady.empty())
+    if (FReady.empty()) {
+        if (FFailure)
+            std::rethrow_exception(FFailure);
         return nullptr;
+    }
     FCurrent = std::move(FReady.front());
-    FReady.pop_front();
+    FReady.erase(FReady.begin());
     FChanged.notify_all();
     return FCurrent.get();
 }
@@ -109,7 +113,6 @@ std::unique_ptr<TRowBatch> TExportReader::NewBatch(std::uint32_t fileNo)
     batch->Rows.clear();
     batch->Texts.clear();
     batch->FileEnd = false;
-    batch->Error = nullptr;
     return batch;
 }
 
@@ -118,39 +121,41 @@ bool TExportReader::Hand(const std::stop_token& stop, std::unique_ptr<TRowBatch>
     std::unique_lock lock(FLock);
     if (!FChanged.wait(lock, stop, [this] { return FReady.size() < MaxReady; }))
         return false;
-    FReady.push_back(std::move(batch));
+    FReady.push_back(std::move(batch)); // within the reserved room
     FChanged.notify_all();
     return true;
 }
 
 void TExportReader::ReadAll(const std::stop_token& stop)
 {
-    for (std::uint32_t fileNo = 0; fileNo < FPaths.size() && !stop.stop_requested(); ++fileNo) {
-        bool failed = false;
-        try {
-            ReadFile(stop, fileNo);
-        } catch (...) {
-            // The first failure ends the reading: the files after it are never opened, just
-            // as when they are read one by one.
-            std::unique_ptr<TRowBatch> batch = NewBatch(fileNo);
-            batch->Error = std::current_exception();
-            Hand(stop, std::move(batch));
-            failed = true;
-        }
-        if (failed)
-            break;
+    // The first failure ends the reading: the files after it are never opened, just as when
+    // they are read one by one.
+    std::exception_ptr failure;
+    try {
+        for (std::uint32_t fileNo = 0; fileNo < FPaths.size(); ++fileNo)
+            if (!ReadFile(stop, fileNo, failure))
+                break;
+    } catch (...) {
+        failure = std::current_exception(); // out of memory for a batch
     }
     const std::lock_guard lock(FLock);
+    FFailure = failure;
     FDone = true;
     FChanged.notify_all();
 }
 
-void TExportReader::ReadFile(const std::stop_token& stop, std::uint32_t fileNo)
+bool TExportReader::ReadFile(const std::stop_token& stop, std::uint32_t fileNo,
+                             std::exception_ptr& failure)
 {
     // The table lives only while its rows are read: a run holds one file at a time however
     // many it compares.
     TMemDBFTable table;
-    FOpen(table, FPaths[fileNo], stop);
+    try {
+        FOpen(table, FPaths[fileNo], stop);
+    } catch (...) {
+        failure = std::current_exception();
+        return false;
+    }
 
     std::unique_ptr<TRowBatch> batch = NewBatch(fileNo);
     batch->Opened = true;
@@ -163,7 +168,7 @@ void TExportReader::ReadFile(const std::stop_token& stop, std::uint32_t fileNo)
             if (batch->Rows.size() == BatchRows) {
                 const double total = batch->RecordTotal;
                 if (!Hand(stop, std::move(batch)))
-                    return;
+                    return false;
                 batch = NewBatch(fileNo);
                 batch->RecordTotal = total;
             }
@@ -191,9 +196,11 @@ void TExportReader::ReadFile(const std::stop_token& stop, std::uint32_t fileNo)
         }
         batch->FileEnd = true;
     } catch (...) {
-        batch->Error = std::current_exception();
+        // The rows read before it (and, for the file's first batch, that it opened) are
+        // handed over first.
+        failure = std::current_exception();
     }
-    Hand(stop, std::move(batch));
+    return Hand(stop, std::move(batch)) && !failure;
 }
 
 } // namespace parivox

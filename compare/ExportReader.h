@@ -9,8 +9,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -39,8 +40,9 @@ public:
     TExportReader(const TExportReader&) = delete;
     TExportReader& operator=(const TExportReader&) = delete;
 
-    // The next batch, or null after the last file's last batch. While nothing is ready it
-    // calls `whileWaiting` every WaitSlice, so that the caller can see a cancel; what that
+    // The next batch, or null after the last file's last batch. A failure of the reading is
+    // raised here once every batch read before it has been returned. While nothing is ready
+    // it calls `whileWaiting` every WaitSlice, so that the caller can see a cancel; what that
     // raises ends the wait. The batch stays valid until the next call.
     const TRowBatch* Next(const std::function<void()>& whileWaiting);
 
@@ -48,18 +50,27 @@ public:
 
 private:
     void ReadAll(const std::stop_token& stop);
-    void ReadFile(const std::stop_token& stop, std::uint32_t fileNo);
+    // False when the reading is to end: the file failed (its rows before the failure handed
+    // over, the failure in `failure`) or a stop was requested.
+    bool ReadFile(const std::stop_token& stop, std::uint32_t fileNo, std::exception_ptr& failure);
     std::unique_ptr<TRowBatch> NewBatch(std::uint32_t fileNo);
     // Queues `batch`; waits while the queue is full. False once a stop is requested.
     bool Hand(const std::stop_token& stop, std::unique_ptr<TRowBatch> batch);
+
+    // Batches in circulation: the queue, the one the comparison holds, the one being filled.
+    static constexpr std::size_t MaxReady = 4;
+    static constexpr std::size_t MaxBatches = MaxReady + 2;
 
     const std::vector<std::string> FPaths;
     const TExportOpener FOpen;
     std::mutex FLock;
     std::condition_variable_any FChanged;
-    std::deque<std::unique_ptr<TRowBatch>> FReady;  // under FLock
+    // Both hold at most MaxBatches and reserve that much at once, so that handing a batch
+    // over never allocates, and never fails, after a failure.
+    std::vector<std::unique_ptr<TRowBatch>> FReady; // oldest first, under FLock
     std::vector<std::unique_ptr<TRowBatch>> FSpare; // batches handed back, under FLock
     bool FDone = false;                             // under FLock: nothing more will come
+    std::exception_ptr FFailure;                    // under FLock: what ended the reading
     std::unique_ptr<TRowBatch> FCurrent;            // the batch Next returned last
     std::jthread FThread;                           // last: started once the rest is built
 };

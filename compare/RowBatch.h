@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +29,6 @@ struct TRowBatch {
     std::vector<TReadRow> Rows; // in reading order
     std::string Texts;          // every row's texts back to back
     bool FileEnd = false;       // the file's last batch
-    std::exception_ptr Error;   // what ended the reading after Rows; no batch follows
 
     std::string_view BarCode(const TReadRow& row) const noexcept
     {

@@ -62,6 +62,50 @@ TEST(ExportReader, EndsWhileStillReadingAhead)
     EXPECT_EQ(1, batch->Rows.front().Row.RecordNo);
 }
 
+// A failure is raised after the rows read before it, and no file after it is opened.
+TEST(ExportReader, ReadingEndsAtTheFirstFailure)
+{
+    test::TTempDir dir;
+    std::vector<TExportRow> rows(10000, TExportRow{"1", "A"});
+    rows[9000].IsDel = "x"; // in the file's second batch
+    test::TExportLayout textDel;
+    textDel.IsDelType = 'C';
+    test::WriteExport(dir.File("late-bad.dbf"), rows, textDel);
+    test::WriteExport(dir.File("good.dbf"), {{"1", "A"}});
+
+    struct Case {
+        std::vector<std::string> Files;
+        std::size_t RowsBefore;
+        std::string Message; // a part of it
+    };
+    const Case cases[] = {
+        {{"missing.dbf", "good.dbf"}, 0, "missing.dbf"},
+        {{"good.dbf", "late-bad.dbf", "good.dbf"}, 1 + 9000, "'x' is not a valid integer value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Files[0]);
+        std::vector<std::string> paths, opened;
+        for (const std::string& file : c.Files)
+            paths.push_back(dir.File(file));
+        TExportReader reader(
+            paths, [&](TMemDBFTable& table, const std::string& path, const std::stop_token& stop) {
+                opened.push_back(path);
+                OpenExport(table, path, stop);
+            });
+        std::size_t rowsBefore = 0;
+        try {
+            while (const TRowBatch* batch = reader.Next([] {}))
+                rowsBefore += batch->Rows.size();
+            ADD_FAILURE() << "no failure";
+        } catch (const Exception& e) {
+            EXPECT_NE(std::string::npos, e.Message().find(c.Message)) << e.Message();
+        }
+        EXPECT_EQ(c.RowsBefore, rowsBefore);
+        // The failure is raised only once the reading has ended: nothing more is opened.
+        EXPECT_EQ(std::vector<std::string>(paths.begin(), paths.end() - 1), opened);
+    }
+}
+
 TEST(ExportReader, OpeningGivesUpAReadOnceStopped)
 {
     test::TTempDir dir;
@@ -91,7 +135,6 @@ TEST(ExportReader, RowsComeInReadingOrderAcrossBatchesAndFiles)
     std::vector<std::vector<int>> records(2);
     std::vector<int> opened(2), ended(2);
     while (const TRowBatch* batch = reader.Next([] {})) {
-        ASSERT_FALSE(batch->Error);
         opened.at(batch->FileNo) += batch->Opened;
         ended.at(batch->FileNo) += batch->FileEnd;
         for (const TReadRow& row : batch->Rows) {
