@@ -65,12 +65,12 @@ static_assert(sizeof(TBarCodeEntry) <= 64);
 class TBarCodeIndex {
 public:
     // The slot of a barcode is far from everything else a row touches: its load is started
-    // before the row's other fields are read.
+    // a dozen rows before the row is filed (FileBatch).
     void Prefetch(std::uint64_t barCodeHash) const noexcept { FIndex.Prefetch(barCodeHash); }
     // The later steps of the same lookup, each once the step before has had time to load:
-    // the barcode's entry, then its first name's bytes. A barcode not filed yet has neither.
-    // A barcode not filed yet will file its name, most likely a new one: the name pool's
-    // slots are loaded instead (hashing the name here is cheap next to the misses it saves).
+    // the barcode's entry, then its first name's bytes. A barcode not filed yet has neither,
+    // but will file its name, most likely a new one: the name pool's slots are loaded
+    // instead (hashing the name here is cheap next to the misses it saves).
     void PrefetchEntry(std::uint64_t barCodeHash, std::string_view name) const noexcept
     {
         const std::uint32_t id = FIndex.Peek(barCodeHash);
@@ -109,7 +109,7 @@ private:
     TTextPool FCategories;
     TNamePool FNames;
     TTextArena FArena;                         // barcode texts too long to be held in their entry
-    TBlockVector<TBarCodeEntry, 16> FBarCodes; // 2 MB blocks
+    TBlockVector<TBarCodeEntry, 16> FBarCodes; // 4 MB blocks
     THashSlots FIndex;
     TBlockVector<TGoodsInfo, 17> FRows;          // 2 MB blocks
     TBlockVector<std::uint32_t, 19> FRowBarCode; // 2 MB blocks
