@@ -73,23 +73,19 @@ public:
     // instead (hashing the name here is cheap next to the misses it saves).
     void PrefetchEntry(std::uint64_t barCodeHash, std::string_view name) const noexcept
     {
-        const std::uint32_t id = FIndex.Peek(barCodeHash);
-        if (id != NoId && id < FBarCodes.Size())
-            PrefetchLine(&FBarCodes[id]);
+        if (const TBarCodeEntry* entry = Filed(barCodeHash))
+            PrefetchLine(entry);
         else
             FNames.Prefetch(name);
     }
     void PrefetchFirstName(std::uint64_t barCodeHash) const noexcept
     {
-        const std::uint32_t id = FIndex.Peek(barCodeHash);
-        if (id == NoId || id >= FBarCodes.Size())
-            return;
-        const TBarCodeEntry& entry = FBarCodes[id];
-        if (entry.FirstNameSize == 0)
+        const TBarCodeEntry* entry = Filed(barCodeHash);
+        if (!entry || entry->FirstNameSize == 0)
             return;
         // A name often crosses into a second cache line; its comparison reads both.
-        PrefetchLine(entry.FirstNameText);
-        PrefetchLine(entry.FirstNameText + entry.FirstNameSize - 1);
+        PrefetchLine(entry->FirstNameText);
+        PrefetchLine(entry->FirstNameText + entry->FirstNameSize - 1);
     }
 
     // Files `row` under `barCode`, setting its category and name numbers. `barCodeHash` is
@@ -106,6 +102,14 @@ public:
     std::uint32_t RowBarCode(std::uint32_t id) const noexcept { return FRowBarCode[id]; }
 
 private:
+    // The entry the slot for this hash names, if any: a guess for prefetching (the slot may
+    // belong to another barcode), never a lookup.
+    const TBarCodeEntry* Filed(std::uint64_t barCodeHash) const noexcept
+    {
+        const std::uint32_t id = FIndex.Peek(barCodeHash);
+        return id != NoId && id < FBarCodes.Size() ? &FBarCodes[id] : nullptr;
+    }
+
     TTextPool FCategories;
     TNamePool FNames;
     TTextArena FArena;                         // barcode texts too long to be held in their entry

@@ -60,20 +60,11 @@ TExportReader::TExportReader(std::vector<std::string> paths, TExportOpener open)
     FThread = std::jthread([this](std::stop_token stop) { ReadAll(stop); });
 }
 
-TExportReader::~TExportReader()
-{
-    FThread.request_stop();
-    if (FThread.joinable())
-        FThread.join();
-}
-
 const TRowBatch* TExportReader::Next(const std::function<void()>& whileWaiting)
 {
     std::unique_lock lock(FLock);
-    if (FCurrent) {
-        FSpare.push_back(std::move(FCurrent));
-        FChanged.notify_all();
-    }
+    if (FCurrent)
+        FSpare.push_back(std::move(FCurrent)); // the reader never waits for a spare
     while (FReady.empty() && !FDone) {
         if (FChanged.wait_for(lock, WaitSlice, [this] { return !FReady.empty() || FDone; }))
             break;
