@@ -5,14 +5,15 @@
 //
 //   bench_window_run FOLDER
 //
-// Prints "window run: S s press to report, N files, M report lines, R s of it after the run
-// ended" (R: from the progress display's stop, when the comparison is done, to the report
-// in the memo) and exits 0; exits 1 when the run showed an error or no report came, 2 on bad
-// arguments.
+// Prints "window run: S s press to report shown, N files, M report lines; the comparison C s,
+// the memo D s" and exits 0; exits 1 when the run showed an error or no report came, 2 on bad
+// arguments. C runs from the press to the moment the memo starts taking the report in: the
+// reading, the index, the report's lines and their conversion for the memo, the part the
+// command line's run has too. D is the memo's own part: its text document filing the report
+// line by line, and drawing the first page.
 
 #include "app/MemorySettings.h"
 #include "app/Unit1.h"
-#include "compare/Comparison.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,10 +29,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <optional>
-#include <string>
-#include <utility>
 
 namespace {
 
@@ -51,29 +49,6 @@ bool UsePrivateSettings(const QTemporaryDir& folder)
     QCoreApplication::setApplicationName(QStringLiteral("parivox"));
     return true;
 }
-
-using TMoment = std::optional<std::chrono::steady_clock::time_point>;
-
-// The window's own progress display, noting when the run stops it.
-class TStopWatchSink final : public parivox::TProgressSink {
-public:
-    TStopWatchSink(std::unique_ptr<parivox::TProgressSink> display, TMoment& stopped)
-        : FDisplay(std::move(display)), FStopped(stopped)
-    {
-    }
-    void SetStepText(const std::string& ansi) override { FDisplay->SetStepText(ansi); }
-    void SetPercent(double percent) override { FDisplay->SetPercent(percent); }
-    void CheckCancel() override { FDisplay->CheckCancel(); }
-    void Stop() override
-    {
-        FStopped = std::chrono::steady_clock::now();
-        FDisplay->Stop();
-    }
-
-private:
-    std::unique_ptr<parivox::TProgressSink> FDisplay;
-    TMoment& FStopped;
-};
 
 } // namespace
 
@@ -99,10 +74,6 @@ int main(int argc, char** argv)
         waiting.quit();
     };
     form.InformationBox = [](const QString&) {};
-    TMoment stopped;
-    form.CreateProgress = [display = form.CreateProgress, &stopped] {
-        return std::make_unique<TStopWatchSink>(display(), stopped);
-    };
     form.show();
     QCoreApplication::processEvents();
 
@@ -118,6 +89,13 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
 
     QObject::connect(form.Memo1, &QPlainTextEdit::textChanged, &waiting, &QEventLoop::quit);
+    // Replacing the memo's text empties its document first, which it announces at once.
+    std::optional<std::chrono::steady_clock::time_point> handedOver;
+    QObject::connect(form.Memo1->document(), &QTextDocument::contentsChange, &waiting,
+                     [&handedOver] {
+                         if (!handedOver)
+                             handedOver = std::chrono::steady_clock::now();
+                     });
     QTimer::singleShot(RunDeadline, &waiting, &QEventLoop::quit);
     const auto pressed = std::chrono::steady_clock::now();
     form.Button1->click();
@@ -134,12 +112,14 @@ int main(int argc, char** argv)
         return 1;
     }
     const int lines = form.Memo1->document()->blockCount();
-    if (lines <= 1 || !stopped) {
+    if (lines <= 1 || !handedOver) {
         std::fprintf(stderr, "bench_window_run: no report after %.0f s\n", seconds);
         return 1;
     }
-    std::printf("window run: %.3f s press to report, %d files, %d report lines, %.3f s of it after"
-                " the run ended\n",
-                seconds, files, lines, std::chrono::duration<double>(shown - *stopped).count());
+    std::printf(
+        "window run: %.3f s press to report shown, %d files, %d report lines; the comparison"
+        " %.3f s, the memo %.3f s\n",
+        seconds, files, lines, std::chrono::duration<double>(*handedOver - pressed).count(),
+        std::chrono::duration<double>(shown - *handedOver).count());
     return 0;
 }

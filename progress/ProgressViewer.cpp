@@ -176,7 +176,8 @@ void TProgressViewer::SetStringLocked(std::int32_t lineNo, const std::string& te
                                       const std::string& fontName)
 {
     int index = FindStringLocked(lineNo);
-    if (index < 0) {
+    const bool added = index < 0;
+    if (added) {
         FStrings.emplace_back();
         index = static_cast<int>(FStrings.size()) - 1;
     }
@@ -203,8 +204,11 @@ void TProgressViewer::SetStringLocked(std::int32_t lineNo, const std::string& te
     line.FontStyle = fontStyle;
     line.FontColor = fontColor;
     // Height stays: a replaced line keeps its last measured height until the next layout.
-    std::sort(FStrings.begin(), FStrings.end(),
-              [](const TStringInfo& a, const TStringInfo& b) { return a.LineNo < b.LineNo; });
+    // Only a new line can change the order, and a run replaces one line per barcode, a
+    // million times on a large comparison.
+    if (added)
+        std::sort(FStrings.begin(), FStrings.end(),
+                  [](const TStringInfo& a, const TStringInfo& b) { return a.LineNo < b.LineNo; });
     InvalidateLayoutLocked();
 }
 
