@@ -31,15 +31,25 @@ public:
         if (FSize != 0)
             PrefetchLine(&FSlots[Fold(hash64) & (FSize - 1)]);
     }
-    // The entry number in the slot `hash64` probes first when that slot carries its hash,
-    // else NoId: a guess at what a lookup will find, cheap once the slot is loaded.
+    // The entry number in the first slot carrying `hash64`'s hash among those a lookup
+    // probes within the cache line Prefetch loaded, else NoId: a guess at what a lookup will
+    // find, cheap once that line is loaded. An entry pushed a slot or two on by others is
+    // still found without touching a second line.
     std::uint32_t Peek(std::uint64_t hash64) const noexcept
     {
         if (FSize == 0)
             return NoId;
         const std::uint32_t hash = Fold(hash64);
-        const TSlot& slot = FSlots[hash & (FSize - 1)];
-        return slot.Hash == hash ? slot.Id : NoId;
+        const std::size_t first = hash & (FSize - 1);
+        const std::size_t lineEnd = first | (SlotsPerLine - 1);
+        for (std::size_t i = first; i <= lineEnd; ++i) {
+            const TSlot& slot = FSlots[i];
+            if (slot.Id == NoId)
+                return NoId;
+            if (slot.Hash == hash)
+                return slot.Id;
+        }
+        return NoId;
     }
 
     template <class Same, class Make>
@@ -72,6 +82,9 @@ private:
         std::uint32_t Hash = 0;
         std::uint32_t Id = NoId;
     };
+    // A table has a multiple of 8 slots, so the scan of a line never passes its end; large
+    // tables start on a huge page, so that scan stays within one loaded line.
+    static constexpr std::size_t SlotsPerLine = 64 / sizeof(TSlot);
 
     // Slots in memory of their own, in huge pages once large: the probes of a big index
     // land anywhere in it.
