@@ -122,6 +122,26 @@ QString ReportMemoText(const std::vector<std::string>& lines)
     return text;
 }
 
+// The run's view of the window's progress display: everything passes through but the run's
+// Stop, which waits for the end of this object's life. So the display stays up until the
+// report is in the memo (a large one takes the memo a while), and it is stopped however the
+// run ends.
+class TStopLastSink final : public TProgressSink {
+public:
+    explicit TStopLastSink(TProgressSink& display) : FDisplay(display) {}
+    ~TStopLastSink() override { FDisplay.Stop(); }
+    TStopLastSink(const TStopLastSink&) = delete;
+    TStopLastSink& operator=(const TStopLastSink&) = delete;
+
+    void SetStepText(const std::string& ansi) override { FDisplay.SetStepText(ansi); }
+    void SetPercent(double percent) override { FDisplay.SetPercent(percent); }
+    void CheckCancel() override { FDisplay.CheckCancel(); }
+    void Stop() override {}
+
+private:
+    TProgressSink& FDisplay;
+};
+
 // A listed file's name as the folder gave it: names that are not UTF-8 show decoded the
 // way file dialogs show them, but are opened by their own bytes.
 constexpr int FileNameRole = Qt::UserRole;
@@ -366,12 +386,13 @@ void TForm1::CompareFiles()
             input.FileNames.push_back(ItemFileName(*item));
     }
 
-    const std::unique_ptr<TProgressSink> progress = CreateProgress();
+    const std::unique_ptr<TProgressSink> display = CreateProgress();
+    TStopLastSink progress(*display);
     // Remembered once the run starts, whether or not it completes: the next start opens here.
     QSettings().setValue(LastFolderKey, DirectoryEdit1->text());
     // The memo changes only when the whole run succeeded; a failure leaves it as it was.
     const TComparisonReport report = RunComparison(
-        input, [] { return Now(); }, *progress);
+        input, [] { return Now(); }, progress);
 
     Memo1->setPlainText(ReportMemoText(report.Lines));
 }

@@ -158,7 +158,7 @@ TComparisonResult CompareFiles(const TComparisonInput& input, const TClock& cloc
     TComparisonResult result;
     {
         // Declared outside the guarded part, so that the sink is stopped before the run's
-        // tables and index are freed, as the window expects.
+        // tables and index are freed.
         TComparisonRun run(input, clock, sink);
         try {
             run.ReadFiles();

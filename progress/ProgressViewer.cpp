@@ -204,8 +204,8 @@ void TProgressViewer::SetStringLocked(std::int32_t lineNo, const std::string& te
     line.FontStyle = fontStyle;
     line.FontColor = fontColor;
     // Height stays: a replaced line keeps its last measured height until the next layout.
-    // Only a new line can change the order, and a run replaces one line per barcode, a
-    // million times on a large comparison.
+    // Only a new line can change the order; replacing one, which an owner may do millions of
+    // times in a run, keeps it.
     if (added)
         std::sort(FStrings.begin(), FStrings.end(),
                   [](const TStringInfo& a, const TStringInfo& b) { return a.LineNo < b.LineNo; });

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -346,6 +347,28 @@ TEST_F(WindowRunTest, OnlyTickedFilesAndTheCheckOptionCount)
         EXPECT_EQ(record.Steps.front(), "Построение списка штрих-кодов для файла: shop1.dbf");
         EXPECT_EQ(record.Stops, 1);
     }
+}
+
+// The progress display stays up until the report is in the memo, and is stopped once.
+TEST_F(WindowRunTest, TheProgressDisplayStopsOnceTheReportIsInTheMemo)
+{
+    struct TStopSink : TProgressSink {
+        std::function<void()> OnStop;
+        void Stop() override { OnStop(); }
+    };
+    const auto form = OpenForm();
+    form->Memo1->setPlainText(QStringLiteral("previous report\n"));
+    QStringList memoAtStop;
+    form->CreateProgress = [&] {
+        auto sink = std::make_unique<TStopSink>();
+        sink->OnStop = [&] { memoAtStop << form->Memo1->toPlainText(); };
+        return sink;
+    };
+    form->Button1->click();
+    ASSERT_TRUE(Errors.isEmpty());
+    ASSERT_EQ(memoAtStop.size(), 1);
+    EXPECT_TRUE(memoAtStop[0].contains(U("Всего замечаний: "))) << memoAtStop[0].toStdString();
+    EXPECT_EQ(memoAtStop[0], form->Memo1->toPlainText());
 }
 
 TEST_F(WindowRunTest, AFailingRunKeepsTheMemoAndShowsTheMessage)
