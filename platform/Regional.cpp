@@ -143,21 +143,28 @@ std::string FormatDateTime(std::string_view format, TDateTime value)
         size_t run = 1;
         while (i + run < format.size() && format[i + run] == c)
             ++run;
+        // One letter gives the number as it is, two or more give it in two digits.
+        const auto number = [&](int field) {
+            if (run == 1)
+                out += std::to_string(field);
+            else
+                Append2(out, field);
+        };
         switch (c) {
         case 'd':
-            run == 1 ? out += std::to_string(day) : (Append2(out, day), out);
+            number(day);
             break;
         case 'M':
-            run == 1 ? out += std::to_string(month) : (Append2(out, month), out);
+            number(month);
             break;
         case 'H':
-            run == 1 ? out += std::to_string(hour) : (Append2(out, hour), out);
+            number(hour);
             break;
         case 'm':
-            run == 1 ? out += std::to_string(minute) : (Append2(out, minute), out);
+            number(minute);
             break;
         case 's':
-            run == 1 ? out += std::to_string(second) : (Append2(out, second), out);
+            number(second);
             break;
         case 'y':
             if (run >= 4) {
