@@ -83,7 +83,7 @@ const TRowBatch* TExportReader::Next(const std::function<void()>& whileWaiting)
     return FCurrent.get();
 }
 
-std::unique_ptr<TRowBatch> TExportReader::NewBatch(std::uint32_t fileNo)
+std::unique_ptr<TRowBatch> TExportReader::NewBatch(std::uint32_t fileNo, double recordTotal)
 {
     std::unique_ptr<TRowBatch> batch;
     {
@@ -100,7 +100,7 @@ std::unique_ptr<TRowBatch> TExportReader::NewBatch(std::uint32_t fileNo)
     // A handed-back batch keeps its memory: the rows and texts of the next one go there.
     batch->FileNo = fileNo;
     batch->Opened = false;
-    batch->RecordTotal = 0;
+    batch->RecordTotal = recordTotal;
     batch->Rows.clear();
     batch->Texts.clear();
     batch->FileEnd = false;
@@ -148,20 +148,18 @@ bool TExportReader::ReadFile(const std::stop_token& stop, std::uint32_t fileNo,
         return false;
     }
 
-    std::unique_ptr<TRowBatch> batch = NewBatch(fileNo);
+    const double recordTotal = table.RecordTotal();
+    std::unique_ptr<TRowBatch> batch = NewBatch(fileNo, recordTotal);
     batch->Opened = true;
-    batch->RecordTotal = table.RecordTotal();
     std::string barCode, name, category;
     try {
         TRowFields fields;
         fields.Kod = &table.RequireField("KOD");
         while (!table.AtEnd()) {
             if (batch->Rows.size() == BatchRows) {
-                const double total = batch->RecordTotal;
                 if (!Hand(stop, std::move(batch)))
                     return false;
-                batch = NewBatch(fileNo);
-                batch->RecordTotal = total;
+                batch = NewBatch(fileNo, recordTotal);
             }
             const int recordNo = table.RecordNumber();
             if (!fields.Category)

@@ -54,7 +54,7 @@ private:
     // False when the reading is to end: the file failed (its rows before the failure handed
     // over, the failure in `failure`) or a stop was requested.
     bool ReadFile(const std::stop_token& stop, std::uint32_t fileNo, std::exception_ptr& failure);
-    std::unique_ptr<TRowBatch> NewBatch(std::uint32_t fileNo);
+    std::unique_ptr<TRowBatch> NewBatch(std::uint32_t fileNo, double recordTotal);
     // Queues `batch`; waits while the queue is full. False once a stop is requested.
     bool Hand(const std::stop_token& stop, std::unique_ptr<TRowBatch> batch);
 
