@@ -52,7 +52,9 @@ QImage ExpectedBar(int width, double percent, bool withText)
     return bar;
 }
 
-// A frame has replaced the window's white background.
+// A frame has replaced the window's white background down to its bottom. A frame goes to the
+// server in bands from the top when it is larger than one request; the first frame after the
+// window grew is whole only once its last band is there.
 bool Painted(const QImage& frame)
 {
     return frame.pixel(5, frame.height() - 5) == ColorToQColor(clBtnFace).rgb();
@@ -92,13 +94,13 @@ protected:
         return window;
     }
 
-    // The first frame read back from the screen that satisfies `ready`.
+    // The first whole frame read back from the screen that satisfies `ready`.
     QImage WaitFrame(TWindowHandle window, const std::function<bool(const QImage&)>& ready)
     {
         QImage frame;
         EXPECT_TRUE(WaitFor([&] {
             frame = X.Grab(window);
-            return !frame.isNull() && frame.height() >= 70 && ready(frame);
+            return !frame.isNull() && frame.height() >= 70 && Painted(frame) && ready(frame);
         }));
         return frame;
     }
@@ -281,7 +283,7 @@ TEST_F(ProgressWindow, CancelButtonIsShownOnlyWhenAsked)
         const TWindowHandle window = WaitWindow(*viewer);
         // A painted frame, and the button's face with its highlight edge at its top-left corner.
         const QImage frame = WaitFrame(window, [&](const QImage& f) {
-            return f.width() == 450 && Painted(f) && (ButtonShown(f) == withButton);
+            return f.width() == 450 && ButtonShown(f) == withButton;
         });
         const QImage button = frame.copy(frame.width() - 120, frame.height() - 30, 100, 25);
         const QImage expected = RenderButton(100, 25, AnsiToQString(Ansi("Отмена (Esc)")), false);
@@ -359,8 +361,7 @@ TEST_F(ProgressWindow, LinesWithoutHeightKeepTheWindowAndShowNoText)
                     return false;
         return true;
     };
-    const QImage frame
-        = WaitFrame(window, [&](const QImage& f) { return Painted(f) && textBlockEmpty(f); });
+    const QImage frame = WaitFrame(window, textBlockEmpty);
     EXPECT_EQ(frame.height(), heightBefore);
     EXPECT_EQ(X.Geometry(window)->Height, heightBefore);
 }
@@ -398,7 +399,7 @@ TEST_F(ProgressWindow, EscapeAndTheButtonCancel)
         EXPECT_NO_THROW(viewer->CheckCancel());
         if (input == TInput::Click) {
             // Wait for the button on the screen, then click its middle.
-            WaitFrame(window, [](const QImage& f) { return Painted(f) && ButtonShown(f); });
+            WaitFrame(window, ButtonShown);
             const auto geometry = X.Geometry(window);
             ASSERT_TRUE(geometry);
             X.Click(geometry->X + geometry->Width - 120 + 50,
