@@ -9,6 +9,8 @@ PACKAGES=(
   clang libclang-rt-14-dev          # libFuzzer and the sanitizer runtimes
   clang-format-14                   # scripts/format.sh (its version: another lays code out otherwise)
   libgtest-dev libgmock-dev libbenchmark-dev
+  libxlsxwriter-dev                 # the workbook report (a C library made for .xlsx files)
+  python3-openpyxl                  # an independent reader of the workbook in the tests
   qt6-base-dev qt6-base-dev-tools   # Widgets for the window, QtGui for the progress frames
   libx11-dev libxtst-dev            # the progress window and its XTest-driven tests
   xvfb xauth                        # a display for the GUI tests and headless runs

@@ -1,0 +1,230 @@
+#include "app/ReportXlsx.h"
+
+#include "platform/CodePage.h"
+#include "platform/Exception.h"
+#include "platform/FileRead.h"
+#include "platform/TempFile.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace parivox {
+
+namespace {
+
+struct TColumn {
+    const char* Heading;
+    double MinWidth; // in characters; the widest text of the column widens it
+};
+
+// The CSV's columns, in its order.
+constexpr std::array<TColumn, 12> Columns{{{"№", 4},
+                                           {"Вид замечания", 10},
+                                           {"Штрих-код", 10},
+                                           {"Наименований", 6},
+                                           {"Наименование", 10},
+                                           {"Файл", 8},
+                                           {"Запись", 6},
+                                           {"Категория", 10},
+                                           {"Запись удалена", 6},
+                                           {"Доп. штрих-код", 6},
+                                           {"Не EAN", 6},
+                                           {"Длиннее 13 символов", 6}}};
+constexpr double MaxWidth = 80;
+
+enum TColumnIndex : lxw_col_t {
+    colRemark, colKind, colBarCode, colNames, colName, colFile,
+    colRecord, colCategory, colDeleted, colAdditional, colNotEan, colTooLong
+};
+
+const char* KindText(TRemarkKind kind)
+{
+    return kind == TRemarkKind::Names ? "наименования" : "не EAN";
+}
+
+const char* Flag(bool value)
+{
+    return value ? "да" : "";
+}
+
+// Characters of a UTF-8 text, for the column widths.
+double Width(const std::string& utf8)
+{
+    return static_cast<double>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+[[noreturn]] void RaiseWorkbookError(lxw_error error)
+{
+    throw Exception(FormatStr("Cannot write the workbook. %s", lxw_strerror(error)));
+}
+
+void Check(lxw_error error)
+{
+    if (error != LXW_NO_ERROR)
+        RaiseWorkbookError(error);
+}
+
+class TWorkbook {
+public:
+    explicit TWorkbook(const std::string& path)
+    {
+        // Rows go to disk as they are written, so a report of a million rows does not sit in
+        // memory as cells.
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        FBook = workbook_new_opt(path.c_str(), &options);
+        if (!FBook)
+            RaiseWorkbookError(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        FHeading = workbook_add_format(FBook);
+        format_set_bold(FHeading);
+        FDateTime = workbook_add_format(FBook);
+        format_set_num_format(FDateTime, "dd.mm.yyyy hh:mm:ss");
+        format_set_align(FDateTime, LXW_ALIGN_LEFT);
+    }
+    ~TWorkbook()
+    {
+        if (FBook)
+            workbook_close(FBook); // after a failure: frees it, the file is thrown away
+    }
+    TWorkbook(const TWorkbook&) = delete;
+    TWorkbook& operator=(const TWorkbook&) = delete;
+
+    lxw_worksheet* AddSheet(const std::string& name)
+    {
+        lxw_worksheet* sheet = workbook_add_worksheet(FBook, name.c_str());
+        if (!sheet)
+            RaiseWorkbookError(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        return sheet;
+    }
+    void Close()
+    {
+        lxw_workbook* book = FBook;
+        FBook = nullptr;
+        Check(workbook_close(book));
+    }
+
+    lxw_format* Heading() const noexcept { return FHeading; }
+    lxw_format* DateTime() const noexcept { return FDateTime; }
+
+private:
+    lxw_workbook* FBook = nullptr;
+    lxw_format* FHeading = nullptr;
+    lxw_format* FDateTime = nullptr;
+};
+
+// One sheet of remarks: its header row, widths fitted to what it will hold, frozen and
+// filtered header.
+void WriteRemarksSheet(TWorkbook& book, const std::string& name, const TComparisonResult& result,
+                       const std::vector<std::pair<std::uint32_t, std::uint32_t>>& rows,
+                       const std::vector<std::string>& files)
+{
+    lxw_worksheet* sheet = book.AddSheet(name);
+    std::array<double, Columns.size()> widths{};
+    for (std::size_t c = 0; c < Columns.size(); ++c)
+        widths[c] = std::max(Columns[c].MinWidth, Width(Columns[c].Heading));
+
+    // The widths must be known before the first row goes out. An ANSI byte is one character.
+    for (const auto& [remarkIndex, rowIndex] : rows) {
+        const TRemark& remark = result.Remarks[remarkIndex];
+        const TReportRow& row = remark.Rows[rowIndex];
+        widths[colBarCode] = std::max(widths[colBarCode], static_cast<double>(remark.BarCode.size()));
+        widths[colName] = std::max(widths[colName], static_cast<double>(row.Name.size()));
+        widths[colCategory] = std::max(widths[colCategory], static_cast<double>(row.Category.size()));
+        widths[colFile] = std::max(widths[colFile], Width(files[row.File]));
+    }
+    for (lxw_col_t c = 0; c < Columns.size(); ++c)
+        Check(worksheet_set_column(sheet, c, c, std::min(widths[c] + 1, MaxWidth), nullptr));
+
+    for (lxw_col_t c = 0; c < Columns.size(); ++c)
+        Check(worksheet_write_string(sheet, 0, c, Columns[c].Heading, book.Heading()));
+    worksheet_freeze_panes(sheet, 1, 0);
+    if (!rows.empty())
+        Check(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(rows.size()),
+                                   static_cast<lxw_col_t>(Columns.size() - 1)));
+
+    lxw_row_t line = 1;
+    for (std::size_t i = 0; i < rows.size(); ++i, ++line) {
+        const TRemark& remark = result.Remarks[rows[i].first];
+        const TReportRow& row = remark.Rows[rows[i].second];
+        Check(worksheet_write_number(sheet, line, colRemark, rows[i].first + 1.0, nullptr));
+        Check(worksheet_write_string(sheet, line, colKind, KindText(remark.Kind), nullptr));
+        Check(worksheet_write_string(sheet, line, colBarCode, AnsiToUtf8(remark.BarCode).c_str(), nullptr));
+        Check(worksheet_write_number(sheet, line, colNames, remark.NamesInBlock, nullptr));
+        Check(worksheet_write_string(sheet, line, colName, AnsiToUtf8(row.Name).c_str(), nullptr));
+        Check(worksheet_write_string(sheet, line, colFile, files[row.File].c_str(), nullptr));
+        Check(worksheet_write_number(sheet, line, colRecord, row.Record, nullptr));
+        Check(worksheet_write_string(sheet, line, colCategory, AnsiToUtf8(row.Category).c_str(), nullptr));
+        Check(worksheet_write_string(sheet, line, colDeleted, Flag(row.Deleted), nullptr));
+        Check(worksheet_write_string(sheet, line, colAdditional, Flag(row.Additional), nullptr));
+        Check(worksheet_write_string(sheet, line, colNotEan, Flag(remark.NotEan), nullptr));
+        Check(worksheet_write_string(sheet, line, colTooLong, Flag(remark.TooLong), nullptr));
+    }
+}
+
+void WriteSummarySheet(TWorkbook& book, const TComparisonResult& result, const std::string& folder,
+                       const std::vector<std::string>& files)
+{
+    lxw_worksheet* sheet = book.AddSheet("Сводка");
+    double width = 0;
+    for (const std::string& file : files)
+        width = std::max(width, Width(file));
+    width = std::max(width, Width(folder));
+    Check(worksheet_set_column(sheet, 0, 0, 20, nullptr));
+    Check(worksheet_set_column(sheet, 1, 1, std::min(std::max(width, 20.0) + 1, MaxWidth), nullptr));
+
+    lxw_row_t line = 0;
+    const auto label = [&](const char* text) {
+        Check(worksheet_write_string(sheet, line, 0, text, book.Heading()));
+    };
+    label("Папка");
+    Check(worksheet_write_string(sheet, line++, 1, folder.c_str(), nullptr));
+    label("Начало");
+    Check(worksheet_write_number(sheet, line++, 1, result.Start, book.DateTime()));
+    label("Окончание");
+    Check(worksheet_write_number(sheet, line++, 1, result.End, book.DateTime()));
+    label("Всего замечаний");
+    Check(worksheet_write_number(sheet, line++, 1, static_cast<double>(result.Remarks.size()),
+                                 nullptr));
+    label("Прочитанные файлы");
+    for (const std::string& file : files)
+        Check(worksheet_write_string(sheet, line++, 1, file.c_str(), nullptr));
+}
+
+} // namespace
+
+std::string ReportXlsx(const TComparisonResult& result, const std::string& folder,
+                       std::uint32_t rowsPerSheet)
+{
+    std::vector<std::string> files;
+    files.reserve(result.Files.size());
+    for (const std::string& file : result.Files)
+        files.push_back(AnsiToUtf8(file));
+
+    // Every reported row as (remark, row), cut into sheets of `rowsPerSheet`.
+    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> sheets(1);
+    for (std::uint32_t r = 0; r < result.Remarks.size(); ++r)
+        for (std::uint32_t i = 0; i < result.Remarks[r].Rows.size(); ++i) {
+            if (sheets.back().size() == rowsPerSheet)
+                sheets.emplace_back();
+            sheets.back().emplace_back(r, i);
+        }
+
+    const TTempFile scratch(".xlsx");
+    {
+        TWorkbook book(scratch.Path());
+        for (std::size_t s = 0; s < sheets.size(); ++s)
+            WriteRemarksSheet(book, s == 0 ? "Замечания" : FormatStr("Замечания %zu", s + 1),
+                              result, sheets[s], files);
+        WriteSummarySheet(book, result, folder, files);
+        book.Close();
+    }
+    TFileBytes bytes = ReadWholeFile(scratch.Path());
+    return std::string(bytes.Data(), bytes.Size());
+}
+
+} // namespace parivox

@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""The workbook report read by openpyxl, a reader independent of the writer: every row of the
+text report is on sheet "Замечания", in the text report's order; barcodes, names and file names
+are text cells (leading zeros kept, a name beginning with "=" no formula), record numbers are
+numbers; sheet "Сводка" names the folder, the files read and the remark count.
+
+Usage: XlsxWithOpenpyxl.py PARIVOX_EXECUTABLE
+       XlsxWithOpenpyxl.py --sheets WORKBOOK   (prints each sheet's name and row count)
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+import openpyxl
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from CsvWithPython import write_export  # noqa: E402
+
+TEXT_COLUMNS = (2, 4, 5, 7)  # barcode, name, file, category
+NUMBER_COLUMNS = (0, 3, 6)   # remark, names in the block, record
+
+
+def compare(exe, *args):
+    done = subprocess.run([exe, "compare", *args], capture_output=True, check=False)
+    if done.returncode not in (0, 1):
+        sys.exit(f"compare {' '.join(args)} failed: {done.stderr.decode()}")
+    return done.stdout.decode("utf-8")
+
+
+def row_line(cells):
+    deleted = " ЗАПИСЬ УДАЛЕНА " if cells[8] == "да" else " "
+    additional = " ДОП.ШТРИХ-КОД " if cells[9] == "да" else " "
+    return (f'    "{cells[4]}". {deleted} {additional} ФАЙЛ: "{cells[5]}" '
+            f'ЗАПИСЬ: {cells[6]} КАТЕГОРИЯ: {cells[7] or ""}')
+
+
+def check(exe, folder, expected_texts):
+    text = compare(exe, folder)
+    with tempfile.TemporaryDirectory() as out:
+        path = os.path.join(out, "report.xlsx")
+        compare(exe, "--format", "xlsx", "-o", path, folder)
+        book = openpyxl.load_workbook(path)
+    failures = []
+    if book.sheetnames != ["Замечания", "Сводка"]:
+        failures.append(f"sheets {book.sheetnames}")
+        return failures
+    rows = list(book["Замечания"].iter_rows())
+    at = 0
+    for row in rows[1:]:
+        for column in TEXT_COLUMNS:
+            if row[column].value is not None and row[column].data_type != "s":
+                failures.append(f"column {column} not text: {row[column].value!r}")
+        for column in NUMBER_COLUMNS:
+            if row[column].data_type != "n":
+                failures.append(f"column {column} not a number: {row[column].value!r}")
+        line = row_line([cell.value for cell in row])
+        found = text.find(line + "\n", at)
+        if found < 0:
+            failures.append(f"not in the text report, or out of order: {line!r}")
+        else:
+            at = found + 1
+    texts = {cell.value for row in rows[1:] for cell in row}
+    failures += [f"not read back as written: {value!r}" for value in expected_texts - texts]
+    remarks = {row[0].value for row in rows[1:]}
+    summary = {row[0].value: row[1].value for row in book["Сводка"].iter_rows() if row[0].value}
+    if summary.get("Всего замечаний") != len(remarks):
+        failures.append(f"summary counts {summary.get('Всего замечаний')}, sheet {len(remarks)}")
+    if summary.get("Папка") != folder:
+        failures.append(f"summary folder {summary.get('Папка')!r}")
+    if not text.rstrip("\r\n").endswith(f"Всего замечаний: {len(remarks)}"):
+        failures.append(f"{len(remarks)} remarks in the workbook, the text report ends otherwise")
+    return failures
+
+
+def main():
+    if sys.argv[1] == "--sheets":
+        book = openpyxl.load_workbook(sys.argv[2])
+        for sheet in book.worksheets:
+            print(f"{sheet.title}\t{sheet.max_row}")
+        return 0
+    exe = sys.argv[1]
+    samples = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                            "samples"))
+    failures = check(exe, samples, set())
+    with tempfile.TemporaryDirectory() as folder:
+        tricky = {"=1+1", "0012345678905", "4600000000001", "+7 (495)", "Сыр \"Российский\""}
+        write_export(os.path.join(folder, "a.dbf"),
+                     [("0012345678905", "=1+1", "=SUM(A1)", "0", "1"),
+                      ("4600000000001", "+7 (495)", "Молочные", "1", "0"),
+                      ("4600000000001", "Сыр \"Российский\"", "Молочные", "0", "1")])
+        write_export(os.path.join(folder, "b.dbf"),
+                     [("0012345678905", "2", "X", "0", "0"),
+                      ("4600000000001", "Кефир", "Молочные", "0", "1")])
+        failures += check(exe, folder, tricky)
+    for failure in failures:
+        print(failure, file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
