@@ -1,13 +1,9 @@
 #include "app/FileInfo.h"
 
+#include "app/JsonWriter.h"
 #include "dbf/MemDBFTable.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QString>
 
 #include <ostream>
 
@@ -38,22 +34,6 @@ char TypeLetter(TFieldType type)
     default:
         return '?';
     }
-}
-
-QString Json(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
-
-// The file as the messages spell it: passed through the code page the messages are held in.
-QString JsonFile(const std::string& file)
-{
-    return Json(AnsiToUtf8(Utf8ToAnsi(file)));
-}
-
-void WriteJsonLine(std::ostream& out, const QJsonObject& object)
-{
-    out << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() << '\n';
 }
 
 } // namespace
@@ -95,28 +75,55 @@ void WriteInfoText(std::ostream& out, const TFileInfo& info)
 
 void WriteInfoJson(std::ostream& out, const TFileInfo& info)
 {
-    QJsonArray fields;
-    for (const TFieldSummary& f : info.Fields)
-        fields.append(QJsonObject{{QStringLiteral("name"), Json(f.Name)},
-                                  {QStringLiteral("type"), QString(QLatin1Char(f.Type))},
-                                  {QStringLiteral("width"), f.Width},
-                                  {QStringLiteral("decimals"), f.Decimals}});
-    const std::string lastUpdate = FormatStr("%04d-%02d-%02d", info.Year, info.Month, info.Day);
-    WriteJsonLine(out, {{QStringLiteral("file"), JsonFile(info.File)},
-                        {QStringLiteral("version"), Json(info.Version)},
-                        {QStringLiteral("lastUpdate"), Json(lastUpdate)},
-                        {QStringLiteral("headerRecordCount"), info.HeaderRecordCount},
-                        {QStringLiteral("rows"), info.Rows},
-                        {QStringLiteral("deleted"), info.Deleted},
-                        {QStringLiteral("codePage"), info.CodePage},
-                        {QStringLiteral("hasMemo"), info.HasMemo},
-                        {QStringLiteral("fields"), fields}});
+    std::string json;
+    TJsonWriter w(json, -1);
+    w.BeginObject();
+    w.Key("file");
+    w.String(info.File);
+    w.Key("version");
+    w.String(info.Version);
+    w.Key("last_update");
+    w.String(FormatStr("%04d-%02d-%02d", info.Year, info.Month, info.Day));
+    w.Key("header_record_count");
+    w.Number(info.HeaderRecordCount);
+    w.Key("rows");
+    w.Number(info.Rows);
+    w.Key("deleted");
+    w.Number(info.Deleted);
+    w.Key("code_page");
+    w.Number(info.CodePage);
+    w.Key("has_memo");
+    w.Bool(info.HasMemo);
+    w.Key("fields");
+    w.BeginArray();
+    for (const TFieldSummary& f : info.Fields) {
+        w.BeginObject();
+        w.Key("name");
+        w.String(f.Name);
+        w.Key("type");
+        w.String(std::string(1, f.Type));
+        w.Key("width");
+        w.Number(f.Width);
+        w.Key("decimals");
+        w.Number(f.Decimals);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+    out << json << '\n';
 }
 
 void WriteInfoErrorJson(std::ostream& out, const std::string& file, const std::string& ansiError)
 {
-    WriteJsonLine(out, {{QStringLiteral("file"), JsonFile(file)},
-                        {QStringLiteral("error"), Json(AnsiToUtf8(ansiError))}});
+    std::string json;
+    TJsonWriter w(json, -1);
+    w.BeginObject();
+    w.Key("file");
+    w.String(file);
+    w.Key("error");
+    w.String(AnsiToUtf8(ansiError));
+    w.EndObject();
+    out << json << '\n';
 }
 
 } // namespace parivox

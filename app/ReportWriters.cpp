@@ -1,12 +1,8 @@
 #include "app/ReportWriters.h"
 
+#include "app/JsonWriter.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QString>
 
 namespace parivox {
 
@@ -35,11 +31,6 @@ void AppendCsvField(std::string& line, const std::string& value)
     line += '"';
 }
 
-QString Json(const std::string& ansi)
-{
-    return QString::fromStdString(AnsiToUtf8(ansi));
-}
-
 } // namespace
 
 std::string IsoDateTime(TDateTime value)
@@ -47,7 +38,10 @@ std::string IsoDateTime(TDateTime value)
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
     DecodeDate(value, year, month, day);
     DecodeTime(value, hour, minute, second, millisecond);
-    return FormatStr("%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, second);
+    const int offset = UtcOffsetMinutes(value);
+    const int magnitude = offset < 0 ? -offset : offset;
+    return FormatStr("%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", year, month, day, hour, minute,
+                     second, offset < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
 }
 
 std::string ReportCsv(const TComparisonResult& result, bool utf8)
@@ -87,36 +81,62 @@ std::string ReportCsv(const TComparisonResult& result, bool utf8)
 
 std::string ReportJson(const TComparisonResult& result)
 {
-    QJsonArray files;
+    std::string json;
+    TJsonWriter out(json, 2);
+    out.BeginObject();
+    out.Key("start");
+    out.String(IsoDateTime(result.Start));
+    out.Key("end");
+    out.String(IsoDateTime(result.End));
+    out.Key("files");
+    out.BeginArray();
     for (const std::string& file : result.Files)
-        files.append(Json(file));
-    QJsonArray remarks;
-    int number = 0;
+        out.String(AnsiToUtf8(file));
+    out.EndArray();
+    out.Key("remarks");
+    out.BeginArray();
+    std::int64_t number = 0;
     for (const TRemark& remark : result.Remarks) {
-        QJsonArray rows;
-        for (const TReportRow& row : remark.Rows)
-            rows.append(QJsonObject{{QStringLiteral("name"), Json(row.Name)},
-                                    {QStringLiteral("file"), Json(result.Files.at(row.File))},
-                                    {QStringLiteral("record"), row.Record},
-                                    {QStringLiteral("category"), Json(row.Category)},
-                                    {QStringLiteral("deleted"), row.Deleted},
-                                    {QStringLiteral("additional"), row.Additional}});
-        remarks.append(
-            QJsonObject{{QStringLiteral("remark"), ++number},
-                        {QStringLiteral("kind"), QString::fromLatin1(KindName(remark.Kind))},
-                        {QStringLiteral("barcode"), Json(remark.BarCode)},
-                        {QStringLiteral("names_in_block"), remark.NamesInBlock},
-                        {QStringLiteral("not_ean"), remark.NotEan},
-                        {QStringLiteral("too_long"), remark.TooLong},
-                        {QStringLiteral("rows"), rows}});
+        out.BeginObject();
+        out.Key("remark");
+        out.Number(++number);
+        out.Key("kind");
+        out.String(KindName(remark.Kind));
+        out.Key("barcode");
+        out.String(AnsiToUtf8(remark.BarCode));
+        out.Key("names_in_block");
+        out.Number(remark.NamesInBlock);
+        out.Key("not_ean");
+        out.Bool(remark.NotEan);
+        out.Key("too_long");
+        out.Bool(remark.TooLong);
+        out.Key("rows");
+        out.BeginArray();
+        for (const TReportRow& row : remark.Rows) {
+            out.BeginObject();
+            out.Key("name");
+            out.String(AnsiToUtf8(row.Name));
+            out.Key("file");
+            out.String(AnsiToUtf8(result.Files.at(row.File)));
+            out.Key("record");
+            out.Number(row.Record);
+            out.Key("category");
+            out.String(AnsiToUtf8(row.Category));
+            out.Key("deleted");
+            out.Bool(row.Deleted);
+            out.Key("additional");
+            out.Bool(row.Additional);
+            out.EndObject();
+        }
+        out.EndArray();
+        out.EndObject();
     }
-    const QJsonObject document{
-        {QStringLiteral("start"), QString::fromStdString(IsoDateTime(result.Start))},
-        {QStringLiteral("end"), QString::fromStdString(IsoDateTime(result.End))},
-        {QStringLiteral("files"), files},
-        {QStringLiteral("remarks"), remarks},
-        {QStringLiteral("remark_count"), static_cast<qint64>(result.Remarks.size())}};
-    return QJsonDocument(document).toJson(QJsonDocument::Indented).toStdString();
+    out.EndArray();
+    out.Key("remark_count");
+    out.Number(static_cast<std::int64_t>(result.Remarks.size()));
+    out.EndObject();
+    json += '\n';
+    return json;
 }
 
 } // namespace parivox

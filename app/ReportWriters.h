@@ -17,11 +17,11 @@ extern const char* const ReportCsvHeader;
 // code page.
 std::string ReportCsv(const TComparisonResult& result, bool utf8);
 
-// JSON (UTF-8): start and end time (ISO 8601, local time), files, remarks with their rows,
-// remark count.
+// JSON (UTF-8), members in this order: start and end time (ISO 8601, local time with its UTC
+// offset), files, remarks with their rows, remark count.
 std::string ReportJson(const TComparisonResult& result);
 
-// A time as the JSON report gives it: "2010-02-03T14:05:07".
+// A time as the JSON report gives it: "2010-02-03T14:05:07+03:00".
 std::string IsoDateTime(TDateTime value);
 
 } // namespace parivox

@@ -5,11 +5,10 @@
 #include "platform/FileRead.h"
 #include "platform/TempFile.h"
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <xlsxwriter.h>
 
 namespace parivox {
 
@@ -36,8 +35,18 @@ constexpr std::array<TColumn, 12> Columns{{{"№", 4},
 constexpr double MaxWidth = 80;
 
 enum TColumnIndex : lxw_col_t {
-    colRemark, colKind, colBarCode, colNames, colName, colFile,
-    colRecord, colCategory, colDeleted, colAdditional, colNotEan, colTooLong
+    colRemark,
+    colKind,
+    colBarCode,
+    colNames,
+    colName,
+    colFile,
+    colRecord,
+    colCategory,
+    colDeleted,
+    colAdditional,
+    colNotEan,
+    colTooLong
 };
 
 const char* KindText(TRemarkKind kind)
@@ -132,9 +141,11 @@ void WriteRemarksSheet(TWorkbook& book, const std::string& name, const TComparis
     for (const auto& [remarkIndex, rowIndex] : rows) {
         const TRemark& remark = result.Remarks[remarkIndex];
         const TReportRow& row = remark.Rows[rowIndex];
-        widths[colBarCode] = std::max(widths[colBarCode], static_cast<double>(remark.BarCode.size()));
+        widths[colBarCode]
+            = std::max(widths[colBarCode], static_cast<double>(remark.BarCode.size()));
         widths[colName] = std::max(widths[colName], static_cast<double>(row.Name.size()));
-        widths[colCategory] = std::max(widths[colCategory], static_cast<double>(row.Category.size()));
+        widths[colCategory]
+            = std::max(widths[colCategory], static_cast<double>(row.Category.size()));
         widths[colFile] = std::max(widths[colFile], Width(files[row.File]));
     }
     for (lxw_col_t c = 0; c < Columns.size(); ++c)
@@ -153,12 +164,14 @@ void WriteRemarksSheet(TWorkbook& book, const std::string& name, const TComparis
         const TReportRow& row = remark.Rows[rows[i].second];
         Check(worksheet_write_number(sheet, line, colRemark, rows[i].first + 1.0, nullptr));
         Check(worksheet_write_string(sheet, line, colKind, KindText(remark.Kind), nullptr));
-        Check(worksheet_write_string(sheet, line, colBarCode, AnsiToUtf8(remark.BarCode).c_str(), nullptr));
+        Check(worksheet_write_string(sheet, line, colBarCode, AnsiToUtf8(remark.BarCode).c_str(),
+                                     nullptr));
         Check(worksheet_write_number(sheet, line, colNames, remark.NamesInBlock, nullptr));
         Check(worksheet_write_string(sheet, line, colName, AnsiToUtf8(row.Name).c_str(), nullptr));
         Check(worksheet_write_string(sheet, line, colFile, files[row.File].c_str(), nullptr));
         Check(worksheet_write_number(sheet, line, colRecord, row.Record, nullptr));
-        Check(worksheet_write_string(sheet, line, colCategory, AnsiToUtf8(row.Category).c_str(), nullptr));
+        Check(worksheet_write_string(sheet, line, colCategory, AnsiToUtf8(row.Category).c_str(),
+                                     nullptr));
         Check(worksheet_write_string(sheet, line, colDeleted, Flag(row.Deleted), nullptr));
         Check(worksheet_write_string(sheet, line, colAdditional, Flag(row.Additional), nullptr));
         Check(worksheet_write_string(sheet, line, colNotEan, Flag(remark.NotEan), nullptr));
@@ -175,7 +188,8 @@ void WriteSummarySheet(TWorkbook& book, const TComparisonResult& result, const s
         width = std::max(width, Width(file));
     width = std::max(width, Width(folder));
     Check(worksheet_set_column(sheet, 0, 0, 20, nullptr));
-    Check(worksheet_set_column(sheet, 1, 1, std::min(std::max(width, 20.0) + 1, MaxWidth), nullptr));
+    Check(
+        worksheet_set_column(sheet, 1, 1, std::min(std::max(width, 20.0) + 1, MaxWidth), nullptr));
 
     lxw_row_t line = 0;
     const auto label = [&](const char* text) {

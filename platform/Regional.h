@@ -49,6 +49,9 @@ std::string TimeToStr(TDateTime time);
 std::string DateTimeToStr(TDateTime value);
 // The local wall-clock time now.
 TDateTime Now();
+// Minutes the local time zone is ahead of UTC at the local time `local` (summer time
+// included): 180 in Moscow.
+int UtcOffsetMinutes(TDateTime local);
 
 // Whole numbers as the program reads them from text: leading blanks skipped, an
 // optional sign, decimal digits or a "$"/"0x" hex number, nothing after; range checked.

@@ -5,8 +5,6 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -33,17 +31,6 @@ std::string ReadFile(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// `json` parsed and written out again: equal for equal objects, whatever their keys' order.
-// Not JSON at all gives a text of its own.
-std::string CanonicalJson(const std::string& json)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
-    if (error.error != QJsonParseError::NoError)
-        return "not JSON: " + json;
-    return document.toJson(QJsonDocument::Compact).toStdString();
 }
 
 class CommandLineTest : public ::testing::Test {
@@ -297,28 +284,27 @@ TEST_F(CommandLineTest, InfoTellsWhatTheTableReads)
                           "  header record count: 2\n  rows loaded: 2\n  deleted rows: 1\n"));
     EXPECT_THAT(Out.str(), HasSubstr("    KOD C 20 0\n"));
 
-    // One object per line; compared as JSON, since an object's keys have no order.
+    // One object per line, its members in a fixed order.
     EXPECT_EQ(2, Run({"info", "--json", Dir.File("info.dbf"), Dir.File("broken.dbf")}));
     std::istringstream lines(Out.str());
     std::string info, broken, rest;
     std::getline(lines, info);
     std::getline(lines, broken);
     EXPECT_FALSE(std::getline(lines, rest));
-    EXPECT_EQ(CanonicalJson(R"({"file":")" + Dir.File("info.dbf")
-                            + R"(",)"
-                              R"("version":"dBase III+","lastUpdate":"2024-01-15",)"
-                              R"("headerRecordCount":2,"rows":2,"deleted":1,"codePage":0,)"
-                              R"("hasMemo":false,"fields":[)"
-                              R"({"name":"ISDEL","type":"N","width":1,"decimals":0},)"
-                              R"({"name":"CATEGORY","type":"C","width":30,"decimals":0},)"
-                              R"({"name":"KOD","type":"C","width":20,"decimals":0},)"
-                              R"({"name":"NAME","type":"C","width":60,"decimals":0},)"
-                              R"({"name":"ISMAIN","type":"N","width":1,"decimals":0},)"
-                              R"({"name":"KEYNUMBER","type":"N","width":8,"decimals":0}]})"),
-              CanonicalJson(info));
-    EXPECT_EQ(CanonicalJson(R"({"file":")" + Dir.File("broken.dbf")
-                            + R"(","error":"Access out of range"})"),
-              CanonicalJson(broken));
+    EXPECT_EQ(R"({"file":")" + Dir.File("info.dbf")
+                  + R"(",)"
+                    R"("version":"dBase III+","last_update":"2024-01-15",)"
+                    R"("header_record_count":2,"rows":2,"deleted":1,"code_page":0,)"
+                    R"("has_memo":false,"fields":[)"
+                    R"({"name":"ISDEL","type":"N","width":1,"decimals":0},)"
+                    R"({"name":"CATEGORY","type":"C","width":30,"decimals":0},)"
+                    R"({"name":"KOD","type":"C","width":20,"decimals":0},)"
+                    R"({"name":"NAME","type":"C","width":60,"decimals":0},)"
+                    R"({"name":"ISMAIN","type":"N","width":1,"decimals":0},)"
+                    R"({"name":"KEYNUMBER","type":"N","width":8,"decimals":0}]})",
+              info);
+    EXPECT_EQ(R"({"file":")" + Dir.File("broken.dbf") + R"(","error":"Access out of range"})",
+              broken);
 }
 
 TEST(CommandLineCommands, OnlyCommandsLeaveTheWindow)

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <sstream>
 #include <stdexcept>
 
@@ -292,6 +294,51 @@ TEST_F(ReportFormatsTest, NoRemarkGivesTheHeaderAloneAndAnEmptyList)
     EXPECT_EQ(0, root[QStringLiteral("remark_count")].toInt(-1));
     EXPECT_TRUE(root[QStringLiteral("remarks")].toArray().isEmpty());
     EXPECT_EQ(QStringLiteral("a.dbf"), root[QStringLiteral("files")].toArray().at(0).toString());
+}
+
+TEST_F(ReportFormatsTest, JsonMembersComeInReadingOrderAndTimesCarryTheirUtcOffset)
+{
+    test::WriteExport(Dir.File("a.dbf"), {{"7", "A"}, {"7", "B"}});
+    int status = -1;
+    const std::string json = Compare({"--format", "json"}, Dir.Path(), status);
+    const char* const members[]
+        = {"\"start\"",   "\"end\"",        "\"files\"",          "\"remarks\"", "\"remark\"",
+           "\"kind\"",    "\"barcode\"",    "\"names_in_block\"", "\"not_ean\"", "\"too_long\"",
+           "\"rows\"",    "\"name\"",       "\"file\"",           "\"record\"",  "\"category\"",
+           "\"deleted\"", "\"additional\"", "\"remark_count\""};
+    std::size_t at = 0;
+    for (const char* member : members) {
+        const std::size_t found = json.find(member, at);
+        EXPECT_NE(std::string::npos, found) << member << " missing or out of order";
+        at = found == std::string::npos ? at : found;
+    }
+
+    // The offset of the zone at that moment, summer time included.
+    struct Case {
+        const char* Zone;
+        int Month;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"MSK-3", 1, "2024-01-15T10:00:09+03:00"},
+        {"UTC0", 7, "2024-07-15T10:00:09+00:00"},
+        {"EST5EDT,M3.2.0,M11.1.0", 1, "2024-01-15T10:00:09-05:00"},
+        {"EST5EDT,M3.2.0,M11.1.0", 7, "2024-07-15T10:00:09-04:00"},
+        {"IST-5:30", 7, "2024-07-15T10:00:09+05:30"},
+    };
+    const char* saved = std::getenv("TZ");
+    const std::string savedZone = saved ? saved : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Zone);
+        setenv("TZ", c.Zone, 1);
+        tzset();
+        EXPECT_EQ(c.Expected, IsoDateTime(EncodeDate(2024, c.Month, 15) + EncodeTime(10, 0, 9, 0)));
+    }
+    if (saved)
+        setenv("TZ", savedZone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST_F(ReportFormatsTest, UnknownFormatAndJsonInCp1251AreUsageErrors)
