@@ -2,6 +2,8 @@
 
 #include "app/DirectoryEdit.h"
 #include "app/ErrorBox.h"
+#include "app/FolderName.h"
+#include "app/QtTranslations.h"
 #include "app/SaveDialog.h"
 #include "app/SaveReport.h"
 #include "app/ViewerProgressSink.h"
@@ -9,6 +11,7 @@
 #include "compare/Comparison.h"
 #include "compare/FileList.h"
 #include "platform/CodePage.h"
+#include "platform/FileNameText.h"
 #include "platform/Regional.h"
 
 #include <QApplication>
@@ -20,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -31,9 +35,14 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTranslator>
+#include <QUrl>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace parivox {
@@ -149,15 +158,24 @@ constexpr int FileNameRole = Qt::UserRole;
 // The settings key of the folder of the last comparison run.
 const QString LastFolderKey = QStringLiteral("LastFolder");
 
-// The folder a drop carries, or an empty text when it carries anything else.
-QString DroppedFolder(const QMimeData* data)
+bool IsFolder(const QByteArray& path)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(std::filesystem::path(path.toStdString()), error);
+}
+
+// The folder a drop carries, as the system's bytes, or nothing when it carries anything
+// else. The address keeps a name that is no UTF-8 percent-encoded, byte for byte.
+QByteArray DroppedFolder(const QMimeData* data)
 {
     if (data == nullptr || !data->hasUrls() || data->urls().size() != 1)
         return {};
     const QUrl url = data->urls().front();
-    if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isDir())
+    if (!url.isLocalFile())
         return {};
-    return QDir::toNativeSeparators(url.toLocalFile());
+    const QByteArray folder
+        = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return IsFolder(folder) ? folder : QByteArray();
 }
 
 std::string ItemFileName(const QListWidgetItem& item)
@@ -173,13 +191,45 @@ QString DefaultExportFolder()
     return QStringLiteral("C:\\VORTA\\Export");
 }
 
-QString StartFolder()
+QByteArray StartFolderBytes()
 {
-    const QString folder = QSettings().value(LastFolderKey).toString();
-    return folder.isEmpty() ? DefaultExportFolder() : folder;
+    // Kept as text when it is UTF-8, else as its bytes.
+    const QVariant value = QSettings().value(LastFolderKey);
+    const QByteArray folder = value.typeId() == QMetaType::QByteArray
+                                  ? value.toByteArray()
+                                  : QFile::encodeName(value.toString());
+    return folder.isEmpty() ? QFile::encodeName(DefaultExportFolder()) : folder;
 }
 
-TForm1::TForm1(const QString& folder, QWidget* parent)
+QString StartFolder()
+{
+    return ShownFileName(StartFolderBytes());
+}
+
+TWindowStart WindowStartOf(const QByteArray& argument)
+{
+    const std::filesystem::path path(argument.toStdString());
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return {argument, {}};
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error)
+        return {argument, {}};
+    return {QByteArray::fromStdString(absolute.parent_path().string()),
+            QByteArray::fromStdString(absolute.filename().string())};
+}
+
+QIcon ProgramIcon()
+{
+    return QIcon::fromTheme(QStringLiteral("parivox"),
+                            QIcon(QStringLiteral(":/parivox/parivox-48.png")));
+}
+
+TForm1::TForm1(const QString& folder, QWidget* parent) : TForm1(QFile::encodeName(folder), parent)
+{
+}
+
+TForm1::TForm1(const QByteArray& folder, QWidget* parent)
     : QWidget(parent), ErrorBox([this](const QString& message) { ShowErrorBox(this, message); }),
       InformationBox([this](const QString& message) {
           QMessageBox::information(this, QCoreApplication::applicationName(), message);
@@ -193,6 +243,7 @@ TForm1::TForm1(const QString& folder, QWidget* parent)
     RegisterWindowFonts();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(U("Программа для поиска товаров с одинаковым штрих-кодом"));
+    setWindowIcon(ProgramIcon());
     setFont(WindowFont(13, false));
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
@@ -201,7 +252,7 @@ TForm1::TForm1(const QString& folder, QWidget* parent)
     setAcceptDrops(true);
 
     CreateControls();
-    DirectoryEdit1->setText(folder);
+    SetFolder(folder);
 
     resize(DesignWidth, DesignHeight);
     move(0, 0);
@@ -210,6 +261,32 @@ TForm1::TForm1(const QString& folder, QWidget* parent)
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::SetFolder(const QByteArray& folder)
+{
+    FFolder = folder;
+    FFolderShown = ShownFileName(folder);
+    DirectoryEdit1->setText(FFolderShown);
+}
+
+QByteArray TForm1::FolderBytes() const
+{
+    const QString text = DirectoryEdit1->text();
+    return text == FFolderShown ? FFolder : FolderBytesOf(text);
+}
+
+bool TForm1::SelectListedFile(const QByteArray& name)
+{
+    for (int i = 0; i < clbFileList->count(); ++i) {
+        QListWidgetItem* item = clbFileList->item(i);
+        if (item->data(FileNameRole).toByteArray() == name) {
+            clbFileList->setCurrentItem(item);
+            clbFileList->scrollToItem(item);
+            return true;
+        }
+    }
+    return false;
+}
 
 void TForm1::CreateControls()
 {
@@ -260,6 +337,10 @@ void TForm1::CreateControls()
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab moves on to the next control, as in any form; the memo is no code editor.
     Memo1->setTabChangesFocus(true);
+
+    // Both take drops of text; a folder dropped onto them is the window's.
+    DirectoryEdit1->installEventFilter(this);
+    Memo1->viewport()->installEventFilter(this);
 
     Button2 = Place(new QPushButton(U("Копировать"), this), "Button2", Button2Design);
     Button2->setToolTip(U(Button2Hint));
@@ -318,15 +399,16 @@ void TForm1::DirectoryEdit1AfterDialog(QString& name, bool& action)
     RunGuarded(ErrorBox, [&] {
         if (!action)
             return;
-        DirectoryEdit1->setText(name);
+        // A folder whose name is no UTF-8 comes back from the dialog decoded with losses.
+        SetFolder(FolderBytesOf(name));
         RefreshFileList();
     });
 }
 
-void TForm1::FolderDropped(const QString& folder)
+void TForm1::FolderDropped(const QByteArray& folder)
 {
     RunGuarded(ErrorBox, [&] {
-        DirectoryEdit1->setText(folder);
+        SetFolder(folder);
         RefreshFileList();
     });
 }
@@ -339,11 +421,32 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event)
 
 void TForm1::dropEvent(QDropEvent* event)
 {
-    const QString folder = DroppedFolder(event->mimeData());
+    const QByteArray folder = DroppedFolder(event->mimeData());
     if (folder.isEmpty())
         return;
     event->acceptProposedAction();
     FolderDropped(folder);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (DroppedFolder(drop->mimeData()).isEmpty())
+            break; // text and the like: the control's own
+        if (event->type() == QEvent::Drop)
+            dropEvent(drop);
+        else
+            drop->acceptProposedAction();
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::Button1Click()
@@ -364,11 +467,10 @@ void TForm1::Button3Click()
 void TForm1::RefreshFileList()
 {
     clbFileList->clear();
-    const std::vector<std::string> names
-        = ListExportFiles(QFile::encodeName(DirectoryEdit1->text()).toStdString());
+    const std::vector<std::string> names = ListExportFiles(FolderBytes().toStdString());
     for (const std::string& name : names) {
         const QByteArray bytes = QByteArray::fromStdString(name);
-        auto* item = new QListWidgetItem(QFile::decodeName(bytes), clbFileList);
+        auto* item = new QListWidgetItem(ShownFileName(bytes), clbFileList);
         item->setData(FileNameRole, bytes);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
@@ -379,7 +481,8 @@ void TForm1::CompareFiles()
 {
     TComparisonInput input;
     input.CheckBarCodes = cbCheckBarCodes->isChecked();
-    input.Folder = QFile::encodeName(DirectoryEdit1->text()).toStdString();
+    const QByteArray folder = FolderBytes();
+    input.Folder = folder.toStdString();
     for (int i = 0; i < clbFileList->count(); ++i) {
         const QListWidgetItem* item = clbFileList->item(i);
         if (item->checkState() == Qt::Checked)
@@ -388,8 +491,12 @@ void TForm1::CompareFiles()
 
     const std::unique_ptr<TProgressSink> display = CreateProgress();
     TStopLastSink progress(*display);
-    // Remembered once the run starts, whether or not it completes: the next start opens here.
-    QSettings().setValue(LastFolderKey, DirectoryEdit1->text());
+    // Remembered once the run starts, whether or not it completes: the next start opens here,
+    // whatever the current folder is then.
+    const QByteArray absolute = AbsoluteFolder(folder);
+    QSettings().setValue(LastFolderKey, IsValidUtf8(absolute.toStdString())
+                                            ? QVariant(QString::fromUtf8(absolute))
+                                            : QVariant(absolute));
     // The memo changes only when the whole run succeeded; a failure leaves it as it was.
     const TComparisonReport report = RunComparison(
         input, [] { return Now(); }, progress);
@@ -410,7 +517,14 @@ int RunWindow(int argc, char** argv)
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Parivox"));
     QCoreApplication::setApplicationName(QStringLiteral("parivox"));
-    TForm1 form(argc > 1 ? QString::fromLocal8Bit(argv[1]) : StartFolder());
+    QApplication::setWindowIcon(ProgramIcon());
+    const std::unique_ptr<QTranslator> translations = InstallQtTranslations();
+    // Read after QApplication took its own options out of argv.
+    const TWindowStart start
+        = argc > 1 ? WindowStartOf(QByteArray(argv[1])) : TWindowStart{StartFolderBytes(), {}};
+    TForm1 form(start.Folder);
+    if (!start.File.isEmpty())
+        form.SelectListedFile(start.File);
     form.show();
     return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 // The main window: the folder and the export files to compare, the comparison's button,
 // the report and its export. The comparison itself lives in a widget-free unit.
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -9,6 +10,7 @@
 #include <memory>
 
 class QCheckBox;
+class QIcon;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -25,15 +27,29 @@ class TSaveDialog;
 QString DefaultExportFolder();
 
 // The folder shown at a start without a folder argument: the folder of the last comparison
-// run (kept in the user's QSettings of the application), else DefaultExportFolder().
+// run (kept, absolute, in the user's QSettings of the application), else
+// DefaultExportFolder(). StartFolder() is its text as shown, StartFolderBytes() its bytes.
 QString StartFolder();
+QByteArray StartFolderBytes();
+
+// What the window opens on for the argument it was given (the system's bytes): a folder
+// as given; a file (a desktop launcher's %f) by its folder, with the file to select.
+struct TWindowStart {
+    QByteArray Folder;
+    QByteArray File; // a bare name, or empty
+};
+TWindowStart WindowStartOf(const QByteArray& argument);
+
+// The window's icon: the installed theme's, else the one built into the program.
+QIcon ProgramIcon();
 
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
     // `folder` is the folder edit's text at start; the file list is filled from it before
-    // the window is first shown.
+    // the window is first shown. Given as bytes, it may be a name that is no UTF-8.
     explicit TForm1(const QString& folder = DefaultExportFolder(), QWidget* parent = nullptr);
+    explicit TForm1(const QByteArray& folder, QWidget* parent = nullptr);
     ~TForm1() override;
 
     QLabel* Label2;
@@ -69,24 +85,37 @@ public:
     void Button3Click();
 
     // A folder dropped onto the window: shown and listed, as when chosen in the dialog.
-    void FolderDropped(const QString& folder);
+    void FolderDropped(const QByteArray& folder);
+
+    // The folder the comparison and the refresh read: the bytes the folder was given as
+    // while the edit shows it unchanged, else the folder the edit's text names.
+    QByteArray FolderBytes() const;
+    // Makes the listed file of that name the current item (all stay ticked); false when
+    // it is not listed.
+    bool SelectListedFile(const QByteArray& name);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    // Only a single local folder is taken; files and other data are refused.
+    // Only a single local folder is taken; files and other data are refused. The folder
+    // edit and the memo, which take drops of text themselves, pass a folder on to the window.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void SetFolder(const QByteArray& folder);
     void CreateControls();
     void RefreshFileList();
     void CompareFiles();
     void SaveReport();
+
+    QByteArray FFolder;   // the folder's bytes, as last set
+    QString FFolderShown; // the edit's text for them
 };
 
-// The program's window mode: names the application (for its settings), creates the window,
-// runs the message loop. The first argument, when given, is the folder shown at start,
-// otherwise StartFolder().
+// The program's window mode: names the application (for its settings), loads Qt's Russian
+// texts, creates the window, runs the message loop. The first argument, when given, is the
+// folder (or file, WindowStartOf) shown at start, otherwise StartFolder().
 int RunWindow(int argc, char** argv);
 
 } // namespace parivox

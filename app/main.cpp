@@ -23,15 +23,22 @@ int main(int argc, char** argv)
         parivox::TCommandLineIO io{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, {}};
         return parivox::RunCommandLine(args, io);
     }
+    // "--" ends the options: the window's folder follows, whatever its first character.
+    std::vector<char*> windowArgv(argv, argv + argc + 1);
+    if (argc > 1 && std::string_view(argv[1]) == "--")
+        windowArgv.erase(windowArgv.begin() + 1);
+    // The window takes one folder, then only Qt's options: a second operand means the first
+    // was a mistyped command ("parivox comapre FOLDER"), not a folder to open.
+    if (windowArgv.size() > 3 && windowArgv[2][0] != '-') {
+        std::cerr << "parivox: unknown command '" << windowArgv[1] << "'\n"
+                  << parivox::CommandLineUsage << std::flush;
+        return 2;
+    }
 #ifdef PARIVOX_WITH_WINDOW
     if (!parivox::WindowHasDisplay(parivox::CurrentDisplayEnvironment(argc, argv))) {
         std::cerr << parivox::NoDisplayMessage << '\n';
         return 2;
     }
-    // "--" ends the options: the window's folder follows, whatever its first character.
-    std::vector<char*> windowArgv(argv, argv + argc + 1);
-    if (argc > 1 && std::string_view(argv[1]) == "--")
-        windowArgv.erase(windowArgv.begin() + 1);
     return parivox::RunWindow(static_cast<int>(windowArgv.size()) - 1, windowArgv.data());
 #else
     std::cerr << "parivox: built without the window; see parivox --help\n";

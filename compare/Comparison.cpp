@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 #include "platform/Directory.h"
 #include "platform/Exception.h"
+#include "platform/FileNameText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -70,7 +71,7 @@ public:
             if (batch->FileNo == FFiles.size()) {
                 if (FFiles.size() >= MaxFiles)
                     throw Exception("Too many files for one comparison");
-                FFiles.push_back(Utf8ToAnsi(FInput.FileNames[batch->FileNo]));
+                FFiles.push_back(FileNameToAnsi(FInput.FileNames[batch->FileNo]));
             }
             if (batch->Opened)
                 FSink.SetStepText(ReadingStepText(FFiles.back()));

@@ -34,8 +34,8 @@ public:
 using TClock = std::function<TDateTime()>;
 
 struct TComparisonInput {
-    std::string Folder;                 // the folder text as typed (native encoding, UTF-8)
-    std::vector<std::string> FileNames; // the ticked bare file names, in list order (UTF-8)
+    std::string Folder;                 // the folder as the system names it (its bytes)
+    std::vector<std::string> FileNames; // the ticked bare file names' bytes, in list order
     bool CheckBarCodes = true;          // also report barcodes that are no EAN code
 };
 

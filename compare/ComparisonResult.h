@@ -38,7 +38,7 @@ struct TRemark {
 struct TComparisonResult {
     TDateTime Start = 0;
     TDateTime End = 0;
-    std::vector<std::string> Files; // the files read, by file number
+    std::vector<std::string> Files; // the files read, by file number (ANSI, as shown)
     std::vector<TRemark> Remarks;
 };
 

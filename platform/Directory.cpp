@@ -1,7 +1,7 @@
 #include "platform/Directory.h"
 
 #include "platform/AnsiText.h"
-#include "platform/CodePage.h"
+#include "platform/FileNameText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -75,7 +75,7 @@ std::vector<std::string> FindEntries(const std::string& folder, const std::strin
     }
     // Case-insensitive order of the names as the program sees them (ANSI), then bytes.
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const int folded = AnsiCompareText(Utf8ToAnsi(a), Utf8ToAnsi(b));
+        const int folded = AnsiCompareText(FileNameToAnsi(a), FileNameToAnsi(b));
         return folded != 0 ? folded < 0 : a < b;
     });
     return names;

@@ -21,7 +21,8 @@ std::string IncludeTrailingPathDelimiter(const std::string& folder);
 bool MatchesMask(const std::string& name, const std::string& mask) noexcept;
 
 // Bare names of the entries of `folder` that match `mask`. A folder that does not exist
-// or cannot be read yields nothing. Names are the file system's bytes (UTF-8 here).
+// or cannot be read yields nothing. Names are the file system's bytes, in the order of the
+// names as shown (FileNameToAnsi).
 std::vector<std::string> FindEntries(const std::string& folder, const std::string& mask);
 
 } // namespace parivox

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/FileNameText.h"
 
 #include <cstring>
 
@@ -9,7 +10,7 @@ namespace parivox {
 
 void RaiseFileError(const char* what, const std::string& path, const char* reason)
 {
-    throw EFileError(FormatStr("Cannot %s file \"%s\". %s", what, Utf8ToAnsi(path).c_str(),
+    throw EFileError(FormatStr("Cannot %s file \"%s\". %s", what, FileNameToAnsi(path).c_str(),
                                Utf8ToAnsi(reason).c_str()));
 }
 

@@ -7,8 +7,8 @@
 namespace parivox {
 
 // Raises EFileError "Cannot <what> file \"<path>\". <reason>" for the system error `error`;
-// the path (UTF-8 here) and the reason are put into the message as ANSI text like every
-// other message. `what` is "open", "read", "create" or "write".
+// the path (shown as FileNameToAnsi reads it) and the reason are put into the message as
+// ANSI text like every other message. `what` is "open", "read", "create" or "write".
 [[noreturn]] void RaiseFileError(const char* what, const std::string& path, int error);
 [[noreturn]] void RaiseFileError(const char* what, const std::string& path, const char* reason);
 

@@ -12,6 +12,7 @@ PACKAGES=(
   libxlsxwriter-dev                 # the workbook report (a C library made for .xlsx files)
   python3-openpyxl                  # an independent reader of the workbook in the tests
   qt6-base-dev qt6-base-dev-tools   # Widgets for the window, QtGui for the progress frames
+  qt6-translations-l10n             # Qt's own dialogs and edit menus in Russian, like the window
   libx11-dev libxtst-dev            # the progress window and its XTest-driven tests
   xvfb xauth                        # a display for the GUI tests and headless runs
   fonts-dejavu-core fonts-liberation  # Cyrillic faces for the Tahoma/Arial substitutes

@@ -449,5 +449,33 @@ TEST(Program, TheWindowWithoutADisplaySaysSoInOneLine)
     }
 }
 
+// The window takes one folder: a second operand makes the first a mistyped command, refused
+// before any display is looked for. Qt's options after the folder still go to the window.
+TEST(Program, ASecondOperandWhereTheWindowTakesAFolderIsAnUnknownCommand)
+{
+    const std::vector<std::string> noDisplay{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Command;
+    };
+    const Case cases[] = {
+        {{"comapre", "samples"}, "comapre"},
+        {{"comapre", "samples", "shop1.dbf"}, "comapre"},
+        {{"--", "-folder", "other"}, "-folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Command);
+        const TProgramRun run = RunProgram(c.Args, noDisplay);
+        EXPECT_EQ(2, run.Status);
+        EXPECT_EQ("parivox: unknown command '" + c.Command + "'\n" + CommandLineUsage, run.Err);
+        EXPECT_THAT(run.Out, IsEmpty());
+    }
+#ifdef PARIVOX_EXE_HAS_WINDOW
+    const TProgramRun run = RunProgram({"/some/folder", "-style", "fusion"}, noDisplay);
+    EXPECT_EQ(2, run.Status);
+    EXPECT_EQ(std::string(NoDisplayMessage) + "\n", run.Err);
+#endif
+}
+
 } // namespace
 } // namespace parivox

@@ -19,7 +19,8 @@ for path in ./usr/bin/parivox ./usr/share/applications/parivox.desktop \
   fi
 done
 depends=$(dpkg-deb --field "$deb" Depends)
-for package in libqt6widgets6 libqt6gui6 libqt6core6 libx11-6 libc6 fonts-wine fonts-liberation; do
+for package in libqt6widgets6 libqt6gui6 libqt6core6 libx11-6 libc6 fonts-wine fonts-liberation \
+               qt6-translations-l10n; do
   if ! grep -Eq "(^|, )$package( |,|\$)" <<<"$depends"; then
     echo "not among the dependencies: $package ($depends)" >&2
     status=1

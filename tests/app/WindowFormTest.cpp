@@ -2,10 +2,12 @@
 // the anchors, the folder edit's dialog, and the export of the report.
 
 #include "app/DirectoryEdit.h"
+#include "app/QtTranslations.h"
 #include "app/SaveDialog.h"
 #include "app/Unit1.h"
 #include "app/WindowFonts.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,12 +17,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -28,6 +34,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 
@@ -76,6 +83,37 @@ TEST_F(WindowFormTest, WindowHasItsCaptionSizeAndFont)
     EXPECT_FALSE(Form.font().bold());
     EXPECT_EQ(Form.palette().color(QPalette::Window), Form.palette().color(QPalette::Button));
     EXPECT_TRUE(Form.isWindow());
+}
+
+// The icon the package installs, built in: a launcher or task bar shows it without the
+// package's theme icon, as the window runs from the build tree.
+TEST_F(WindowFormTest, TheWindowCarriesTheProgramsIcon)
+{
+    const auto pixels = [](const QIcon& icon) {
+        return icon.pixmap(QSize(48, 48)).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QString installed
+        = QString::fromStdString((test::SourceDir() / "packaging/parivox-48.png").string());
+    ASSERT_FALSE(QIcon(installed).isNull());
+    ASSERT_FALSE(Form.windowIcon().isNull());
+    EXPECT_TRUE(pixels(QIcon(installed)) == pixels(Form.windowIcon()))
+        << "the window's icon is not packaging/parivox-48.png";
+}
+
+// Qt's own texts in the Russian window (here the folder edit's and the memo's edit menu)
+// are Russian, whatever the locale.
+TEST(WindowTranslations, QtsOwnTextsAreRussian)
+{
+    const std::unique_ptr<QTranslator> translations = InstallQtTranslations();
+    ASSERT_NE(nullptr, translations) << "qtbase_ru.qm is missing (scripts/install-deps.sh)";
+    QLineEdit edit;
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << action->text();
+    const QString all = texts.join(QLatin1Char('|'));
+    EXPECT_TRUE(all.contains(QString::fromUtf8("&Копировать"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("&Copy"))) << all.toStdString();
 }
 
 TEST_F(WindowFormTest, EveryControlHasItsNamePlaceAndText)

@@ -207,16 +207,16 @@ TEST_F(WindowRunTest, AFolderThatDoesNotExistGivesAnEmptyListSilently)
     EXPECT_TRUE(Errors.isEmpty());
 }
 
-// Names the folder gives in another code page (cp1251 "Пр.dbf") are no UTF-8: the list
-// shows them as file dialogs do, and the comparison opens the file by its own bytes.
-TEST_F(WindowRunTest, AFileNameThatIsNoUtf8IsListedAndCompared)
+// Names from Windows archives keep their code page 1251 bytes ("\xCF\xF0.dbf" is "Пр.dbf"):
+// the list, the progress steps and the report show them read as such, in the list's order
+// of names as shown, and the comparison opens the file by its own bytes.
+TEST_F(WindowRunTest, AFileNameThatIsNoUtf8IsShownAsCp1251AndCompared)
 {
     const std::string cp1251Name = "\xCF\xF0.dbf";
     WriteExport(Dir.File(cp1251Name), {{"4600000000008", "Минеральная вода"}});
     const auto form = OpenForm();
-    const QString shown = QFile::decodeName(QByteArray::fromStdString(cp1251Name));
     EXPECT_EQ(Items(*form->clbFileList),
-              QStringList({shown, QStringLiteral("shop1.dbf"), QStringLiteral("shop2.dbf")}));
+              QStringList({QStringLiteral("shop1.dbf"), QStringLiteral("shop2.dbf"), U("Пр.dbf")}));
     EXPECT_TRUE(AllTicked(*form->clbFileList));
 
     TProgressRecord record;
@@ -225,10 +225,10 @@ TEST_F(WindowRunTest, AFileNameThatIsNoUtf8IsListedAndCompared)
     form->Button1->click();
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join(QLatin1Char('\n')).toStdString();
     // Its row makes the second remark: the name differs from "Вода".
-    EXPECT_TRUE(form->Memo1->toPlainText().endsWith(U("Всего замечаний: 2\n")))
-        << form->Memo1->toPlainText().toStdString();
-    const std::string step
-        = "Построение списка штрих-кодов для файла: " + AnsiToUtf8(Utf8ToAnsi(cp1251Name));
+    const QString report = form->Memo1->toPlainText();
+    EXPECT_TRUE(report.endsWith(U("Всего замечаний: 2\n"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(U("ФАЙЛ: \"Пр.dbf\" ЗАПИСЬ: 1"))) << report.toStdString();
+    const std::string step = "Построение списка штрих-кодов для файла: Пр.dbf";
     EXPECT_NE(std::find(record.Steps.begin(), record.Steps.end(), step), record.Steps.end());
 }
 

@@ -7,8 +7,10 @@
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace parivox {
@@ -115,6 +118,69 @@ TEST_F(WindowSettingsTest, ADroppedFolderIsShownAndListed)
     EXPECT_EQ((QStringList{QStringLiteral("shop1.dbf"), QStringLiteral("shop2.dbf")}),
               Items(*form->clbFileList));
     EXPECT_TRUE(Errors.isEmpty());
+}
+
+// The current folder while a test runs in another one.
+class TCurrentFolder {
+public:
+    explicit TCurrentFolder(const std::string& folder) : FPrevious(QDir::currentPath())
+    {
+        EXPECT_TRUE(QDir::setCurrent(QString::fromStdString(folder)));
+    }
+    ~TCurrentFolder() { QDir::setCurrent(FPrevious); }
+    TCurrentFolder(const TCurrentFolder&) = delete;
+    TCurrentFolder& operator=(const TCurrentFolder&) = delete;
+
+private:
+    QString FPrevious;
+};
+
+// "parivox samples" from one folder must open samples again when started from another.
+TEST_F(WindowSettingsTest, TheFolderIsKeptAbsolute)
+{
+    const std::filesystem::path dir(Dir.Path());
+    {
+        const TCurrentFolder current(dir.parent_path().string());
+        const auto form = OpenForm(QString::fromStdString(dir.filename().string()));
+        ASSERT_EQ(2, form->clbFileList->count());
+        form->Button1->click();
+    }
+    EXPECT_EQ(QString::fromStdString(Dir.Path()), StartFolder());
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A desktop launcher passes a .dbf file it opens with the program: the window opens on the
+// file's folder with that file selected; anything else is the folder to open.
+TEST_F(WindowSettingsTest, AFileArgumentOpensItsFolderWithTheFileSelected)
+{
+    const QByteArray folder = QFile::encodeName(QString::fromStdString(Dir.Path()));
+    struct Case {
+        const char* What;
+        QByteArray Argument;
+        QByteArray Folder;
+        QByteArray File;
+    };
+    const TCurrentFolder current(Dir.Path());
+    const Case cases[] = {
+        {"a file", folder + "/shop2.dbf", folder, "shop2.dbf"},
+        {"a file in the current folder", "shop2.dbf", folder, "shop2.dbf"},
+        {"a folder", folder, folder, {}},
+        {"a missing name", "missing.dbf", "missing.dbf", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const TWindowStart start = WindowStartOf(c.Argument);
+        EXPECT_EQ(c.Folder, start.Folder);
+        EXPECT_EQ(c.File, start.File);
+    }
+
+    const auto form = std::make_unique<TForm1>(folder);
+    ASSERT_TRUE(form->SelectListedFile("shop2.dbf"));
+    ASSERT_NE(nullptr, form->clbFileList->currentItem());
+    EXPECT_EQ(QStringLiteral("shop2.dbf"), form->clbFileList->currentItem()->text());
+    for (int i = 0; i < form->clbFileList->count(); ++i)
+        EXPECT_EQ(Qt::Checked, form->clbFileList->item(i)->checkState());
+    EXPECT_FALSE(form->SelectListedFile("notes.dbf"));
 }
 
 } // namespace

@@ -62,10 +62,12 @@ TEST(Directory, FindEntriesMatchesIgnoringCaseInNameOrder)
     Touch(dir.File("notes.txt"));
     Touch(dir.File("Ёлка.dbf"));
     Touch(dir.File("a2.Dbf"));
+    Touch(dir.File("\xE6\xE5.dbf")); // "же" in code page 1251, sorted as shown
     std::filesystem::create_directory(dir.File("Sub.dbf")); // directories are entries too
     EXPECT_EQ(FindEntries(dir.Path(), "*.dbf"),
-              (std::vector<std::string>{"A.dbf", "a2.Dbf", "b.DBF", "Sub.dbf", "Ёлка.dbf"}));
-    EXPECT_EQ(FindEntries(dir.Path() + "/", "*.DBF").size(), 5u);
+              (std::vector<std::string>{"A.dbf", "a2.Dbf", "b.DBF", "Sub.dbf", "Ёлка.dbf",
+                                        "\xE6\xE5.dbf"}));
+    EXPECT_EQ(FindEntries(dir.Path() + "/", "*.DBF").size(), 6u);
     EXPECT_TRUE(FindEntries(dir.File("missing"), "*.dbf").empty());
 }
 
