@@ -9,6 +9,7 @@
 #include "platform/DescriptorOutput.h"
 #include "platform/Directory.h"
 #include "platform/Exception.h"
+#include "platform/FileNameText.h"
 #include "platform/FileWrite.h"
 #include "platform/Signals.h"
 
@@ -51,11 +52,11 @@ std::string SystemReason(int error)
     return std::strerror(error);
 }
 
-// A file or folder name as the command line prints it, in lists and messages alike: the bytes
-// given, with control bytes escaped.
+// A file or folder name as the command line prints it, in lists and messages alike: UTF-8
+// as given, a name that is no UTF-8 read as code page 1251, control bytes escaped.
 std::string ShownName(const std::string& name)
 {
-    return EscapeControlBytes(name);
+    return EscapeControlBytes(FileNameToUtf8(name));
 }
 
 // Raises when what was written to `out` did not all reach its file: a report cut short must
@@ -137,8 +138,8 @@ void RequireFolder(const std::string& folder)
         return;
     const int error = errno;
     if (error == ENOENT)
-        throw EFileError(FormatStr("Folder \"%s\" not found", Utf8ToAnsi(folder).c_str()));
-    throw EFileError(FormatStr("Cannot open folder \"%s\". %s", Utf8ToAnsi(folder).c_str(),
+        throw EFileError(FormatStr("Folder \"%s\" not found", FileNameToAnsi(folder).c_str()));
+    throw EFileError(FormatStr("Cannot open folder \"%s\". %s", FileNameToAnsi(folder).c_str(),
                                Utf8ToAnsi(SystemReason(error)).c_str()));
 }
 
