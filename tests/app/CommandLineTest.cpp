@@ -356,7 +356,8 @@ TEST_F(CommandLineTest, FailuresNameTheFileTheyHappenedAt)
         {{"compare", Dir.File("нет")}, "parivox: Folder \"" + Dir.File("нет") + "\" not found\n"},
         // Names that are no UTF-8 read as code page 1251, in the prefix and the message.
         {{"compare", Dir.Path(), "\xCF\xF0.dbf"}, "parivox: Пр.dbf: Access out of range\n"},
-        {{"compare", Dir.File("\xCF\xF0")}, "parivox: Folder \"" + Dir.File("Пр") + "\" not found\n"},
+        {{"compare", Dir.File("\xCF\xF0")},
+         "parivox: Folder \"" + Dir.File("Пр") + "\" not found\n"},
     };
     std::ofstream(Dir.File("\xCF\xF0.dbf")) << "no table";
     for (const Case& c : cases) {
