@@ -1,13 +1,17 @@
 #include "app/CommandLine.h"
 
+#include "app/EscapedText.h"
 #include "app/FileInfo.h"
 #include "app/ReportWriters.h"
 #include "compare/FileList.h"
 #include "compare/ReportText.h"
 #include "platform/CodePage.h"
+#include "platform/DescriptorOutput.h"
 #include "platform/Directory.h"
 #include "platform/Exception.h"
+#include "platform/FileNameText.h"
 #include "platform/FileWrite.h"
+#include "platform/Signals.h"
 
 #include <cerrno>
 #include <chrono>
@@ -33,16 +37,48 @@ public:
 // --help given anywhere before "--".
 struct THelpRequest {};
 
+// A failure whose message (UTF-8) is complete as it stands, after the program's name.
+class EReported : public std::exception {
+public:
+    explicit EReported(std::string utf8) : FText(std::move(utf8)) {}
+    const char* what() const noexcept override { return FText.c_str(); }
+
+private:
+    std::string FText;
+};
+
 std::string SystemReason(int error)
 {
     return std::strerror(error);
 }
 
-// A one-line progress display on a terminal: the step and the percentage, redrawn at most
-// ten times a second so that a walk over millions of rows is not slowed by it.
-class TTerminalProgress : public TProgressSink {
+// A file or folder name as the command line prints it, in lists and messages alike: UTF-8
+// as given, a name that is no UTF-8 read as code page 1251, control bytes escaped.
+std::string ShownName(const std::string& name)
+{
+    return EscapeControlBytes(FileNameToUtf8(name));
+}
+
+// Raises when what was written to `out` did not all reach its file: a report cut short must
+// not pass for a complete one.
+void FinishOutput(std::ostream& out)
+{
+    out.flush();
+    if (out)
+        return;
+    const auto* descriptor = dynamic_cast<const TDescriptorOutput*>(out.rdbuf());
+    const int error = descriptor && descriptor->Error() != 0 ? descriptor->Error() : EIO;
+    if (error == EINTR)
+        CheckInterrupt();
+    throw EReported("cannot write the report: " + SystemReason(error));
+}
+
+// The comparison's progress on the command line: a one-line display on a terminal (the step
+// and the percentage, redrawn at most ten times a second so that a walk over millions of rows
+// is not slowed by it), a noted interruption as the cancel, and the file that failed.
+class TCommandLineProgress : public TProgressSink {
 public:
-    explicit TTerminalProgress(std::ostream& err) : FErr(err) {}
+    TCommandLineProgress(std::ostream& err, bool shown) : FErr(err), FShown(shown) {}
 
     void SetStepText(const std::string& ansi) override
     {
@@ -53,34 +89,42 @@ public:
     void SetPercent(double percent) override
     {
         FPercent = percent;
-        if (++FCalls % 1024 != 0 && !FStepChanged)
+        if (!FShown || (++FCalls % 1024 != 0 && !FStepChanged))
             return;
         FStepChanged = false;
         const auto now = std::chrono::steady_clock::now();
-        if (FShown && now - FLastDraw < std::chrono::milliseconds(100))
+        if (FDrawn && now - FLastDraw < std::chrono::milliseconds(100))
             return;
         FLastDraw = now;
-        FShown = true;
+        FDrawn = true;
         char percentText[16];
         std::snprintf(percentText, sizeof percentText, " %3d%%", static_cast<int>(FPercent));
         FErr << "\r\x1b[K" << AnsiToUtf8(FStep) << percentText << std::flush;
     }
 
+    void CheckCancel() override { CheckInterrupt(); }
+
+    void FileFailed(const std::string& fileName) override { FFailedFile = fileName; }
+
     void Stop() override
     {
-        if (FShown)
+        if (FDrawn)
             FErr << "\r\x1b[K" << std::flush;
-        FShown = false;
+        FDrawn = false;
     }
+
+    const std::string& FailedFile() const noexcept { return FFailedFile; }
 
 private:
     std::ostream& FErr;
+    const bool FShown;
     std::string FStep;
     bool FStepChanged = false;
     double FPercent = 0;
     unsigned FCalls = 0;
-    bool FShown = false;
+    bool FDrawn = false;
     std::chrono::steady_clock::time_point FLastDraw;
+    std::string FFailedFile;
 };
 
 // The command line refuses a folder it cannot read, where the window shows an empty list:
@@ -94,8 +138,8 @@ void RequireFolder(const std::string& folder)
         return;
     const int error = errno;
     if (error == ENOENT)
-        throw EFileError(FormatStr("Folder \"%s\" not found", Utf8ToAnsi(folder).c_str()));
-    throw EFileError(FormatStr("Cannot open folder \"%s\". %s", Utf8ToAnsi(folder).c_str(),
+        throw EFileError(FormatStr("Folder \"%s\" not found", FileNameToAnsi(folder).c_str()));
+    throw EFileError(FormatStr("Cannot open folder \"%s\". %s", FileNameToAnsi(folder).c_str(),
                                Utf8ToAnsi(SystemReason(error)).c_str()));
 }
 
@@ -242,22 +286,44 @@ int RunCompare(const std::vector<std::string>& args, TCommandLineIO& io)
     const std::string format = parsed.Value("--format").value_or("text");
     if (format == "json" && !utf8)
         throw EUsage("JSON is written in UTF-8 only");
-    const std::string output = parsed.Value("--output").value_or("");
+    // "-" is standard output, as for every other tool.
+    std::string output = parsed.Value("--output").value_or("");
+    if (output == "-")
+        output.clear();
     if (parsed.Operands.empty())
         throw EUsage("compare needs a FOLDER");
     RequireFolder(parsed.Operands[0]);
     TComparisonInput input;
     input.Folder = parsed.Operands[0];
     input.FileNames.assign(parsed.Operands.begin() + 1, parsed.Operands.end());
-    if (input.FileNames.empty())
+    if (input.FileNames.empty()) {
         input.FileNames = ListExportFiles(input.Folder);
+        // An empty report would pass for a clean one: a scheduled check must learn that the
+        // exports stopped arriving.
+        if (input.FileNames.empty())
+            throw EReported(FormatStr("no export files in \"%s\"\n"
+                                      "parivox: \"parivox list --verbose FOLDER\" tells why each "
+                                      "*.dbf file is left out",
+                                      ShownName(input.Folder).c_str()));
+    }
     input.CheckBarCodes = !parsed.Has("--no-check");
 
-    TProgressSink quiet;
-    TTerminalProgress terminal(io.Err);
-    TProgressSink& sink = (parsed.Has("--quiet") || !io.ErrIsTerminal) ? quiet : terminal;
+    // SIGINT, SIGTERM and SIGHUP cancel the run, which removes what it started; the signal
+    // then ends the program as it would have.
+    const TInterruptScope interrupts;
+    TCommandLineProgress sink(io.Err, !parsed.Has("--quiet") && io.ErrIsTerminal);
     const TClock clock = io.Clock ? io.Clock : TClock(&Now);
-    const TComparisonResult result = CompareFiles(input, clock, sink);
+    TComparisonResult result;
+    try {
+        result = CompareFiles(input, clock, sink);
+    } catch (const EInterrupted&) {
+        throw;
+    } catch (const std::exception& e) {
+        CheckInterrupt(); // a read cut short by the signal says nothing of the file
+        if (sink.FailedFile().empty())
+            throw;
+        throw EReported(ShownName(sink.FailedFile()) + ": " + AnsiToUtf8(e.what()));
+    }
 
     std::string text;
     if (format == "csv") {
@@ -270,10 +336,12 @@ int RunCompare(const std::vector<std::string>& args, TCommandLineIO& io)
             text += "\r\n";
         }
     }
-    if (output.empty())
-        io.Out.write(text.data(), static_cast<std::streamsize>(text.size())).flush();
-    else
+    if (output.empty()) {
+        io.Out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        FinishOutput(io.Out);
+    } else {
         WriteWholeFile(output, text);
+    }
     return result.Remarks.empty() ? 0 : 1;
 }
 
@@ -286,18 +354,21 @@ int RunList(const std::vector<std::string>& args, TCommandLineIO& io)
 
     const bool verbose = parsed.Has("--verbose");
     for (const TExportFileVerdict& verdict : CheckExportFiles(parsed.Operands[0])) {
+        const std::string name = ShownName(verdict.Name);
         if (!verbose) {
             if (verdict.Usable)
-                io.Out << verdict.Name << '\n';
+                io.Out << name << '\n';
         } else if (verdict.Usable) {
-            io.Out << verdict.Name << ": listed\n";
+            io.Out << name << ": listed\n";
         } else if (!verdict.MissingField.empty()) {
-            io.Out << verdict.Name << ": left out, no field " << verdict.MissingField << '\n';
+            io.Out << name << ": left out, no field " << EscapeControlBytes(verdict.MissingField)
+                   << '\n';
         } else {
-            io.Out << verdict.Name << ": left out, " << AnsiToUtf8(verdict.Reason) << '\n';
+            io.Out << name << ": left out, " << EscapeControlBytes(AnsiToUtf8(verdict.Reason))
+                   << '\n';
         }
     }
-    io.Out.flush();
+    FinishOutput(io.Out);
     return 0;
 }
 
@@ -311,20 +382,22 @@ int RunInfo(const std::vector<std::string>& args, TCommandLineIO& io)
     bool failed = false;
     for (const std::string& file : parsed.Operands) {
         try {
-            const TFileInfo info = DescribeFile(file);
-            if (json)
+            TFileInfo info = DescribeFile(file);
+            if (json) {
                 WriteInfoJson(io.Out, info);
-            else
+            } else {
+                info.File = ShownName(file);
                 WriteInfoText(io.Out, info);
+            }
         } catch (const std::exception& e) {
             failed = true;
             if (json)
                 WriteInfoErrorJson(io.Out, file, e.what());
             else
-                io.Err << file << ": " << AnsiToUtf8(e.what()) << '\n';
+                io.Err << "parivox: " << ShownName(file) << ": " << AnsiToUtf8(e.what()) << '\n';
         }
     }
-    io.Out.flush();
+    FinishOutput(io.Out);
     return failed ? 2 : 0;
 }
 
@@ -355,9 +428,12 @@ const char* const CommandLineUsage
       "                       reported row, RFC 4180, with a header line) or json\n"
       "      --encoding ENC   utf-8 (default) or cp1251 (the window's bytes); JSON is\n"
       "                       always UTF-8\n"
-      "      --output FILE    write the report to FILE (replaced only when complete)\n"
+      "      --output FILE    write the report to FILE (replaced only when complete;\n"
+      "                       - is standard output)\n"
       "      --quiet          no progress line on standard error\n"
-      "      Exit status: 0 no remark, 1 remarks, 2 failure (message on standard error).\n"
+      "      Exit status: 0 no remark, 1 remarks, 2 failure (message on standard error,\n"
+      "      also when FOLDER holds no usable export file); SIGINT, SIGTERM or SIGHUP end\n"
+      "      the run with the signal, leaving FILE as it was.\n"
       "  parivox info [--json] FILE ...\n"
       "      What the table reads of each file: version, last update, header record count,\n"
       "      rows loaded, deleted rows, code page, memo flag and the fields (name, type\n"
@@ -383,7 +459,10 @@ bool IsCommandLineCommand(std::string_view firstArgument)
     return false;
 }
 
-int RunCommandLine(const std::vector<std::string>& args, TCommandLineIO& io)
+namespace {
+
+// The command in `args`; a help asked for is written here, so that its output is checked too.
+int RunCommand(const std::vector<std::string>& args, TCommandLineIO& io)
 {
     try {
         if (args.empty())
@@ -397,7 +476,8 @@ int RunCommandLine(const std::vector<std::string>& args, TCommandLineIO& io)
         if (command == "--version") {
             if (args.size() > 1)
                 throw EUsage("--version takes no arguments");
-            io.Out << "parivox " << ProgramVersion << '\n' << std::flush;
+            io.Out << "parivox " << ProgramVersion << '\n';
+            FinishOutput(io.Out);
             return 0;
         }
         if (!command.empty() && command[0] == '-')
@@ -405,14 +485,30 @@ int RunCommandLine(const std::vector<std::string>& args, TCommandLineIO& io)
         throw EUsage(FormatStr("unknown command '%s'", command.c_str()));
     } catch (const THelpRequest&) {
         // Asked for: on standard output, and a success.
-        io.Out << CommandLineUsage << std::flush;
-        return 0;
+        io.Out << CommandLineUsage;
+    }
+    FinishOutput(io.Out);
+    return 0;
+}
+
+} // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, TCommandLineIO& io)
+{
+    try {
+        return RunCommand(args, io);
     } catch (const EUsage& e) {
         io.Err << "parivox: " << e.Message() << '\n' << CommandLineUsage << std::flush;
         return 2;
+    } catch (const EInterrupted& e) {
+        // Only where the signal did not end the program when it was delivered again.
+        return 128 + e.Signal();
+    } catch (const EReported& e) {
+        io.Err << "parivox: " << e.what() << '\n' << std::flush;
+        return 2;
     } catch (const std::exception& e) {
         // The message the window's error box would show; engine messages are ANSI.
-        io.Err << AnsiToUtf8(e.what()) << '\n' << std::flush;
+        io.Err << "parivox: " << AnsiToUtf8(e.what()) << '\n' << std::flush;
         return 2;
     }
 }

@@ -1,9 +1,12 @@
 #include "app/FileInfo.h"
 
+#include "app/EscapedText.h"
 #include "app/JsonWriter.h"
 #include "dbf/MemDBFTable.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/FileNameText.h"
+#include "platform/FileRead.h"
 
 #include <ostream>
 
@@ -11,8 +14,8 @@ namespace parivox {
 
 namespace {
 
-// The letter a field type is written with in a DBF header (numbers show as N whatever their
-// decimals; the reader keeps the type, not the letter).
+// The letter a field type is written with in a DBF header, for a header that no longer holds
+// one (the file shrank since it was opened): the reader keeps the type, not the letter.
 char TypeLetter(TFieldType type)
 {
     switch (type) {
@@ -56,10 +59,18 @@ TFileInfo DescribeFile(const std::string& file)
     info.Deleted = s.DeletedCount;
     info.CodePage = s.CodePage;
     info.HasMemo = s.HasMemo;
-    if (s.Fields)
-        for (const TDBFFieldInfo& f : *s.Fields)
-            info.Fields.push_back({AnsiToUtf8(f.Name), TypeLetter(f.FieldType), f.Width,
-                                   static_cast<int>(f.Decimals)});
+    if (!s.Fields)
+        return info;
+    // The letter as the header holds it: F and N read alike, and so do O and a general field.
+    constexpr std::size_t descriptorSize = 32, typeOffset = 11;
+    std::int64_t length = 0;
+    const std::string head = ReadFileHead(file, descriptorSize * (1 + s.Fields->size()), length);
+    for (std::size_t i = 0; i < s.Fields->size(); ++i) {
+        const TDBFFieldInfo& f = (*s.Fields)[i];
+        const std::size_t at = descriptorSize * (1 + i) + typeOffset;
+        const char letter = at < head.size() ? head[at] : TypeLetter(f.FieldType);
+        info.Fields.push_back({AnsiToUtf8(f.Name), letter, f.Width, static_cast<int>(f.Decimals)});
+    }
     return info;
 }
 
@@ -70,7 +81,8 @@ void WriteInfoText(std::ostream& out, const TFileInfo& info)
         << "\n  deleted rows: " << info.Deleted << "\n  code page: " << info.CodePage
         << "\n  memo: " << (info.HasMemo ? "yes" : "no") << "\n  fields:\n";
     for (const TFieldSummary& f : info.Fields)
-        out << "    " << f.Name << ' ' << f.Type << ' ' << f.Width << ' ' << f.Decimals << '\n';
+        out << "    " << EscapeControlBytes(f.Name) << ' ' << f.Type << ' ' << f.Width << ' '
+            << f.Decimals << '\n';
 }
 
 void WriteInfoJson(std::ostream& out, const TFileInfo& info)
@@ -79,7 +91,7 @@ void WriteInfoJson(std::ostream& out, const TFileInfo& info)
     TJsonWriter w(json, -1);
     w.BeginObject();
     w.Key("file");
-    w.String(info.File);
+    w.String(FileNameToUtf8(info.File));
     w.Key("version");
     w.String(info.Version);
     w.Key("last_update");
@@ -119,7 +131,7 @@ void WriteInfoErrorJson(std::ostream& out, const std::string& file, const std::s
     TJsonWriter w(json, -1);
     w.BeginObject();
     w.Key("file");
-    w.String(file);
+    w.String(FileNameToUtf8(file));
     w.Key("error");
     w.String(AnsiToUtf8(ansiError));
     w.EndObject();

@@ -19,7 +19,8 @@ bool Exists(const QByteArray& path)
     return std::filesystem::exists(std::filesystem::path(path.toStdString()), error);
 }
 
-// The entry of `parent` (empty, or ending in a delimiter) shown as `part`, or `part` encoded when there is none.
+// The entry of `parent` (empty, or ending in a delimiter) shown as `part`, or `part` encoded when
+// there is none.
 QByteArray EntryShownAs(const QByteArray& parent, const QString& part)
 {
     const QByteArray encoded = QFile::encodeName(part);

@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/MemorySettings.h"
+#include "platform/DescriptorOutput.h"
 
 #ifdef PARIVOX_WITH_WINDOW
 #include "app/Unit1.h"
@@ -10,6 +11,7 @@
 #endif
 
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -20,7 +22,10 @@ int main(int argc, char** argv)
     parivox::ApplyMemorySettings();
     if (argc > 1 && parivox::IsCommandLineCommand(argv[1])) {
         const std::vector<std::string> args(argv + 1, argv + argc);
-        parivox::TCommandLineIO io{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, {}};
+        // Standard output through a buffer that keeps the reason of a failed write.
+        parivox::TDescriptorOutput outBuffer(STDOUT_FILENO);
+        std::ostream out(&outBuffer);
+        parivox::TCommandLineIO io{out, std::cerr, isatty(STDERR_FILENO) == 1, {}};
         return parivox::RunCommandLine(args, io);
     }
     // "--" ends the options: the window's folder follows, whatever its first character.

@@ -21,6 +21,7 @@ namespace parivox {
 void TProgressSink::SetStepText(const std::string&) {}
 void TProgressSink::SetPercent(double) {}
 void TProgressSink::CheckCancel() {}
+void TProgressSink::FileFailed(const std::string&) {}
 void TProgressSink::Stop() {}
 
 bool IsEANBarCode(std::string_view code) noexcept
@@ -66,8 +67,26 @@ public:
         // time: the index holds all the report needs, so a run never keeps every file in
         // memory at once.
         TExportReader reader(std::move(paths));
-        const auto checkCancel = [this] { FSink.CheckCancel(); };
-        while (const TRowBatch* batch = reader.Next(checkCancel)) {
+        bool cancelling = false;
+        const auto checkCancel = [&] {
+            cancelling = true;
+            FSink.CheckCancel();
+            cancelling = false;
+        };
+        // A failure of the reading belongs to the file whose batches have begun and not ended,
+        // else to the one after the last file read whole.
+        std::size_t fileNo = 0;
+        const auto next = [&]() -> const TRowBatch* {
+            try {
+                return reader.Next(checkCancel);
+            } catch (...) {
+                if (!cancelling && fileNo < FInput.FileNames.size())
+                    FSink.FileFailed(FInput.FileNames[fileNo]);
+                throw;
+            }
+        };
+        while (const TRowBatch* batch = next()) {
+            fileNo = batch->FileEnd ? batch->FileNo + 1 : batch->FileNo;
             if (batch->FileNo == FFiles.size()) {
                 if (FFiles.size() >= MaxFiles)
                     throw Exception("Too many files for one comparison");

@@ -26,6 +26,9 @@ public:
     // Raises when the user has cancelled; the exception ends the run. Called after every
     // SetPercent, and every few milliseconds while the run waits for a file to be read.
     virtual void CheckCancel();
+    // The file (as named in the input) whose opening or reading failed, just before the
+    // failure ends the run; not called for a cancel.
+    virtual void FileFailed(const std::string& fileName);
     // Called exactly once when the run ends, however it ends, before anything is freed.
     virtual void Stop();
 };

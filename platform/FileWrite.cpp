@@ -3,11 +3,11 @@
 #include "platform/Exception.h"
 #include "platform/FileError.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,93 +15,170 @@ namespace parivox {
 
 namespace {
 
-// The file a write to `path` lands in: the target of a symbolic link, else `path` itself.
+// Symbolic links followed before the system's own limit would refuse the path.
+constexpr int MaxLinks = 40;
+
+// The folder part of `path` with its slash, empty for a bare name.
+std::string FolderOf(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a write to `path` lands in: the end of its chain of symbolic links, which need not
+// exist (a dangling link creates its target, as opening it for writing does), else `path`.
 std::string WriteTarget(const std::string& path)
 {
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
-        return path;
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
-                                                               &std::free);
-    return resolved ? std::string(resolved.get()) : path;
+    std::string target = path;
+    for (int links = 0; links < MaxLinks; ++links) {
+        struct stat link {};
+        if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return target;
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink(target.c_str(), buffer, sizeof buffer);
+        if (length < 0 || static_cast<std::size_t>(length) >= sizeof buffer)
+            return target;
+        const std::string next(buffer, static_cast<std::size_t>(length));
+        target = next.starts_with('/') ? next : FolderOf(target) + next;
+    }
+    return target;
 }
 
 // Creates a fresh file beside `target` for writing, with the permissions a directly created
-// file gets (0666 less the umask).
+// file gets (0666 less the umask). The name is short whatever the target's length, so a
+// target name near the system's limit still gets one.
 int CreateTemporary(const std::string& target, std::string& tempPath)
 {
+    const std::string folder = FolderOf(target);
     for (int attempt = 0;; ++attempt) {
-        tempPath = target + FormatStr(".%ld-%d.tmp", static_cast<long>(::getpid()), attempt);
+        tempPath
+            = folder + FormatStr(".parivox-%ld-%d.tmp", static_cast<long>(::getpid()), attempt);
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST || attempt >= 100)
             return fd;
     }
 }
 
-// Writes all of `bytes`; 0 or the system error.
-int WriteAll(int fd, std::string_view bytes)
+// Opens `target` as a direct write opens it. Waiting for a pipe's reader ends with a noted
+// interruption.
+int OpenDirect(const std::string& target, bool create)
 {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+    const int flags = O_WRONLY | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0);
+    for (;;) {
+        const int fd = ::open(target.c_str(), flags, 0666);
+        if (fd >= 0 || errno != EINTR)
+            return fd;
+        CheckInterrupt();
     }
-    return 0;
 }
 
 // Makes the rename itself durable; a folder that cannot be synced loses nothing written.
 void SyncFolderOf(const std::string& target)
 {
-    const std::string::size_type slash = target.rfind('/');
-    const std::string folder
-        = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string folder = FolderOf(target);
+    const int fd
+        = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     ::fsync(fd);
     ::close(fd);
 }
 
+bool IsRegular(int fd)
+{
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 } // namespace
+
+TFileReplacement::TFileReplacement(const std::string& path)
+    : FPath(path), FTarget(WriteTarget(path))
+{
+    CheckInterrupt();
+    struct stat existing {};
+    FExisted = ::stat(FTarget.c_str(), &existing) == 0;
+    // A loop of links, or a folder on the way that cannot be searched: no rename may replace
+    // what is there.
+    if (!FExisted && errno != ENOENT)
+        RaiseFileError("create", FPath, errno);
+    FMode = existing.st_mode & 07777;
+    if (FExisted && S_ISDIR(existing.st_mode))
+        RaiseFileError("create", FPath, EISDIR);
+    // A device, a pipe or a socket is written as it is: a rename would put a regular file in
+    // its place.
+    if (FExisted && !S_ISREG(existing.st_mode)) {
+        FFd = OpenDirect(FTarget, false);
+        if (FFd < 0)
+            RaiseFileError("create", FPath, errno);
+        return;
+    }
+    // A rename would replace a read-only file too; refuse it as opening it for writing would.
+    if (FExisted && ::access(FTarget.c_str(), W_OK) != 0)
+        RaiseFileError("create", FPath, errno);
+
+    FFd = CreateTemporary(FTarget, FTempPath);
+    if (FFd >= 0)
+        return;
+    // No temporary file in that folder: the target itself may still be writable.
+    FTempPath.clear();
+    FFd = OpenDirect(FTarget, true);
+    if (FFd < 0)
+        RaiseFileError("create", FPath, errno);
+}
+
+TFileReplacement::~TFileReplacement()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+    if (!FTempPath.empty())
+        ::unlink(FTempPath.c_str());
+}
+
+void TFileReplacement::Write(std::string_view bytes)
+{
+    // In pieces, so that an interruption is seen soon even where the disk is slow.
+    constexpr std::size_t piece = std::size_t{1} << 20;
+    CheckInterrupt();
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(FFd, bytes.data(), std::min(bytes.size(), piece));
+        if (written < 0 && errno != EINTR)
+            RaiseFileError("write", FPath, errno);
+        CheckInterrupt();
+        if (written > 0)
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void TFileReplacement::Commit()
+{
+    int error = 0;
+    if (!Direct() && FExisted && ::fchmod(FFd, FMode) != 0)
+        error = errno;
+    // The data reaches the disk before the name points at it: a crash after the rename must
+    // not leave an empty or partial report under the old name. A pipe or a device has
+    // nothing to sync.
+    if (error == 0 && IsRegular(FFd) && ::fsync(FFd) != 0)
+        error = errno;
+    if (::close(FFd) != 0 && error == 0)
+        error = errno;
+    FFd = -1;
+    if (error != 0)
+        RaiseFileError("write", FPath, error);
+    if (Direct())
+        return;
+    CheckInterrupt(); // the last moment at which the old file can still stay
+    if (std::rename(FTempPath.c_str(), FTarget.c_str()) != 0)
+        RaiseFileError("write", FPath, errno);
+    FTempPath.clear();
+    SyncFolderOf(FTarget);
+}
 
 void WriteWholeFile(const std::string& path, std::string_view bytes)
 {
-    const std::string target = WriteTarget(path);
-
-    // A rename would replace a read-only file, and a directory, too; refuse them as opening
-    // the file for writing would.
-    struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode))
-        RaiseFileError("create", path, EISDIR);
-    if (exists && ::access(target.c_str(), W_OK) != 0)
-        RaiseFileError("create", path, errno);
-
-    std::string tempPath;
-    const int fd = CreateTemporary(target, tempPath);
-    if (fd < 0)
-        RaiseFileError("create", path, errno);
-
-    int error = WriteAll(fd, bytes);
-    if (error == 0 && exists && ::fchmod(fd, existing.st_mode & 07777) != 0)
-        error = errno;
-    // The data reaches the disk before the name points at it: a crash after the rename must
-    // not leave an empty or partial report under the old name.
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && std::rename(tempPath.c_str(), target.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(tempPath.c_str());
-        RaiseFileError("write", path, error);
-    }
-    SyncFolderOf(target);
+    TFileReplacement file(path);
+    file.Write(bytes);
+    file.Commit();
 }
 
 } // namespace parivox

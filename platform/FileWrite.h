@@ -2,18 +2,56 @@
 // Writing a whole file in one piece: the counterpart of ReadWholeFile for the saved report
 // and `parivox compare --output`.
 
+#include "platform/Signals.h"
+
 #include <string>
 #include <string_view>
 
 namespace parivox {
 
-// Replaces the file `path` (UTF-8 here) with `bytes`. They go to a temporary file in the same
-// folder, are synced to disk and only then renamed over the target, so that a failure at any
-// step, a crash or a power cut leaves an existing file as it was; no temporary file stays
-// behind. A replaced file keeps its permissions; a symbolic link is written through.
-// A directory, or an existing file the user may not write, is refused as a direct write
-// would refuse it. Raises EFileError "Cannot create file \"%s\". %s" naming the file and the
+// A file written in pieces that replaces the file `path` (UTF-8 here) only when complete. The
+// bytes go to a temporary file with a short name in the same folder, are synced to disk and
+// only then renamed over the target, so that a failure at any step, an interruption, a crash
+// or a power cut leaves an existing file as it was; no temporary file stays behind. A replaced
+// file keeps its permissions; a symbolic link is written through, a dangling one creates its
+// target.
+//
+// Written directly instead, as opening the file for writing would write it: an existing
+// target that is no regular file (a device, a pipe, a socket), and a target that can be
+// written where no temporary file can be made beside it (a writable file in a folder the user
+// may not write). A failure of a direct write may leave the file cut.
+//
+// A directory, or an existing file the user may not write, is refused as a direct write would
+// refuse it. Raises EFileError "Cannot create file \"%s\". %s" naming the file and the
 // system's reason, or "Cannot write file \"%s\". %s" when the bytes cannot be written.
+// SIGINT, SIGTERM and SIGHUP are held back from creation to the end (TInterruptScope): one
+// that comes stops the writing with EInterrupted, the temporary file is removed, and the
+// signal is then delivered again.
+class TFileReplacement {
+public:
+    explicit TFileReplacement(const std::string& path);
+    // Without Commit, the temporary file is removed and the target stays as it was.
+    ~TFileReplacement();
+    TFileReplacement(const TFileReplacement&) = delete;
+    TFileReplacement& operator=(const TFileReplacement&) = delete;
+
+    void Write(std::string_view bytes);
+    // Puts the bytes written in place of the target.
+    void Commit();
+
+    bool Direct() const noexcept { return FTempPath.empty(); }
+
+private:
+    TInterruptScope FInterrupts; // first: it outlives the temporary file
+    std::string FPath;           // as given, for the messages
+    std::string FTarget;         // the file written: a link's target, else the path
+    std::string FTempPath;       // empty for a direct write
+    int FFd = -1;
+    bool FExisted = false;
+    unsigned FMode = 0; // the replaced file's permissions
+};
+
+// Replaces the file `path` with `bytes` through a TFileReplacement.
 void WriteWholeFile(const std::string& path, std::string_view bytes);
 
 } // namespace parivox

@@ -1,20 +1,29 @@
 #include "app/CommandLine.h"
 
 #include "app/WindowDisplay.h"
+#include "platform/DescriptorOutput.h"
 #include "tests/compare/ExportFixtures.h"
+#include "tests/support/DbfWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -97,8 +106,8 @@ TEST_F(CommandLineTest, OutputFileIsReplacedOnlyWhenTheRunCompletes)
     // A failing run leaves the earlier report and no temporary file behind.
     EXPECT_EQ(2, Run({"compare", "-o", output, Dir.Path(), "a.dbf", "broken.dbf"}));
     EXPECT_EQ(ReportUtf8, ReadFile(output));
-    EXPECT_EQ("Access out of range\n",
-              Err.str()); // the engine's own message, as the window shows it
+    EXPECT_EQ("parivox: broken.dbf: Access out of range\n",
+              Err.str()); // the engine's own message, as the window shows it, and the file
 
     const std::string fresh = Dir.File("fresh.txt");
     EXPECT_EQ(2, Run({"compare", "--output=" + fresh, Dir.Path(), "missing.dbf"}));
@@ -116,17 +125,19 @@ TEST_F(CommandLineTest, FailureMessagesAreUtf8)
     noName.Without = "NAME";
     test::WriteExport(Dir.File("noname.dbf"), {{"1", "x"}}, noName);
     EXPECT_EQ(2, Run({"compare", Dir.Path(), "noname.dbf"}));
-    EXPECT_EQ("Field 'NAME' not found\n", Err.str());
+    EXPECT_EQ("parivox: noname.dbf: Field 'NAME' not found\n", Err.str());
     EXPECT_THAT(Out.str(), IsEmpty());
 
     // The path and the system's reason come out as given, converted once.
     const std::string missing = Dir.File("нет/отчёт.txt");
     EXPECT_EQ(2, Run({"compare", "--output", missing, Dir.Path(), "a.dbf"}));
-    EXPECT_EQ("Cannot create file \"" + missing + "\". No such file or directory\n", Err.str());
+    EXPECT_EQ("parivox: Cannot create file \"" + missing + "\". No such file or directory\n",
+              Err.str());
 
     std::filesystem::create_directory(Dir.File("отчёт"));
     EXPECT_EQ(2, Run({"compare", "--output", Dir.File("отчёт"), Dir.Path(), "a.dbf"}));
-    EXPECT_EQ("Cannot create file \"" + Dir.File("отчёт") + "\". Is a directory\n", Err.str());
+    EXPECT_EQ("parivox: Cannot create file \"" + Dir.File("отчёт") + "\". Is a directory\n",
+              Err.str());
 }
 
 TEST_F(CommandLineTest, UsageErrorsAndHelp)
@@ -219,15 +230,13 @@ TEST_F(CommandLineTest, CompareAndListRefuseAFolderThatIsNotThere)
               std::vector<std::string>{"list", "--verbose", c.Folder}}) {
             SCOPED_TRACE(args[1]);
             EXPECT_EQ(2, Run(args));
-            EXPECT_EQ(c.Message + "\n", Err.str());
+            EXPECT_EQ("parivox: " + c.Message + "\n", Err.str());
             EXPECT_THAT(Out.str(), IsEmpty());
         }
     }
-    // An empty folder is there: nothing to list, nothing to remark.
+    // An empty folder is there: nothing to list.
     EXPECT_EQ(0, Run({"list", Dir.File("папка")}));
     EXPECT_THAT(Out.str(), IsEmpty());
-    EXPECT_EQ(0, Run({"compare", Dir.File("папка")}));
-    EXPECT_THAT(Out.str(), HasSubstr("Всего замечаний: 0\r\n"));
 }
 
 TEST_F(CommandLineTest, ListAndVerboseList)
@@ -307,6 +316,169 @@ TEST_F(CommandLineTest, InfoTellsWhatTheTableReads)
               broken);
 }
 
+// What a script needs to tell a failure: the program, the file it happened at, the message.
+TEST_F(CommandLineTest, FailuresNameTheFileTheyHappenedAt)
+{
+    test::TExportLayout noName;
+    noName.Without = "NAME";
+    test::WriteExport(Dir.File("noname.dbf"), {{"1", "x"}}, noName);
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Err;
+    };
+    const Case cases[] = {
+        {{"compare", Dir.Path(), "broken.dbf", "a.dbf"},
+         "parivox: broken.dbf: Access out of range\n"},
+        // After a file read whole, the next one; within a file, that file.
+        {{"compare", Dir.Path(), "a.dbf", "broken.dbf"},
+         "parivox: broken.dbf: Access out of range\n"},
+        {{"compare", Dir.Path(), "a.dbf", "noname.dbf"},
+         "parivox: noname.dbf: Field 'NAME' not found\n"},
+        {{"compare", Dir.Path(), "missing.dbf"},
+         "parivox: missing.dbf: Cannot open file \"" + Dir.File("missing.dbf")
+             + "\". No such file or directory\n"},
+        {{"info", Dir.File("broken.dbf")},
+         "parivox: " + Dir.File("broken.dbf") + ": Access out of range\n"},
+        {{"compare", Dir.File("нет")}, "parivox: Folder \"" + Dir.File("нет") + "\" not found\n"},
+        // Names that are no UTF-8 read as code page 1251, in the prefix and the message.
+        {{"compare", Dir.Path(), "\xCF\xF0.dbf"}, "parivox: Пр.dbf: Access out of range\n"},
+        {{"compare", Dir.File("\xCF\xF0")},
+         "parivox: Folder \"" + Dir.File("Пр") + "\" not found\n"},
+    };
+    std::ofstream(Dir.File("\xCF\xF0.dbf")) << "no table";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Err);
+        EXPECT_EQ(2, Run(c.Args));
+        EXPECT_EQ(c.Err, Err.str());
+    }
+}
+
+// An empty report would pass for a clean one, as a missing folder would.
+TEST_F(CommandLineTest, CompareOnAFolderWithoutExportsIsAFailure)
+{
+    std::filesystem::create_directory(Dir.File("пусто"));
+    std::filesystem::create_directory(Dir.File("bad"));
+    std::ofstream(Dir.File("bad/broken.dbf")) << "no table";
+    for (const std::string& folder : {Dir.File("пусто"), Dir.File("bad")}) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(2, Run({"compare", folder}));
+        EXPECT_EQ("parivox: no export files in \"" + folder
+                      + "\"\n"
+                        "parivox: \"parivox list --verbose FOLDER\" tells why each *.dbf file is "
+                        "left out\n",
+                  Err.str());
+        EXPECT_THAT(Out.str(), IsEmpty());
+    }
+}
+
+TEST_F(CommandLineTest, OutputDashIsStandardOutput)
+{
+    EXPECT_EQ(1, Run({"compare", "-o", "-", Dir.Path(), "a.dbf", "b.dbf"}));
+    EXPECT_EQ(ReportUtf8, Out.str());
+    EXPECT_FALSE(std::filesystem::exists("-"));
+    std::filesystem::remove("-");
+}
+
+// A report that does not reach its file is a failure with the system's reason.
+TEST_F(CommandLineTest, AFailedWriteOnStandardOutputIsAFailure)
+{
+    const std::vector<std::string> commands[] = {
+        {"compare", Dir.Path(), "a.dbf", "b.dbf"},
+        {"compare", "--format", "json", Dir.Path()},
+        {"list", Dir.Path()},
+        {"list", "--verbose", Dir.Path()},
+        {"info", Dir.File("a.dbf")},
+        {"--help"},
+    };
+    for (const std::vector<std::string>& args : commands) {
+        SCOPED_TRACE(args[0] + " " + args[1 % args.size()]);
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        ASSERT_LE(0, full);
+        int status = 0;
+        {
+            TDescriptorOutput buffer(full);
+            std::ostream out(&buffer);
+            TCommandLineIO io{out, Err, false, [] { return test::At(10, 0, 0); }};
+            Err.str("");
+            status = RunCommandLine(args, io);
+        }
+        ::close(full);
+        EXPECT_EQ(2, status);
+        EXPECT_EQ("parivox: cannot write the report: No space left on device\n", Err.str());
+    }
+}
+
+// Counts the deliveries of one signal, standing in for the default action that would end
+// the test.
+class TSignalCounter {
+public:
+    explicit TSignalCounter(int signal) : FSignal(signal)
+    {
+        Count = 0;
+        struct sigaction count {};
+        count.sa_handler = [](int) { ++Count; };
+        sigemptyset(&count.sa_mask);
+        ::sigaction(FSignal, &count, &FBefore);
+    }
+    ~TSignalCounter() { ::sigaction(FSignal, &FBefore, nullptr); }
+    static inline std::atomic<int> Count = 0;
+
+private:
+    int FSignal;
+    struct sigaction FBefore {};
+};
+
+// A signal during the run cancels it: nothing is written, no temporary file stays, and the
+// signal is delivered again once the run is undone (here to the counter, by default ending the
+// program); the status is the shell's for that signal.
+TEST_F(CommandLineTest, AnInterruptedRunChangesNothingAndEndsWithTheSignalsStatus)
+{
+    const std::string output = Dir.File("report.txt");
+    std::ofstream(output) << "old";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const TSignalCounter counter(signal);
+        std::ostringstream out, err;
+        // The clock is read as the report begins, after the files are read.
+        TCommandLineIO io{out, err, false, [signal] {
+                              std::raise(signal);
+                              return test::At(10, 0, 0);
+                          }};
+        EXPECT_EQ(128 + signal,
+                  RunCommandLine({"compare", "-o", output, Dir.Path(), "a.dbf", "b.dbf"}, io));
+        EXPECT_EQ(1, TSignalCounter::Count);
+        EXPECT_EQ("old", ReadFile(output));
+        EXPECT_THAT(out.str(), IsEmpty());
+        EXPECT_THAT(err.str(), IsEmpty());
+        int files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Dir.Path()))
+            ++files;
+        EXPECT_EQ(5, files); // four exports and report.txt
+    }
+}
+
+TEST_F(CommandLineTest, TextFormsEscapeControlBytesAndShowTheHeadersTypeLetters)
+{
+    test::TDbfWriter()
+        .Version(0x30)
+        .Field("\rNAME", 'C', 10)
+        .Field("PRICE", 'F', 10, 2)
+        .Field("COUNT", 'N', 5, 1)
+        .Field("A\\B", 'C', 2)
+        .Record({"x", "1.50", "2.0", "ab"})
+        .WriteFile(Dir.File("vfp.dbf"));
+    EXPECT_EQ(0, Run({"info", Dir.File("vfp.dbf")}));
+    EXPECT_THAT(Out.str(), HasSubstr("  fields:\n    \\rNAME C 10 0\n    PRICE F 10 2\n"
+                                     "    COUNT N 5 1\n    A\\\\B C 2 0\n"));
+    EXPECT_EQ(0, Run({"info", "--json", Dir.File("vfp.dbf")}));
+    EXPECT_THAT(Out.str(), HasSubstr(R"({"decimals":0,"name":"\rNAME","type":"C","width":10})"));
+    EXPECT_THAT(Out.str(), HasSubstr(R"("type":"F")"));
+
+    std::ofstream(Dir.File("tab\there\x01.dbf")) << "no table";
+    EXPECT_EQ(0, Run({"list", "--verbose", Dir.Path()}));
+    EXPECT_THAT(Out.str(), HasSubstr("tab\\there\\001.dbf: left out, "));
+}
+
 TEST(CommandLineCommands, OnlyCommandsLeaveTheWindow)
 {
     EXPECT_TRUE(IsCommandLineCommand("list"));
@@ -365,11 +537,16 @@ struct TProgramRun {
 };
 
 // Runs the program with `args`; `unset` names variables taken out of its environment.
+// `stdoutPath` replaces the file standard output is read back from; `wait` waits for the
+// program and gives its raw status (waitpid's).
 TProgramRun RunProgram(const std::vector<std::string>& args,
-                       const std::vector<std::string>& unset = {})
+                       const std::vector<std::string>& unset = {},
+                       const std::string& stdoutPath = {},
+                       const std::function<int(pid_t)>& wait = {})
 {
     test::TTempDir dir;
-    const std::string outPath = dir.File("out"), errPath = dir.File("err");
+    const std::string outPath = stdoutPath.empty() ? dir.File("out") : stdoutPath;
+    const std::string errPath = dir.File("err");
     std::vector<std::string> argStore{test::ExePath().string()};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -402,9 +579,12 @@ TProgramRun RunProgram(const std::vector<std::string>& args,
         return run;
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (wait)
+        status = wait(pid);
+    else
+        waitpid(pid, &status, 0);
     run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.Out = ReadFile(outPath);
+    run.Out = stdoutPath.empty() ? ReadFile(outPath) : std::string();
     run.Err = ReadFile(errPath);
     return run;
 }
@@ -428,7 +608,7 @@ TEST(Program, HelpVersionAndUsageErrorsFollowUnixConventions)
 
     run = RunProgram({"compare", "/nonexistent"});
     EXPECT_EQ(2, run.Status);
-    EXPECT_EQ("Folder \"/nonexistent\" not found\n", run.Err);
+    EXPECT_EQ("parivox: Folder \"/nonexistent\" not found\n", run.Err);
     EXPECT_THAT(run.Out, IsEmpty());
 }
 
@@ -475,6 +655,49 @@ TEST(Program, ASecondOperandWhereTheWindowTakesAFolderIsAnUnknownCommand)
     EXPECT_EQ(2, run.Status);
     EXPECT_EQ(std::string(NoDisplayMessage) + "\n", run.Err);
 #endif
+}
+
+} // namespace
+} // namespace parivox
+
+namespace parivox {
+namespace {
+
+TEST(Program, AFullDiskOrAnInterruptionIsWhatTheProgramEndsWith)
+{
+    test::TTempDir dir;
+    test::WriteExport(dir.File("a.dbf"), {{"7", "Молоко"}});
+    test::WriteExport(dir.File("b.dbf"), {{"7", "Кефир"}});
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"compare", dir.Path()},
+                                                 std::vector<std::string>{"list", dir.Path()}}) {
+        SCOPED_TRACE(args[0]);
+        const TProgramRun run = RunProgram(args, {}, "/dev/full");
+        EXPECT_EQ(2, run.Status);
+        EXPECT_EQ("parivox: cannot write the report: No space left on device\n", run.Err);
+    }
+
+    // Writing to a pipe nobody reads waits; SIGINT then ends the run with its status and
+    // leaves the pipe and the folder as they were.
+    const std::string fifo = dir.File("out.fifo");
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const auto interrupt = [](pid_t pid) {
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            kill(pid, SIGINT); // again until it ends: one before the run waits ends it too
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return status;
+    };
+    const TProgramRun run = RunProgram({"compare", "-o", fifo, dir.Path()}, {}, {}, interrupt);
+    EXPECT_EQ(130, run.Status);
+    EXPECT_THAT(run.Err, IsEmpty());
+    struct stat info {};
+    ASSERT_EQ(0, ::lstat(fifo.c_str(), &info));
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        ++files;
+    EXPECT_EQ(3, files);
 }
 
 } // namespace

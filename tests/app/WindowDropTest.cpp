@@ -128,8 +128,8 @@ TEST_F(WindowDropTest, AFolderDraggedOntoAnyControlIsTheWindowsFolder)
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         form->Memo1->setPlainText(QStringLiteral("report"));
-        QWidget* targets[] = {form->DirectoryEdit1, form->Memo1->viewport(), form->clbFileList,
-                              form->Label6};
+        QWidget* targets[]
+            = {form->DirectoryEdit1, form->Memo1->viewport(), form->clbFileList, form->Label6};
         auto* data = new QMimeData;
         if (!c.Urls.isEmpty())
             data->setUrls(c.Urls);
@@ -147,8 +147,8 @@ TEST_F(WindowDropTest, AFolderDraggedOntoAnyControlIsTheWindowsFolder)
             EXPECT_EQ(folder, StartFolder()) << "the folder remembered";
         } else {
             EXPECT_TRUE(Items(*form->clbFileList).isEmpty());
-            const QString taken = c.Target == Edit ? form->DirectoryEdit1->text()
-                                                   : form->Memo1->toPlainText();
+            const QString taken
+                = c.Target == Edit ? form->DirectoryEdit1->text() : form->Memo1->toPlainText();
             EXPECT_TRUE(taken.contains(c.Text)) << taken.toStdString();
             if (c.Target == Memo) {
                 EXPECT_EQ(before, form->DirectoryEdit1->text());
@@ -188,8 +188,7 @@ TEST_F(WindowDropTest, AFolderWhoseNameIsNoUtf8IsListedComparedAndKept)
                                   Qt::NoModifier);
             QCoreApplication::sendEvent(form.get(), &enter);
             EXPECT_TRUE(enter.isAccepted());
-            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
-                            Qt::NoModifier);
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(form.get(), &drop);
             EXPECT_TRUE(drop.isAccepted());
         } else if (c.Way == Dialog) {

@@ -1,0 +1,35 @@
+#pragma once
+// An output stream's buffer over a file descriptor (standard output), which keeps the system's
+// reason when a write fails: a report cut short by a full disk or a closed pipe must be told,
+// with the reason, and not pass for a complete one.
+
+#include <array>
+#include <streambuf>
+
+namespace parivox {
+
+class TDescriptorOutput : public std::streambuf {
+public:
+    explicit TDescriptorOutput(int fd);
+    ~TDescriptorOutput() override; // writes what is buffered; a failure is lost then
+
+    // The system error of the first write that failed, 0 while none did. After one, the
+    // stream is bad and nothing more is written. A noted interruption (platform/Signals)
+    // ends a write that waits, as EINTR.
+    int Error() const noexcept { return FError; }
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* data, std::streamsize size) override;
+    int sync() override;
+
+private:
+    bool WriteOut(const char* data, std::size_t size);
+    bool Drain();
+
+    int FFd;
+    int FError = 0;
+    std::array<char, 65536> FBuffer;
+};
+
+} // namespace parivox
