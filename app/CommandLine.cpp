@@ -2,9 +2,9 @@
 
 #include "app/EscapedText.h"
 #include "app/FileInfo.h"
-#include "app/ReportWriters.h"
+#include "app/ReportFormats.h"
+#include "app/TableRows.h"
 #include "compare/FileList.h"
-#include "compare/ReportText.h"
 #include "platform/CodePage.h"
 #include "platform/DescriptorOutput.h"
 #include "platform/Directory.h"
@@ -73,17 +73,42 @@ void FinishOutput(std::ostream& out)
     throw EReported("cannot write the report: " + SystemReason(error));
 }
 
-// The comparison's progress on the command line: a one-line display on a terminal (the step
-// and the percentage, redrawn at most ten times a second so that a walk over millions of rows
-// is not slowed by it), a noted interruption as the cancel, and the file that failed.
+// The progress line: the step (ANSI), `file` and the percentage, as UTF-8 in fewer than
+// `columns` characters (the last column left free, where a terminal would wrap); a step too
+// long for them is cut, with "…" at the cut.
+std::string ProgressLine(const std::string& step, const std::string& file, int percent, int columns)
+{
+    const std::string tail = file + FormatStr(" %3d%%", percent);
+    const std::size_t room = static_cast<std::size_t>(columns > 1 ? columns - 1 : 1);
+    if (step.size() + tail.size() <= room)
+        return AnsiToUtf8(step) + tail;
+    if (tail.size() + 1 >= room)
+        return tail.substr(0, room);
+    return AnsiToUtf8(step.substr(0, room - tail.size() - 1)) + "…" + tail;
+}
+
+// The comparison's progress on the command line: a one-line display on a terminal (the step,
+// which file of how many, the percentage, cut to the terminal's width and redrawn at most ten
+// times a second so that a walk over millions of rows is not slowed by it), a noted
+// interruption as the cancel, and the file that failed.
 class TCommandLineProgress : public TProgressSink {
 public:
-    TCommandLineProgress(std::ostream& err, bool shown) : FErr(err), FShown(shown) {}
+    TCommandLineProgress(std::ostream& err, bool shown, int columns)
+        : FErr(err), FShown(shown), FColumns(columns > 0 ? columns : 80)
+    {
+    }
 
     void SetStepText(const std::string& ansi) override
     {
         FStep = ansi;
         FStepChanged = true;
+        if (!ansi.starts_with(FReadingPrefix))
+            FFile.clear(); // the files are read; the report is being made
+    }
+
+    void FileOpened(std::size_t number, std::size_t count) override
+    {
+        FFile = FormatStr("  file %zu of %zu", number, count);
     }
 
     void SetPercent(double percent) override
@@ -97,9 +122,8 @@ public:
             return;
         FLastDraw = now;
         FDrawn = true;
-        char percentText[16];
-        std::snprintf(percentText, sizeof percentText, " %3d%%", static_cast<int>(FPercent));
-        FErr << "\r\x1b[K" << AnsiToUtf8(FStep) << percentText << std::flush;
+        FErr << "\r\x1b[K" << ProgressLine(FStep, FFile, static_cast<int>(FPercent), FColumns)
+             << std::flush;
     }
 
     void CheckCancel() override { CheckInterrupt(); }
@@ -118,7 +142,10 @@ public:
 private:
     std::ostream& FErr;
     const bool FShown;
+    const int FColumns;
     std::string FStep;
+    std::string FFile; // "  file N of M" while the files are read
+    const std::string FReadingPrefix = ReadingStepText({});
     bool FStepChanged = false;
     double FPercent = 0;
     unsigned FCalls = 0;
@@ -265,8 +292,23 @@ void CheckEncoding(const std::string& value)
 
 void CheckFormat(const std::string& value)
 {
-    if (value != "text" && value != "csv" && value != "json")
-        throw EUsage(FormatStr("unknown format '%s' (text, csv or json)", value.c_str()));
+    if (!FindReportFormat(value))
+        throw EUsage(
+            FormatStr("unknown format '%s' (%s)", value.c_str(), ReportFormatNames().c_str()));
+}
+
+TNewline NewlineOf(const std::string& value)
+{
+    if (value == "lf")
+        return TNewline::Lf;
+    if (value == "crlf")
+        return TNewline::CrLf;
+    throw EUsage(FormatStr("unknown newline '%s' (lf or crlf)", value.c_str()));
+}
+
+void CheckNewline(const std::string& value)
+{
+    NewlineOf(value);
 }
 
 constexpr TOptionSpec CompareOptions[] = {
@@ -275,26 +317,60 @@ constexpr TOptionSpec CompareOptions[] = {
     {"--output", "-o", true, &CheckOutput},
     {"--encoding", "", true, &CheckEncoding},
     {"--format", "", true, &CheckFormat},
+    {"--newline", "", true, &CheckNewline},
 };
 constexpr TOptionSpec ListOptions[] = {{"--verbose", "-v", false}};
 constexpr TOptionSpec InfoOptions[] = {{"--json", "", false}};
 
+// Where and in which form a command writes: --format, --encoding, --newline and --output.
+struct TOutputChoice {
+    const TReportFormat* Format = nullptr;
+    TReportOptions Options;
+    std::string Output; // empty: standard output
+};
+
+TOutputChoice ChooseOutput(const TParsedCommand& parsed, const TCommandLineIO& io)
+{
+    TOutputChoice choice;
+    choice.Options.Utf8 = EncodingIsUtf8(parsed.Value("--encoding").value_or("utf-8"));
+    if (const auto newline = parsed.Value("--newline"))
+        choice.Options.Newline = NewlineOf(*newline);
+    choice.Format = FindReportFormat(parsed.Value("--format").value_or("text"));
+    const std::string name(choice.Format->Name);
+    if (!choice.Options.Utf8 && !choice.Format->AllowsCp1251)
+        throw EUsage(FormatStr("the %s form is written in UTF-8 only", name.c_str()));
+    // "-" is standard output, as for every other tool.
+    choice.Output = parsed.Value("--output").value_or("");
+    if (choice.Output == "-")
+        choice.Output.clear();
+    if (choice.Format->Binary && choice.Output.empty() && io.OutIsTerminal)
+        throw EUsage(FormatStr("the %s form is no text for a terminal: give --output FILE or "
+                               "send it through a pipe",
+                               name.c_str()));
+    return choice;
+}
+
+// The output's bytes to the file chosen (replaced only once complete) or standard output.
+void WriteOutput(const TOutputChoice& choice, const std::string& bytes, TCommandLineIO& io)
+{
+    if (choice.Output.empty()) {
+        io.Out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        FinishOutput(io.Out);
+    } else {
+        WriteWholeFile(choice.Output, bytes);
+    }
+}
+
 int RunCompare(const std::vector<std::string>& args, TCommandLineIO& io)
 {
     const TParsedCommand parsed = ParseCommand(args, {"compare", CompareOptions, true});
-    const bool utf8 = EncodingIsUtf8(parsed.Value("--encoding").value_or("utf-8"));
-    const std::string format = parsed.Value("--format").value_or("text");
-    if (format == "json" && !utf8)
-        throw EUsage("JSON is written in UTF-8 only");
-    // "-" is standard output, as for every other tool.
-    std::string output = parsed.Value("--output").value_or("");
-    if (output == "-")
-        output.clear();
+    TOutputChoice choice = ChooseOutput(parsed, io);
     if (parsed.Operands.empty())
         throw EUsage("compare needs a FOLDER");
     RequireFolder(parsed.Operands[0]);
     TComparisonInput input;
     input.Folder = parsed.Operands[0];
+    choice.Options.Folder = FileNameToUtf8(input.Folder);
     input.FileNames.assign(parsed.Operands.begin() + 1, parsed.Operands.end());
     if (input.FileNames.empty()) {
         input.FileNames = ListExportFiles(input.Folder);
@@ -311,7 +387,7 @@ int RunCompare(const std::vector<std::string>& args, TCommandLineIO& io)
     // SIGINT, SIGTERM and SIGHUP cancel the run, which removes what it started; the signal
     // then ends the program as it would have.
     const TInterruptScope interrupts;
-    TCommandLineProgress sink(io.Err, !parsed.Has("--quiet") && io.ErrIsTerminal);
+    TCommandLineProgress sink(io.Err, !parsed.Has("--quiet") && io.ErrIsTerminal, io.ErrColumns);
     const TClock clock = io.Clock ? io.Clock : TClock(&Now);
     TComparisonResult result;
     try {
@@ -325,23 +401,7 @@ int RunCompare(const std::vector<std::string>& args, TCommandLineIO& io)
         throw EReported(ShownName(sink.FailedFile()) + ": " + AnsiToUtf8(e.what()));
     }
 
-    std::string text;
-    if (format == "csv") {
-        text = ReportCsv(result, utf8);
-    } else if (format == "json") {
-        text = ReportJson(result);
-    } else {
-        for (const std::string& line : ReportLines(result)) {
-            text += utf8 ? AnsiToUtf8(line) : line;
-            text += "\r\n";
-        }
-    }
-    if (output.empty()) {
-        io.Out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        FinishOutput(io.Out);
-    } else {
-        WriteWholeFile(output, text);
-    }
+    WriteOutput(choice, choice.Format->WriteReport(result, choice.Options), io);
     return result.Remarks.empty() ? 0 : 1;
 }
 
@@ -401,12 +461,42 @@ int RunInfo(const std::vector<std::string>& args, TCommandLineIO& io)
     return failed ? 2 : 0;
 }
 
+constexpr TOptionSpec RowsOptions[] = {
+    {"--filter", "", true},
+    {"--deleted", "", false},
+    {"--output", "-o", true, &CheckOutput},
+    {"--encoding", "", true, &CheckEncoding},
+    {"--format", "", true, &CheckFormat},
+    {"--newline", "", true, &CheckNewline},
+};
+
+int RunRows(const std::vector<std::string>& args, TCommandLineIO& io)
+{
+    const TParsedCommand parsed = ParseCommand(args, {"rows", RowsOptions});
+    if (parsed.Operands.size() != 1)
+        throw EUsage("rows needs exactly one FILE");
+    const TOutputChoice choice = ChooseOutput(parsed, io);
+    const std::string& file = parsed.Operands[0];
+    TTableRows rows;
+    try {
+        rows = ReadTableRows(file, Utf8ToAnsi(parsed.Value("--filter").value_or("")),
+                             parsed.Has("--deleted"));
+    } catch (const EFilterError& e) {
+        throw EUsage(AnsiToUtf8(e.Message()));
+    } catch (const std::exception& e) {
+        throw EReported(ShownName(file) + ": " + AnsiToUtf8(e.what()));
+    }
+    WriteOutput(choice, choice.Format->WriteRows(rows, choice.Options), io);
+    return 0;
+}
+
 struct TCommand {
     std::string_view Name;
     int (*Run)(const std::vector<std::string>& args, TCommandLineIO& io);
 };
 
-constexpr TCommand Commands[] = {{"list", &RunList}, {"compare", &RunCompare}, {"info", &RunInfo}};
+constexpr TCommand Commands[]
+    = {{"list", &RunList}, {"compare", &RunCompare}, {"info", &RunInfo}, {"rows", &RunRows}};
 
 } // namespace
 
@@ -419,21 +509,30 @@ const char* const CommandLineUsage
       "      window's order: *.dbf entries that open and carry the fields ISDEL, CATEGORY,\n"
       "      KOD, NAME, ISMAIN and KEYNUMBER. --verbose prints every *.dbf entry with its\n"
       "      verdict (listed, or why it is left out).\n"
-      "  parivox compare [--no-check] [--format text|csv|json] [--encoding utf-8|cp1251]\n"
+      "  parivox compare [--no-check] [--format FORM] [--encoding ENC] [--newline NL]\n"
       "                  [--output FILE] [--quiet] FOLDER [NAME ...]\n"
       "      Compare the named files of FOLDER in the given order (all usable files when\n"
-      "      none is named) and write the report, lines ending in CR LF.\n"
+      "      none is named) and write the report.\n"
       "      --no-check       report only barcodes with differing names, not the EAN check\n"
       "      --format FORM    text (default, the window's report), csv (one line per\n"
-      "                       reported row, RFC 4180, with a header line) or json\n"
-      "      --encoding ENC   utf-8 (default) or cp1251 (the window's bytes); JSON is\n"
-      "                       always UTF-8\n"
+      "                       reported row, RFC 4180, with a header line), json, or xlsx\n"
+      "                       (a workbook for a spreadsheet; not to a terminal)\n"
+      "      --encoding ENC   utf-8 (default) or cp1251 (the window's bytes; text and csv)\n"
+      "      --newline NL     lf or crlf; text ends lines in LF in UTF-8 and in CR LF in\n"
+      "                       cp1251, csv in CR LF\n"
       "      --output FILE    write the report to FILE (replaced only when complete;\n"
       "                       - is standard output)\n"
       "      --quiet          no progress line on standard error\n"
       "      Exit status: 0 no remark, 1 remarks, 2 failure (message on standard error,\n"
       "      also when FOLDER holds no usable export file); SIGINT, SIGTERM or SIGHUP end\n"
       "      the run with the signal, leaving FILE as it was.\n"
+      "  parivox rows [--filter EXPR] [--deleted] [--format FORM] [--encoding ENC]\n"
+      "               [--newline NL] [--output FILE] FILE\n"
+      "      Every row the table reads of the DBF file FILE, each field as the table's\n"
+      "      text. --filter keeps the rows where FIELD OP VALUE holds (OP one of >=, <=,\n"
+      "      <>, >, <, =; = on text means \"contains\"); --deleted shows rows flagged\n"
+      "      deleted too. FORM, ENC, NL and FILE as for compare. Exit status 2 when FILE\n"
+      "      cannot be read.\n"
       "  parivox info [--json] FILE ...\n"
       "      What the table reads of each file: version, last update, header record count,\n"
       "      rows loaded, deleted rows, code page, memo flag and the fields (name, type\n"
@@ -442,6 +541,8 @@ const char* const CommandLineUsage
       "  parivox --help          this text (also: parivox help, parivox COMMAND --help)\n"
       "  parivox --version       the program's version\n"
       "A missing or unreadable FOLDER is a failure (status 2) for list and compare.\n";
+
+const char* const UsageHint = "Try 'parivox --help' for more information.\n";
 
 const char* const ProgramVersion = PARIVOX_VERSION;
 
@@ -498,7 +599,7 @@ int RunCommandLine(const std::vector<std::string>& args, TCommandLineIO& io)
     try {
         return RunCommand(args, io);
     } catch (const EUsage& e) {
-        io.Err << "parivox: " << e.Message() << '\n' << CommandLineUsage << std::flush;
+        io.Err << "parivox: " << e.Message() << '\n' << UsageHint << std::flush;
         return 2;
     } catch (const EInterrupted& e) {
         // Only where the signal did not end the program when it was delivered again.

@@ -1,8 +1,10 @@
 #pragma once
 // The command line of the same executable, for scripts and machines without a display:
 //   parivox list [--verbose] FOLDER
-//   parivox compare [--no-check] [--format text|csv|json] [--encoding utf-8|cp1251]
-//                   [--output FILE] [--quiet] FOLDER [NAME ...]
+//   parivox compare [--no-check] [--format text|csv|json|xlsx] [--encoding utf-8|cp1251]
+//                   [--newline lf|crlf] [--output FILE] [--quiet] FOLDER [NAME ...]
+//   parivox rows [--filter EXPR] [--deleted] [--format ...] [--encoding ...] [--newline ...]
+//                [--output FILE] FILE
 //   parivox info [--json] FILE ...
 //   parivox --help | help | --version
 // No widgets are touched.
@@ -21,6 +23,8 @@ struct TCommandLineIO {
     std::ostream& Err;          // messages (UTF-8) and the progress line
     bool ErrIsTerminal = false; // show the progress line on Err
     TClock Clock;               // empty: the wall clock
+    bool OutIsTerminal = false; // a binary form is not written there
+    int ErrColumns = 0;         // the terminal's width for the progress line; 0: unknown
 };
 
 // Whether `firstArgument` selects the command line rather than the window: a command, or
@@ -29,11 +33,13 @@ bool IsCommandLineCommand(std::string_view firstArgument);
 
 // Runs the command in `args` (without the program name). Exit status: 0 done (compare: no
 // remark; the help or version asked for, on Out), 1 compare found remarks, 2 failure or
-// usage error (message on Err, after a usage error followed by the usage).
+// usage error (message on Err, after a usage error followed by UsageHint).
 int RunCommandLine(const std::vector<std::string>& args, TCommandLineIO& io);
 
-// The usage text printed by --help and after a usage error.
+// The usage text printed by --help.
 extern const char* const CommandLineUsage;
+// The line after a usage error's message.
+extern const char* const UsageHint;
 
 // The program's version, as --version prints it after the program's name.
 extern const char* const ProgramVersion;

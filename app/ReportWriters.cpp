@@ -1,6 +1,7 @@
 #include "app/ReportWriters.h"
 
 #include "app/JsonWriter.h"
+#include "compare/ReportText.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 
@@ -44,12 +45,14 @@ std::string IsoDateTime(TDateTime value)
                      second, offset < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
 }
 
-std::string ReportCsv(const TComparisonResult& result, bool utf8)
+std::string ReportCsv(const TComparisonResult& result, bool utf8, const std::string& lineEnd)
 {
     const auto text = [utf8](const std::string& ansi) { return utf8 ? AnsiToUtf8(ansi) : ansi; };
     const auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
+    const std::vector<std::string> files
+        = ShownFileNames(result, utf8 ? TReportEncoding::Utf8 : TReportEncoding::Ansi);
     std::string csv = ReportCsvHeader;
-    csv += "\r\n";
+    csv += lineEnd;
     int number = 0;
     for (const TRemark& remark : result.Remarks) {
         ++number;
@@ -59,7 +62,7 @@ std::string ReportCsv(const TComparisonResult& result, bool utf8)
                                           text(remark.BarCode),
                                           std::to_string(remark.NamesInBlock),
                                           text(row.Name),
-                                          text(result.Files.at(row.File)),
+                                          files.at(row.File),
                                           std::to_string(row.Record),
                                           text(row.Category),
                                           flag(row.Deleted),
@@ -73,7 +76,7 @@ std::string ReportCsv(const TComparisonResult& result, bool utf8)
                 first = false;
                 AppendCsvField(csv, field);
             }
-            csv += "\r\n";
+            csv += lineEnd;
         }
     }
     return csv;
@@ -88,10 +91,11 @@ std::string ReportJson(const TComparisonResult& result)
     out.String(IsoDateTime(result.Start));
     out.Key("end");
     out.String(IsoDateTime(result.End));
+    const std::vector<std::string> files = ShownFileNames(result, TReportEncoding::Utf8);
     out.Key("files");
     out.BeginArray();
-    for (const std::string& file : result.Files)
-        out.String(AnsiToUtf8(file));
+    for (const std::string& file : files)
+        out.String(file);
     out.EndArray();
     out.Key("remarks");
     out.BeginArray();
@@ -117,7 +121,7 @@ std::string ReportJson(const TComparisonResult& result)
             out.Key("name");
             out.String(AnsiToUtf8(row.Name));
             out.Key("file");
-            out.String(AnsiToUtf8(result.Files.at(row.File)));
+            out.String(files.at(row.File));
             out.Key("record");
             out.Number(row.Record);
             out.Key("category");

@@ -12,10 +12,11 @@ namespace parivox {
 // The CSV header line's columns, in order.
 extern const char* const ReportCsvHeader;
 
-// CSV: the header line, then one line per row of every remark; lines end in CR LF, fields are
-// quoted when they hold a quote, a comma or a line break. `utf8` false keeps the window's
-// code page.
-std::string ReportCsv(const TComparisonResult& result, bool utf8);
+// CSV: the header line, then one line per row of every remark, each followed by `lineEnd`;
+// fields are quoted when they hold a quote, a comma or a line break. `utf8` false keeps the
+// window's code page.
+std::string ReportCsv(const TComparisonResult& result, bool utf8,
+                      const std::string& lineEnd = "\r\n");
 
 // JSON (UTF-8), members in this order: start and end time (ISO 8601, local time with its UTC
 // offset), files, remarks with their rows, remark count.

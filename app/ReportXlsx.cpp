@@ -1,14 +1,13 @@
 #include "app/ReportXlsx.h"
 
+#include "app/Workbook.h"
+#include "compare/ReportText.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
-#include "platform/FileRead.h"
-#include "platform/TempFile.h"
 
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <xlsxwriter.h>
 
 namespace parivox {
 
@@ -67,65 +66,6 @@ double Width(const std::string& utf8)
     }));
 }
 
-[[noreturn]] void RaiseWorkbookError(lxw_error error)
-{
-    throw Exception(FormatStr("Cannot write the workbook. %s", lxw_strerror(error)));
-}
-
-void Check(lxw_error error)
-{
-    if (error != LXW_NO_ERROR)
-        RaiseWorkbookError(error);
-}
-
-class TWorkbook {
-public:
-    explicit TWorkbook(const std::string& path)
-    {
-        // Rows go to disk as they are written, so a report of a million rows does not sit in
-        // memory as cells.
-        lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE;
-        FBook = workbook_new_opt(path.c_str(), &options);
-        if (!FBook)
-            RaiseWorkbookError(LXW_ERROR_MEMORY_MALLOC_FAILED);
-        FHeading = workbook_add_format(FBook);
-        format_set_bold(FHeading);
-        FDateTime = workbook_add_format(FBook);
-        format_set_num_format(FDateTime, "dd.mm.yyyy hh:mm:ss");
-        format_set_align(FDateTime, LXW_ALIGN_LEFT);
-    }
-    ~TWorkbook()
-    {
-        if (FBook)
-            workbook_close(FBook); // after a failure: frees it, the file is thrown away
-    }
-    TWorkbook(const TWorkbook&) = delete;
-    TWorkbook& operator=(const TWorkbook&) = delete;
-
-    lxw_worksheet* AddSheet(const std::string& name)
-    {
-        lxw_worksheet* sheet = workbook_add_worksheet(FBook, name.c_str());
-        if (!sheet)
-            RaiseWorkbookError(LXW_ERROR_MEMORY_MALLOC_FAILED);
-        return sheet;
-    }
-    void Close()
-    {
-        lxw_workbook* book = FBook;
-        FBook = nullptr;
-        Check(workbook_close(book));
-    }
-
-    lxw_format* Heading() const noexcept { return FHeading; }
-    lxw_format* DateTime() const noexcept { return FDateTime; }
-
-private:
-    lxw_workbook* FBook = nullptr;
-    lxw_format* FHeading = nullptr;
-    lxw_format* FDateTime = nullptr;
-};
-
 // One sheet of remarks: its header row, widths fitted to what it will hold, frozen and
 // filtered header.
 void WriteRemarksSheet(TWorkbook& book, const std::string& name, const TComparisonResult& result,
@@ -149,33 +89,38 @@ void WriteRemarksSheet(TWorkbook& book, const std::string& name, const TComparis
         widths[colFile] = std::max(widths[colFile], Width(files[row.File]));
     }
     for (lxw_col_t c = 0; c < Columns.size(); ++c)
-        Check(worksheet_set_column(sheet, c, c, std::min(widths[c] + 1, MaxWidth), nullptr));
+        CheckWorkbook(
+            worksheet_set_column(sheet, c, c, std::min(widths[c] + 1, MaxWidth), nullptr));
 
     for (lxw_col_t c = 0; c < Columns.size(); ++c)
-        Check(worksheet_write_string(sheet, 0, c, Columns[c].Heading, book.Heading()));
+        CheckWorkbook(worksheet_write_string(sheet, 0, c, Columns[c].Heading, book.Heading()));
     worksheet_freeze_panes(sheet, 1, 0);
     if (!rows.empty())
-        Check(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(rows.size()),
-                                   static_cast<lxw_col_t>(Columns.size() - 1)));
+        CheckWorkbook(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(rows.size()),
+                                           static_cast<lxw_col_t>(Columns.size() - 1)));
 
     lxw_row_t line = 1;
     for (std::size_t i = 0; i < rows.size(); ++i, ++line) {
         const TRemark& remark = result.Remarks[rows[i].first];
         const TReportRow& row = remark.Rows[rows[i].second];
-        Check(worksheet_write_number(sheet, line, colRemark, rows[i].first + 1.0, nullptr));
-        Check(worksheet_write_string(sheet, line, colKind, KindText(remark.Kind), nullptr));
-        Check(worksheet_write_string(sheet, line, colBarCode, AnsiToUtf8(remark.BarCode).c_str(),
-                                     nullptr));
-        Check(worksheet_write_number(sheet, line, colNames, remark.NamesInBlock, nullptr));
-        Check(worksheet_write_string(sheet, line, colName, AnsiToUtf8(row.Name).c_str(), nullptr));
-        Check(worksheet_write_string(sheet, line, colFile, files[row.File].c_str(), nullptr));
-        Check(worksheet_write_number(sheet, line, colRecord, row.Record, nullptr));
-        Check(worksheet_write_string(sheet, line, colCategory, AnsiToUtf8(row.Category).c_str(),
-                                     nullptr));
-        Check(worksheet_write_string(sheet, line, colDeleted, Flag(row.Deleted), nullptr));
-        Check(worksheet_write_string(sheet, line, colAdditional, Flag(row.Additional), nullptr));
-        Check(worksheet_write_string(sheet, line, colNotEan, Flag(remark.NotEan), nullptr));
-        Check(worksheet_write_string(sheet, line, colTooLong, Flag(remark.TooLong), nullptr));
+        CheckWorkbook(worksheet_write_number(sheet, line, colRemark, rows[i].first + 1.0, nullptr));
+        CheckWorkbook(worksheet_write_string(sheet, line, colKind, KindText(remark.Kind), nullptr));
+        CheckWorkbook(worksheet_write_string(sheet, line, colBarCode,
+                                             AnsiToUtf8(remark.BarCode).c_str(), nullptr));
+        CheckWorkbook(worksheet_write_number(sheet, line, colNames, remark.NamesInBlock, nullptr));
+        CheckWorkbook(
+            worksheet_write_string(sheet, line, colName, AnsiToUtf8(row.Name).c_str(), nullptr));
+        CheckWorkbook(
+            worksheet_write_string(sheet, line, colFile, files[row.File].c_str(), nullptr));
+        CheckWorkbook(worksheet_write_number(sheet, line, colRecord, row.Record, nullptr));
+        CheckWorkbook(worksheet_write_string(sheet, line, colCategory,
+                                             AnsiToUtf8(row.Category).c_str(), nullptr));
+        CheckWorkbook(worksheet_write_string(sheet, line, colDeleted, Flag(row.Deleted), nullptr));
+        CheckWorkbook(
+            worksheet_write_string(sheet, line, colAdditional, Flag(row.Additional), nullptr));
+        CheckWorkbook(worksheet_write_string(sheet, line, colNotEan, Flag(remark.NotEan), nullptr));
+        CheckWorkbook(
+            worksheet_write_string(sheet, line, colTooLong, Flag(remark.TooLong), nullptr));
     }
 }
 
@@ -187,26 +132,26 @@ void WriteSummarySheet(TWorkbook& book, const TComparisonResult& result, const s
     for (const std::string& file : files)
         width = std::max(width, Width(file));
     width = std::max(width, Width(folder));
-    Check(worksheet_set_column(sheet, 0, 0, 20, nullptr));
-    Check(
+    CheckWorkbook(worksheet_set_column(sheet, 0, 0, 20, nullptr));
+    CheckWorkbook(
         worksheet_set_column(sheet, 1, 1, std::min(std::max(width, 20.0) + 1, MaxWidth), nullptr));
 
     lxw_row_t line = 0;
     const auto label = [&](const char* text) {
-        Check(worksheet_write_string(sheet, line, 0, text, book.Heading()));
+        CheckWorkbook(worksheet_write_string(sheet, line, 0, text, book.Heading()));
     };
     label("Папка");
-    Check(worksheet_write_string(sheet, line++, 1, folder.c_str(), nullptr));
+    CheckWorkbook(worksheet_write_string(sheet, line++, 1, folder.c_str(), nullptr));
     label("Начало");
-    Check(worksheet_write_number(sheet, line++, 1, result.Start, book.DateTime()));
+    CheckWorkbook(worksheet_write_number(sheet, line++, 1, result.Start, book.DateTime()));
     label("Окончание");
-    Check(worksheet_write_number(sheet, line++, 1, result.End, book.DateTime()));
+    CheckWorkbook(worksheet_write_number(sheet, line++, 1, result.End, book.DateTime()));
     label("Всего замечаний");
-    Check(worksheet_write_number(sheet, line++, 1, static_cast<double>(result.Remarks.size()),
-                                 nullptr));
+    CheckWorkbook(worksheet_write_number(sheet, line++, 1,
+                                         static_cast<double>(result.Remarks.size()), nullptr));
     label("Прочитанные файлы");
     for (const std::string& file : files)
-        Check(worksheet_write_string(sheet, line++, 1, file.c_str(), nullptr));
+        CheckWorkbook(worksheet_write_string(sheet, line++, 1, file.c_str(), nullptr));
 }
 
 } // namespace
@@ -214,10 +159,7 @@ void WriteSummarySheet(TWorkbook& book, const TComparisonResult& result, const s
 std::string ReportXlsx(const TComparisonResult& result, const std::string& folder,
                        std::uint32_t rowsPerSheet)
 {
-    std::vector<std::string> files;
-    files.reserve(result.Files.size());
-    for (const std::string& file : result.Files)
-        files.push_back(AnsiToUtf8(file));
+    const std::vector<std::string> files = ShownFileNames(result, TReportEncoding::Utf8);
 
     // Every reported row as (remark, row), cut into sheets of `rowsPerSheet`.
     std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> sheets(1);
@@ -228,17 +170,12 @@ std::string ReportXlsx(const TComparisonResult& result, const std::string& folde
             sheets.back().emplace_back(r, i);
         }
 
-    const TTempFile scratch(".xlsx");
-    {
-        TWorkbook book(scratch.Path());
+    return WorkbookBytes([&](TWorkbook& book) {
         for (std::size_t s = 0; s < sheets.size(); ++s)
             WriteRemarksSheet(book, s == 0 ? "Замечания" : FormatStr("Замечания %zu", s + 1),
                               result, sheets[s], files);
         WriteSummarySheet(book, result, folder, files);
-        book.Close();
-    }
-    TFileBytes bytes = ReadWholeFile(scratch.Path());
-    return std::string(bytes.Data(), bytes.Size());
+    });
 }
 
 } // namespace parivox

@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/MemorySettings.h"
 #include "platform/DescriptorOutput.h"
+#include "platform/Terminal.h"
 
 #ifdef PARIVOX_WITH_WINDOW
 #include "app/Unit1.h"
@@ -25,7 +26,13 @@ int main(int argc, char** argv)
         // Standard output through a buffer that keeps the reason of a failed write.
         parivox::TDescriptorOutput outBuffer(STDOUT_FILENO);
         std::ostream out(&outBuffer);
-        parivox::TCommandLineIO io{out, std::cerr, isatty(STDERR_FILENO) == 1, {}};
+        using parivox::TStandardStream;
+        parivox::TCommandLineIO io{out,
+                                   std::cerr,
+                                   parivox::IsTerminal(TStandardStream::Error),
+                                   {},
+                                   parivox::IsTerminal(TStandardStream::Output),
+                                   parivox::TerminalColumns(TStandardStream::Error)};
         return parivox::RunCommandLine(args, io);
     }
     // "--" ends the options: the window's folder follows, whatever its first character.
@@ -36,7 +43,7 @@ int main(int argc, char** argv)
     // was a mistyped command ("parivox comapre FOLDER"), not a folder to open.
     if (windowArgv.size() > 3 && windowArgv[2][0] != '-') {
         std::cerr << "parivox: unknown command '" << windowArgv[1] << "'\n"
-                  << parivox::CommandLineUsage << std::flush;
+                  << parivox::UsageHint << std::flush;
         return 2;
     }
 #ifdef PARIVOX_WITH_WINDOW

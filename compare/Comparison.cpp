@@ -21,6 +21,7 @@ namespace parivox {
 void TProgressSink::SetStepText(const std::string&) {}
 void TProgressSink::SetPercent(double) {}
 void TProgressSink::CheckCancel() {}
+void TProgressSink::FileOpened(std::size_t, std::size_t) {}
 void TProgressSink::FileFailed(const std::string&) {}
 void TProgressSink::Stop() {}
 
@@ -90,10 +91,12 @@ public:
             if (batch->FileNo == FFiles.size()) {
                 if (FFiles.size() >= MaxFiles)
                     throw Exception("Too many files for one comparison");
-                FFiles.push_back(FileNameToAnsi(FInput.FileNames[batch->FileNo]));
+                FFiles.push_back(FInput.FileNames[batch->FileNo]);
             }
-            if (batch->Opened)
-                FSink.SetStepText(ReadingStepText(FFiles.back()));
+            if (batch->Opened) {
+                FSink.FileOpened(batch->FileNo + 1, FInput.FileNames.size());
+                FSink.SetStepText(ReadingStepText(FileNameToAnsi(FFiles.back())));
+            }
             const double total = batch->RecordTotal;
             FileBatch(FIndex, *batch, [&](const TReadRow& row) {
                 FSink.SetPercent(row.Row.RecordNo / total * 100.0);
@@ -166,7 +169,7 @@ private:
     const TClock& FClock;
     TProgressSink& FSink;
     static constexpr std::size_t MaxFiles = std::size_t{1} << 30; // TGoodsInfo::FileNo
-    std::vector<std::string> FFiles; // ANSI names of the files read, by file number
+    std::vector<std::string> FFiles; // names of the files read, as given, by file number
     TBarCodeIndex FIndex;
 };
 

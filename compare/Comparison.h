@@ -7,6 +7,7 @@
 #include "compare/ComparisonResult.h"
 #include "platform/Regional.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ public:
     // Raises when the user has cancelled; the exception ends the run. Called after every
     // SetPercent, and every few milliseconds while the run waits for a file to be read.
     virtual void CheckCancel();
+    // The comparison starts reading file `number` (from 1) of `count`.
+    virtual void FileOpened(std::size_t number, std::size_t count);
     // The file (as named in the input) whose opening or reading failed, just before the
     // failure ends the run; not called for a cancel.
     virtual void FileFailed(const std::string& fileName);

@@ -2,7 +2,7 @@
 // What a comparison found, before it is written in any form: the run's times, the files in
 // reading order and the remarks with their rows, in the report's order. The text report, the
 // CSV and the JSON are all written from it, so that they carry the same remarks and rows.
-// Texts are ANSI, as the files and the window have them.
+// Texts read from the files are ANSI, as the files and the window have them.
 
 #include "platform/Regional.h"
 
@@ -38,7 +38,9 @@ struct TRemark {
 struct TComparisonResult {
     TDateTime Start = 0;
     TDateTime End = 0;
-    std::vector<std::string> Files; // the files read, by file number (ANSI, as shown)
+    // The files read, by file number: their names as the folder gave them (bytes, normally
+    // UTF-8); each form of the report shows them as its encoding allows.
+    std::vector<std::string> Files;
     std::vector<TRemark> Remarks;
 };
 

@@ -1,76 +1,100 @@
 #include "compare/ReportText.h"
 
 #include "platform/CodePage.h"
+#include "platform/FileNameText.h"
 
 namespace parivox {
 
 namespace {
 
-// The fixed texts of the report, in ANSI.
+// The fixed texts of the report, in the report's encoding.
 struct TReportTexts {
-    std::string StartSuffix = Utf8ToAnsi(" - начало обработки");
-    std::string EndSuffix = Utf8ToAnsi(" - обработка завершена. Всего замечаний: ");
+    explicit TReportTexts(bool utf8) : Utf8(utf8) {}
+    // A text of the source (UTF-8) in the report's encoding.
+    std::string Fixed(const char* utf8) const
+    {
+        return Utf8 ? std::string(utf8) : Utf8ToAnsi(utf8);
+    }
+    // A text read from the files (ANSI) in the report's encoding.
+    std::string Read(const std::string& ansi) const { return Utf8 ? AnsiToUtf8(ansi) : ansi; }
+
+    bool Utf8;
+    std::string StartSuffix = Fixed(" - начало обработки");
+    std::string EndSuffix = Fixed(" - обработка завершена. Всего замечаний: ");
     std::string NamesHeaderPrefix = "[";
-    std::string NamesHeaderMiddle = Utf8ToAnsi("] - зафиксировано ");
+    std::string NamesHeaderMiddle = Fixed("] - зафиксировано ");
     std::string NamesHeaderSuffix
-        = Utf8ToAnsi(" отличающихся наименования товара в следующих dbf-файлах:");
-    std::string InvalidHeaderPrefix = Utf8ToAnsi("Штрих-код [");
-    std::string InvalidHeaderSuffix = Utf8ToAnsi("] не является кодом EAN!");
-    std::string EanRemark = Utf8ToAnsi("Штрих-код не является кодом EAN!");
-    std::string LengthRemark = Utf8ToAnsi("Длина штрих-кода превышает 13 символов!");
-    std::string DeletedMark = Utf8ToAnsi(" ЗАПИСЬ УДАЛЕНА ");
-    std::string AdditionalMark = Utf8ToAnsi(" ДОП.ШТРИХ-КОД ");
-    std::string FileLabel = Utf8ToAnsi(" ФАЙЛ: \"");
-    std::string RecordLabel = Utf8ToAnsi("\" ЗАПИСЬ: ");
-    std::string CategoryLabel = Utf8ToAnsi(" КАТЕГОРИЯ: ");
+        = Fixed(" отличающихся наименования товара в следующих dbf-файлах:");
+    std::string InvalidHeaderPrefix = Fixed("Штрих-код [");
+    std::string InvalidHeaderSuffix = Fixed("] не является кодом EAN!");
+    std::string EanRemark = Fixed("Штрих-код не является кодом EAN!");
+    std::string LengthRemark = Fixed("Длина штрих-кода превышает 13 символов!");
+    std::string DeletedMark = Fixed(" ЗАПИСЬ УДАЛЕНА ");
+    std::string AdditionalMark = Fixed(" ДОП.ШТРИХ-КОД ");
+    std::string FileLabel = Fixed(" ФАЙЛ: \"");
+    std::string RecordLabel = Fixed("\" ЗАПИСЬ: ");
+    std::string CategoryLabel = Fixed(" КАТЕГОРИЯ: ");
 };
 
-void AppendRowLines(const TComparisonResult& result, const TRemark& remark,
-                    const TReportTexts& texts, std::vector<std::string>& lines)
+void AppendRowLines(const TRemark& remark, const TReportTexts& texts,
+                    const std::vector<std::string>& files, std::vector<std::string>& lines)
 {
     for (const TReportRow& row : remark.Rows) {
         std::string line = "    \"";
-        line += row.Name;
+        line += texts.Read(row.Name);
         line += "\". ";
         line += row.Deleted ? texts.DeletedMark : std::string(" ");
         line += ' ';
         line += row.Additional ? texts.AdditionalMark : std::string(" ");
         line += texts.FileLabel;
-        line += result.Files.at(row.File);
+        line += files.at(row.File);
         line += texts.RecordLabel;
         line += std::to_string(row.Record);
         line += texts.CategoryLabel;
-        line += row.Category;
+        line += texts.Read(row.Category);
         lines.push_back(std::move(line));
     }
 }
 
 } // namespace
 
-std::vector<std::string> ReportLines(const TComparisonResult& result)
+std::vector<std::string> ShownFileNames(const TComparisonResult& result, TReportEncoding encoding)
 {
-    const TReportTexts texts;
+    std::vector<std::string> files;
+    files.reserve(result.Files.size());
+    for (const std::string& file : result.Files)
+        files.push_back(encoding == TReportEncoding::Utf8 ? FileNameToUtf8(file)
+                                                          : FileNameToAnsi(file));
+    return files;
+}
+
+std::vector<std::string> ReportLines(const TComparisonResult& result, TReportEncoding encoding)
+{
+    const TReportTexts texts(encoding == TReportEncoding::Utf8);
+    const std::vector<std::string> files = ShownFileNames(result, encoding);
     std::vector<std::string> lines;
-    lines.push_back(DateTimeToStr(result.Start) + texts.StartSuffix);
+    lines.push_back(texts.Read(DateTimeToStr(result.Start)) + texts.StartSuffix);
     for (const TRemark& remark : result.Remarks) {
         lines.emplace_back();
         if (remark.Kind == TRemarkKind::Names) {
-            lines.push_back(texts.NamesHeaderPrefix + remark.BarCode + texts.NamesHeaderMiddle
-                            + std::to_string(remark.NamesInBlock) + texts.NamesHeaderSuffix);
-            AppendRowLines(result, remark, texts, lines);
+            lines.push_back(texts.NamesHeaderPrefix + texts.Read(remark.BarCode)
+                            + texts.NamesHeaderMiddle + std::to_string(remark.NamesInBlock)
+                            + texts.NamesHeaderSuffix);
+            AppendRowLines(remark, texts, files, lines);
             if (remark.NotEan)
                 lines.push_back(texts.EanRemark);
             if (remark.TooLong)
                 lines.push_back(texts.LengthRemark);
         } else {
-            lines.push_back(texts.InvalidHeaderPrefix + remark.BarCode + texts.InvalidHeaderSuffix);
+            lines.push_back(texts.InvalidHeaderPrefix + texts.Read(remark.BarCode)
+                            + texts.InvalidHeaderSuffix);
             if (remark.TooLong)
                 lines.push_back(texts.LengthRemark);
-            AppendRowLines(result, remark, texts, lines);
+            AppendRowLines(remark, texts, files, lines);
         }
     }
     lines.emplace_back();
-    lines.push_back(DateTimeToStr(result.End) + texts.EndSuffix
+    lines.push_back(texts.Read(DateTimeToStr(result.End)) + texts.EndSuffix
                     + std::to_string(result.Remarks.size()));
     return lines;
 }

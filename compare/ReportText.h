@@ -9,7 +9,16 @@
 
 namespace parivox {
 
-// The report's lines (ANSI, without line breaks).
-std::vector<std::string> ReportLines(const TComparisonResult& result);
+enum class TReportEncoding {
+    Ansi, // the window's report: a file name the code page lacks has '?' for what it lacks
+    Utf8, // file names exactly as the folder gave them
+};
+
+// The names of the files read, by file number, as a report in `encoding` shows them.
+std::vector<std::string> ShownFileNames(const TComparisonResult& result, TReportEncoding encoding);
+
+// The report's lines, without line breaks.
+std::vector<std::string> ReportLines(const TComparisonResult& result,
+                                     TReportEncoding encoding = TReportEncoding::Ansi);
 
 } // namespace parivox

@@ -82,6 +82,12 @@ public:
         return FMemoHeader;
     }
     bool MemoFileOpen() const noexcept { return FMemoStream != nullptr; }
+    // The row the fields read is flagged deleted (seen only with ShowDeleted on).
+    bool RecordDeleted() const noexcept
+    {
+        const char* record = ActiveBuffer();
+        return record && record[0] == '*';
+    }
     int DataSize() const noexcept { return FDataSize; }
     int BufferSize() const noexcept { return FBufferSize; }
     // The highest record number handed out; a row added by editing gets the next one.

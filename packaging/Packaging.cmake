@@ -15,24 +15,18 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/parivox.svg
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/parivox-48.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps RENAME parivox.png)
 
-# The man page is the --help text, made by help2man from the program just built.
-find_program(PARIVOX_HELP2MAN help2man)
+# The man page: written as roff (packaging/parivox.1.in), the version filled in.
 find_program(PARIVOX_GZIP gzip)
-if(PARIVOX_HELP2MAN AND PARIVOX_GZIP)
-  set(parivox_man ${CMAKE_BINARY_DIR}/packaging/parivox.1)
+set(parivox_man ${CMAKE_BINARY_DIR}/packaging/parivox.1)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/parivox.1.in ${parivox_man} @ONLY)
+if(PARIVOX_GZIP)
   add_custom_command(
     OUTPUT ${parivox_man}.gz
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
-    COMMAND ${PARIVOX_HELP2MAN} --no-info --no-discard-stderr
-            "--name=find goods barcodes that carry differing names in DBF exports"
-            --output=${parivox_man} $<TARGET_FILE:parivox>
-    COMMAND ${PARIVOX_GZIP} -9nf ${parivox_man}
-    DEPENDS parivox
+    COMMAND ${PARIVOX_GZIP} -9nkf ${parivox_man}
+    DEPENDS ${parivox_man}
     VERBATIM)
   add_custom_target(parivox_man ALL DEPENDS ${parivox_man}.gz)
   install(FILES ${parivox_man}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-else()
-  message(STATUS "help2man or gzip not found: no man page is built or installed")
 endif()
 
 # The package's changelog, as Debian keeps it for a native package.

@@ -18,9 +18,9 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation  # Cyrillic faces for the Tahoma/Arial substitutes
   fonts-wine                        # Tahoma faces (metric-compatible) the window is laid out for
   x11-apps imagemagick              # screenshots of the window in the end-to-end test
-  help2man                          # the man page, made from the --help text at build time
   desktop-file-utils                # desktop-file-validate checks the desktop entry
   lintian                           # checks the Debian package `make package` builds
+  man-db groff-base                 # the man page rendered in its test
   python3 time                      # make bench: the data sets' generator, peak memory per run
 )
 

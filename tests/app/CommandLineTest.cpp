@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -30,6 +31,7 @@ extern char** environ;
 namespace parivox {
 namespace {
 
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
@@ -66,14 +68,26 @@ protected:
 };
 
 const char* const ReportUtf8
-    = "03.02.2010 10:00:00 - начало обработки\r\n"
-      "\r\n"
-      "[7] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:\r\n"
-      "    \"Молоко\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Category\r\n"
-      "    \"Кефир\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Category\r\n"
-      "Штрих-код не является кодом EAN!\r\n"
-      "\r\n"
-      "03.02.2010 10:00:00 - обработка завершена. Всего замечаний: 1\r\n";
+    = "03.02.2010 10:00:00 - начало обработки\n"
+      "\n"
+      "[7] - зафиксировано 2 отличающихся наименования товара в следующих dbf-файлах:\n"
+      "    \"Молоко\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Category\n"
+      "    \"Кефир\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Category\n"
+      "Штрих-код не является кодом EAN!\n"
+      "\n"
+      "03.02.2010 10:00:00 - обработка завершена. Всего замечаний: 1\n";
+
+// The same lines as the window's bytes end: CR LF.
+std::string WithCrLf(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
 
 TEST_F(CommandLineTest, CompareWritesTheReportInEitherEncoding)
 {
@@ -82,10 +96,18 @@ TEST_F(CommandLineTest, CompareWritesTheReportInEitherEncoding)
     EXPECT_THAT(Err.str(), IsEmpty());
 
     EXPECT_EQ(1, Run({"compare", "--encoding", "cp1251", Dir.Path(), "a.dbf", "b.dbf"}));
+    EXPECT_EQ(Utf8ToAnsi(WithCrLf(ReportUtf8)), Out.str());
+
+    // UTF-8 ends lines as Unix tools expect, the window's code page as its saved file does;
+    // --newline chooses either way.
+    EXPECT_EQ(1, Run({"compare", "--newline", "crlf", Dir.Path(), "a.dbf", "b.dbf"}));
+    EXPECT_EQ(WithCrLf(ReportUtf8), Out.str());
+    EXPECT_EQ(1,
+              Run({"compare", "--encoding=cp1251", "--newline=lf", Dir.Path(), "a.dbf", "b.dbf"}));
     EXPECT_EQ(Utf8ToAnsi(ReportUtf8), Out.str());
 
     EXPECT_EQ(0, Run({"compare", "--no-check", "--encoding=utf-8", Dir.Path(), "clean.dbf"}));
-    EXPECT_THAT(Out.str(), HasSubstr("Всего замечаний: 0\r\n"));
+    EXPECT_THAT(Out.str(), HasSubstr("Всего замечаний: 0\n"));
 }
 
 TEST_F(CommandLineTest, CompareWithoutNamesTakesTheUsableFilesInListOrder)
@@ -93,7 +115,7 @@ TEST_F(CommandLineTest, CompareWithoutNamesTakesTheUsableFilesInListOrder)
     // broken.dbf is left out as the window's list would; a, b, clean in name order.
     EXPECT_EQ(1, Run({"compare", "--quiet", Dir.Path()}));
     EXPECT_THAT(Out.str(), HasSubstr("\"Кефир\".     ФАЙЛ: \"b.dbf\""));
-    EXPECT_THAT(Out.str(), HasSubstr("Всего замечаний: 1\r\n"));
+    EXPECT_THAT(Out.str(), HasSubstr("Всего замечаний: 1\n"));
 }
 
 TEST_F(CommandLineTest, OutputFileIsReplacedOnlyWhenTheRunCompletes)
@@ -155,12 +177,19 @@ TEST_F(CommandLineTest, UsageErrorsAndHelp)
         {{"compare", "x", "--output"}, "option --output needs a value"},
         {{"list"}, "list needs exactly one FOLDER"},
         {{"list", "--all", "x"}, "unknown option '--all' for list"},
+        {{"compare", "--newline", "cr", "x"}, "unknown newline 'cr' (lf or crlf)"},
+        {{"compare", "--format", "pdf", "x"}, "unknown format 'pdf' (text, csv, json or xlsx)"},
+        {{"compare", "--format=xlsx", "--encoding=cp1251", "x"},
+         "the xlsx form is written in UTF-8 only"},
+        {{"rows"}, "rows needs exactly one FILE"},
+        {{"rows", "a.dbf", "b.dbf"}, "rows needs exactly one FILE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Message);
         EXPECT_EQ(2, Run(c.Args));
+        // The message and one line pointing to the help, not the whole usage.
         EXPECT_THAT(Err.str(), StartsWith("parivox: " + c.Message));
-        EXPECT_THAT(Err.str(), HasSubstr("Usage:"));
+        EXPECT_THAT(Err.str(), EndsWith("\n" + std::string(UsageHint)));
     }
 }
 
@@ -199,7 +228,7 @@ TEST_F(CommandLineTest, AnOptionInPlaceOfTheWindowsFolderIsAUsageError)
         EXPECT_TRUE(IsCommandLineCommand(c.Args[0]));
         EXPECT_EQ(2, Run(c.Args));
         EXPECT_THAT(Err.str(), StartsWith("parivox: " + c.Message + "\n"));
-        EXPECT_THAT(Err.str(), HasSubstr("Usage:"));
+        EXPECT_THAT(Err.str(), EndsWith("\n" + std::string(UsageHint)));
         EXPECT_THAT(Out.str(), IsEmpty());
     }
 }
@@ -277,7 +306,39 @@ TEST_F(CommandLineTest, ProgressLineOnlyOnATerminalAndNotWhenQuiet)
         } else {
             EXPECT_THAT(err.str(), IsEmpty());
         }
-        EXPECT_THAT(out.str(), StartsWith("03.02.2010 10:00:00 - начало обработки\r\n"));
+        EXPECT_THAT(out.str(), StartsWith("03.02.2010 10:00:00 - начало обработки\n"));
+    }
+}
+
+// A line longer than the terminal would wrap, and the next redraw would leave its first part
+// behind: every frame fits the width, the step cut where it must be.
+TEST_F(CommandLineTest, ProgressLineFitsTheTerminalAndTellsWhichFileOfHowMany)
+{
+    const std::string name = "a-file-name-far-too-long-for-a-narrow-terminal.dbf";
+    test::WriteExport(Dir.File(name), {{"2001234567893", "Хлеб"}});
+    for (const int columns : {40, 80, 0}) {
+        SCOPED_TRACE(columns);
+        std::ostringstream out, err;
+        TCommandLineIO io{out, err, true, [] { return test::At(10, 0, 0); }, false, columns};
+        EXPECT_EQ(0, RunCommandLine({"compare", Dir.Path(), name}, io));
+        std::vector<std::string> frames;
+        std::string text = err.str();
+        for (std::size_t at; (at = text.find("\r\x1b[K")) != std::string::npos;) {
+            if (at > 0)
+                frames.push_back(text.substr(0, at));
+            text.erase(0, at + 4);
+        }
+        ASSERT_FALSE(frames.empty());
+        EXPECT_THAT(frames.front(), HasSubstr("file 1 of 1"));
+        for (const std::string& frame : frames) {
+            const auto characters = std::count_if(frame.begin(), frame.end(), [](char c) {
+                return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            });
+            EXPECT_LT(characters, columns > 0 ? columns : 80) << frame;
+        }
+        if (columns == 40) {
+            EXPECT_THAT(frames.front(), HasSubstr("…  file 1 of 1"));
+        }
     }
 }
 
@@ -471,7 +532,7 @@ TEST_F(CommandLineTest, TextFormsEscapeControlBytesAndShowTheHeadersTypeLetters)
     EXPECT_THAT(Out.str(), HasSubstr("  fields:\n    \\rNAME C 10 0\n    PRICE F 10 2\n"
                                      "    COUNT N 5 1\n    A\\\\B C 2 0\n"));
     EXPECT_EQ(0, Run({"info", "--json", Dir.File("vfp.dbf")}));
-    EXPECT_THAT(Out.str(), HasSubstr(R"({"decimals":0,"name":"\rNAME","type":"C","width":10})"));
+    EXPECT_THAT(Out.str(), HasSubstr(R"({"name":"\rNAME","type":"C","width":10,"decimals":0})"));
     EXPECT_THAT(Out.str(), HasSubstr(R"("type":"F")"));
 
     std::ofstream(Dir.File("tab\there\x01.dbf")) << "no table";
@@ -603,7 +664,7 @@ TEST(Program, HelpVersionAndUsageErrorsFollowUnixConventions)
     // Not taken for the window's folder, so no display is needed to refuse it.
     run = RunProgram({"--verbose"}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
     EXPECT_EQ(2, run.Status);
-    EXPECT_THAT(run.Err, StartsWith("parivox: unknown option '--verbose'\nUsage:\n"));
+    EXPECT_EQ("parivox: unknown option '--verbose'\n" + std::string(UsageHint), run.Err);
     EXPECT_THAT(run.Out, IsEmpty());
 
     run = RunProgram({"compare", "/nonexistent"});
@@ -647,7 +708,7 @@ TEST(Program, ASecondOperandWhereTheWindowTakesAFolderIsAnUnknownCommand)
         SCOPED_TRACE(c.Command);
         const TProgramRun run = RunProgram(c.Args, noDisplay);
         EXPECT_EQ(2, run.Status);
-        EXPECT_EQ("parivox: unknown command '" + c.Command + "'\n" + CommandLineUsage, run.Err);
+        EXPECT_EQ("parivox: unknown command '" + c.Command + "'\n" + UsageHint, run.Err);
         EXPECT_THAT(run.Out, IsEmpty());
     }
 #ifdef PARIVOX_EXE_HAS_WINDOW

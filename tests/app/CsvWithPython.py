@@ -54,7 +54,7 @@ def check(exe, folder, expected_names):
     failures = []
     at = 0
     for row in rows:
-        found = text.find(row_line(row) + "\r\n", at)
+        found = text.find(row_line(row) + "\n", at)
         if found < 0:
             failures.append(f"not in the text report, or out of order: {row_line(row)!r}")
         else:

@@ -32,8 +32,12 @@ if [ "$version" != "parivox $(dpkg-deb --field "$deb" Version)" ]; then
   echo "the packaged program says: $version" >&2
   status=1
 fi
-if ! zcat "$work/root/usr/share/man/man1/parivox.1.gz" | grep -q 'text|csv|json'; then
-  echo "the man page lacks the --help text" >&2
-  status=1
-fi
+man=$(zcat "$work/root/usr/share/man/man1/parivox.1.gz")
+for section in 'SH SYNOPSIS' 'SH "EXIT STATUS"' 'SH FILES' 'SH EXAMPLES' 'SS "parivox rows' \
+               "Parivox $(dpkg-deb --field "$deb" Version)"; do
+  if ! grep -qF "$section" <<<"$man"; then
+    echo "the man page lacks: $section" >&2
+    status=1
+  fi
+done
 exit $status

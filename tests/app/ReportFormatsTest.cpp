@@ -1,6 +1,8 @@
 // The CSV and JSON reports against the text report: each is parsed (CSV by the RFC's grammar,
 // JSON with Qt's reader), the text report is written again from what was parsed, and the
 // bytes must equal those of `compare --format text`.
+#include "app/ReportFormats.h"
+
 #include "app/CommandLine.h"
 #include "app/ReportWriters.h"
 #include "compare/ReportText.h"
@@ -112,7 +114,8 @@ TComparisonResult FromCsv(const std::string& csv, bool utf8)
         } else if (number != result.Remarks.size()) {
             throw std::runtime_error("remark numbers out of order");
         }
-        const auto file = static_cast<std::uint32_t>(FileNo(result, ansi(f[5])));
+        // File names stay as the form carries them, as the comparison keeps them.
+        const auto file = static_cast<std::uint32_t>(FileNo(result, f[5]));
         result.Remarks.back().Rows.push_back(
             {ansi(f[4]), file, std::stoi(f[6]), ansi(f[7]), Flag(f[8]), Flag(f[9])});
     }
@@ -147,7 +150,7 @@ TComparisonResult FromJson(const std::string& json, TDateTime start, TDateTime e
     EXPECT_EQ(IsoDateTime(end), root[QStringLiteral("end")].toString().toStdString());
     TComparisonResult result{start, end, {}, {}};
     for (const QJsonValue& file : root[QStringLiteral("files")].toArray())
-        result.Files.push_back(Ansi(file));
+        result.Files.push_back(file.toString().toStdString());
     for (const QJsonValue& item : root[QStringLiteral("remarks")].toArray()) {
         const QJsonObject object = item.toObject();
         TRemark& remark = result.Remarks.emplace_back();
@@ -162,7 +165,7 @@ TComparisonResult FromJson(const std::string& json, TDateTime start, TDateTime e
         remark.TooLong = Boolean(object[QStringLiteral("too_long")]);
         for (const QJsonValue& rowValue : object[QStringLiteral("rows")].toArray()) {
             const QJsonObject row = rowValue.toObject();
-            const std::string file = Ansi(row[QStringLiteral("file")]);
+            const std::string file = row[QStringLiteral("file")].toString().toStdString();
             const auto at = std::find(result.Files.begin(), result.Files.end(), file);
             EXPECT_NE(result.Files.end(), at) << "a row's file is not among the files";
             remark.Rows.push_back({Ansi(row[QStringLiteral("name")]),
@@ -180,10 +183,9 @@ TComparisonResult FromJson(const std::string& json, TDateTime start, TDateTime e
 
 std::string TextBytes(const TComparisonResult& result, bool utf8)
 {
-    std::string text;
-    for (const std::string& line : ReportLines(result))
-        text += (utf8 ? AnsiToUtf8(line) : line) + "\r\n";
-    return text;
+    TReportOptions options;
+    options.Utf8 = utf8;
+    return ReportText(result, options);
 }
 
 class ReportFormatsTest : public ::testing::Test {
@@ -339,6 +341,33 @@ TEST_F(ReportFormatsTest, JsonMembersComeInReadingOrderAndTimesCarryTheirUtcOffs
     else
         unsetenv("TZ");
     tzset();
+}
+
+// A script must find the file a row names: the UTF-8 forms carry names exactly; only the
+// window's code page has to stand '?' for a letter it lacks.
+TEST_F(ReportFormatsTest, Utf8FormsNameTheFilesExactly)
+{
+    test::WriteExport(Dir.File("Müller.dbf"), {{"7", "A"}});
+    test::WriteExport(Dir.File("Café.dbf"), {{"7", "B"}});
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {{}, "ФАЙЛ: \"Müller.dbf\""},
+        {{"--format", "csv"}, ",Müller.dbf,"},
+        {{"--format", "json"}, "\"Müller.dbf\""},
+        {{"--format", "json"}, "\"Café.dbf\""},
+        {{"--encoding", "cp1251"}, Utf8ToAnsi("ФАЙЛ: \"M?ller.dbf\"")},
+        {{"--format", "csv", "--encoding", "cp1251"}, ",Caf?.dbf,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Expected);
+        int status = -1;
+        const std::string report = Compare(c.Args, Dir.Path(), status);
+        EXPECT_EQ(1, status);
+        EXPECT_NE(std::string::npos, report.find(c.Expected)) << report;
+    }
 }
 
 TEST_F(ReportFormatsTest, UnknownFormatAndJsonInCp1251AreUsageErrors)

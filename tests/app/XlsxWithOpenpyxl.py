@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""The workbook report read by openpyxl, a reader independent of the writer: every row of the
-text report is on sheet "Замечания", in the text report's order; barcodes, names and file names
-are text cells (leading zeros kept, a name beginning with "=" no formula), record numbers are
-numbers; sheet "Сводка" names the folder, the files read and the remark count.
+"""The workbooks read by openpyxl, a reader independent of the writer. The report: every row of
+the text report is on sheet "Замечания", in the text report's order; barcodes, names and file
+names are text cells (leading zeros kept, a name beginning with "=" no formula), record numbers
+are numbers; sheet "Сводка" names the folder, the files read and the remark count. `rows`:
+every row the table reads (its JSON form), every value a text cell.
 
 Usage: XlsxWithOpenpyxl.py PARIVOX_EXECUTABLE
        XlsxWithOpenpyxl.py --sheets WORKBOOK   (prints each sheet's name and row count)
 """
+import json
 import os
 import subprocess
 import sys
@@ -73,6 +75,26 @@ def check(exe, folder, expected_texts):
     return failures
 
 
+def check_rows(exe, file):
+    done = subprocess.run([exe, "rows", "--format", "json", file], capture_output=True, check=True)
+    table = json.loads(done.stdout)
+    with tempfile.TemporaryDirectory() as out:
+        path = os.path.join(out, "rows.xlsx")
+        subprocess.run([exe, "rows", "--format", "xlsx", "-o", path, file], check=True)
+        sheet = openpyxl.load_workbook(path)["Записи"]
+    cells = list(sheet.iter_rows(values_only=True))
+    failures = []
+    if list(cells[0][2:]) != table["fields"]:
+        failures.append(f"{file}: header {cells[0]}")
+    if len(cells) - 1 != len(table["rows"]):
+        failures.append(f"{file}: {len(cells) - 1} rows in the workbook, {len(table['rows'])} read")
+    for line, row in zip(cells[1:], table["rows"]):
+        values = [row["values"][name] for name in table["fields"]]
+        if line[0] != row["record"] or list(line[2:]) != values:
+            failures.append(f"{file}: {line} against {row}")
+    return failures
+
+
 def main():
     if sys.argv[1] == "--sheets":
         book = openpyxl.load_workbook(sys.argv[2])
@@ -83,6 +105,9 @@ def main():
     samples = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                             "samples"))
     failures = check(exe, samples, set())
+    for name in sorted(os.listdir(samples)):
+        if name.endswith(".dbf"):
+            failures += check_rows(exe, os.path.join(samples, name))
     with tempfile.TemporaryDirectory() as folder:
         tricky = {"=1+1", "0012345678905", "4600000000001", "+7 (495)", "Сыр \"Российский\""}
         write_export(os.path.join(folder, "a.dbf"),
@@ -93,6 +118,7 @@ def main():
                      [("0012345678905", "2", "X", "0", "0"),
                       ("4600000000001", "Кефир", "Молочные", "0", "1")])
         failures += check(exe, folder, tricky)
+        failures += check_rows(exe, os.path.join(folder, "a.dbf"))
     for failure in failures:
         print(failure, file=sys.stderr)
     return 1 if failures else 0

@@ -1,0 +1,172 @@
+// `parivox rows`: any DBF file's rows as the table gives them, in every form; held against a
+// walk of the table through its fields over the corpus of files written by other programs.
+#include "app/CommandLine.h"
+#include "dbf/MemDBFTable.h"
+#include "platform/CodePage.h"
+#include "tests/support/DbfWriter.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+namespace parivox {
+namespace {
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+
+struct TRun {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+TRun Rows(std::vector<std::string> args, bool outIsTerminal = false)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    TCommandLineIO io{out, err, false, {}, outIsTerminal};
+    args.insert(args.begin(), "rows");
+    TRun run;
+    run.Status = RunCommandLine(args, io);
+    run.Out = out.str();
+    run.Err = err.str();
+    return run;
+}
+
+// What a walk of the table through its fields gives, in the JSON form's shape.
+nlohmann::json WalkTable(const std::string& file)
+{
+    TMemDBFTable table;
+    table.SetFileName(file);
+    table.OpenDataset();
+    nlohmann::json fields = nlohmann::json::array();
+    for (int i = 0; i < table.FieldCount(); ++i)
+        fields.push_back(AnsiToUtf8(table.Fields(i).FieldName()));
+    nlohmann::json rows = nlohmann::json::array();
+    for (table.MoveFirst(); !table.IsEmpty() && !table.AtEnd(); table.MoveNext()) {
+        nlohmann::json values = nlohmann::json::object();
+        for (int i = 0; i < table.FieldCount(); ++i) {
+            const TField& field = table.Fields(i);
+            values[AnsiToUtf8(field.FieldName())]
+                = field.IsNull() ? nlohmann::json() : nlohmann::json(AnsiToUtf8(field.ValueText()));
+        }
+        rows.push_back({{"record", table.RecordNumber()}, {"deleted", false}, {"values", values}});
+    }
+    return {{"fields", fields}, {"rows", rows}};
+}
+
+TEST(RowsCommand, JsonIsTheTablesWalkForEveryFileOfTheCorpus)
+{
+    const std::filesystem::path corpus = test::SourceDir() / ".." / "shared" / "corpus";
+    if (!std::filesystem::is_directory(corpus))
+        GTEST_SKIP() << "no corpus beside the source tree: " << corpus;
+    int files = 0, refused = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+        if (!entry.is_regular_file() || extension != ".dbf")
+            continue;
+        const std::string file = entry.path().string();
+        SCOPED_TRACE(file);
+        ++files;
+        nlohmann::json expected;
+        std::string refusal;
+        try {
+            expected = WalkTable(file);
+        } catch (const std::exception& e) {
+            refusal = AnsiToUtf8(e.what());
+        }
+        const TRun run = Rows({"--format", "json", file});
+        if (!refusal.empty()) {
+            ++refused;
+            EXPECT_EQ(2, run.Status);
+            EXPECT_EQ("parivox: " + file + ": " + refusal + "\n", run.Err);
+            continue;
+        }
+        EXPECT_EQ(0, run.Status) << run.Err;
+        EXPECT_EQ(expected, nlohmann::json::parse(run.Out, nullptr, false));
+    }
+    // Both folders were read, and most files open.
+    EXPECT_GE(files, 60);
+    EXPECT_LT(refused, files / 2);
+}
+
+class RowsCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::TDbfWriter()
+            .Field("KOD", 'C', 13)
+            .Field("NAME", 'C', 12)
+            .Field("PRICE", 'N', 6, 2)
+            .Field("SOLD", 'L', 1)
+            .Record({"4601234567890", AnsiToOem(Utf8ToAnsi("Хлеб")), "12.50", "T"})
+            .Record({"0000000000000", "Old", "1.00", "F"}, /*deleted=*/true)
+            .Record({"2001234567893", AnsiToOem(Utf8ToAnsi("Сыр \"Р\", 45%")), "", "?"})
+            .WriteFile(Dir.File("goods.dbf"));
+    }
+
+    test::TTempDir Dir;
+};
+
+TEST_F(RowsCommandTest, TextAlignsTheTablesValuesAndTheFilterAndDeletedChooseTheRows)
+{
+    TRun run = Rows({Dir.File("goods.dbf")});
+    EXPECT_EQ(0, run.Status) << run.Err;
+    EXPECT_EQ("#  KOD            NAME          PRICE  SOLD\n"
+              "1  4601234567890  Хлеб          12,5   True\n"
+              "3  2001234567893  Сыр \"Р\", 45%\n",
+              run.Out);
+
+    // Numbers in the regional format, as the table gives them (a decimal comma here).
+    run = Rows({"--filter", "NAME = л", Dir.File("goods.dbf")});
+    EXPECT_EQ("#  KOD            NAME  PRICE  SOLD\n1  4601234567890  Хлеб  12,5   True\n", run.Out);
+    run = Rows({"--deleted", "--filter", "PRICE < 2", Dir.File("goods.dbf")});
+    EXPECT_EQ("#  *  KOD            NAME  PRICE  SOLD\n"
+              "2  *  0000000000000  Old   1      False\n",
+              run.Out);
+
+    run = Rows({"--format", "csv", "--filter=PRICE>2", Dir.File("goods.dbf")});
+    EXPECT_EQ("record,deleted,KOD,NAME,PRICE,SOLD\r\n1,0,4601234567890,Хлеб,\"12,5\",True\r\n",
+              run.Out);
+}
+
+TEST_F(RowsCommandTest, AFilterThatSelectsNothingKnownIsAUsageErrorAndABinaryFormNeedsAFile)
+{
+    struct Case {
+        std::vector<std::string> Args;
+        bool OutIsTerminal;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {{"--filter", "NAME", "goods.dbf"}, false,
+         "filter 'NAME' compares nothing (>=, <=, <>, >, < or =)"},
+        {{"--filter", "COLOUR = red", "goods.dbf"}, false,
+         "filter 'COLOUR = red': the table has no field 'COLOUR'"},
+        {{"--format", "xlsx", "goods.dbf"}, true,
+         "the xlsx form is no text for a terminal: give --output FILE or send it through a pipe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Message);
+        std::vector<std::string> args = c.Args;
+        args.back() = Dir.File(args.back());
+        const TRun run = Rows(args, c.OutIsTerminal);
+        EXPECT_EQ(2, run.Status);
+        EXPECT_EQ("parivox: " + c.Message + "\n" + UsageHint, run.Err);
+        EXPECT_EQ("", run.Out);
+    }
+    // Through a pipe the workbook is written.
+    const TRun piped = Rows({"--format", "xlsx", Dir.File("goods.dbf")});
+    EXPECT_EQ(0, piped.Status);
+    EXPECT_EQ("PK", piped.Out.substr(0, 2));
+}
+
+} // namespace
+} // namespace parivox
