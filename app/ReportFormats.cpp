@@ -86,8 +86,7 @@ std::string ReportFormatNames()
 
 std::string ReportText(const TComparisonResult& result, const TReportOptions& options)
 {
-    const std::string end
-        = LineEnd(options.Newline, options.Utf8 ? TNewline::Lf : TNewline::CrLf);
+    const std::string end = LineEnd(options.Newline, options.Utf8 ? TNewline::Lf : TNewline::CrLf);
     std::string text;
     for (const std::string& line :
          ReportLines(result, options.Utf8 ? TReportEncoding::Utf8 : TReportEncoding::Ansi)) {

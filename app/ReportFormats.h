@@ -16,9 +16,9 @@ enum class TNewline { Default, Lf, CrLf };
 
 // What every writer may take into account.
 struct TReportOptions {
-    bool Utf8 = true;                           // false: code page 1251, the window's bytes
-    TNewline Newline = TNewline::Default;       // the form's own default when Default
-    std::string Folder;                         // the folder the files were read from (UTF-8)
+    bool Utf8 = true;                     // false: code page 1251, the window's bytes
+    TNewline Newline = TNewline::Default; // the form's own default when Default
+    std::string Folder;                   // the folder the files were read from (UTF-8)
 };
 
 struct TReportFormat {

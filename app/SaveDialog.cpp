@@ -28,6 +28,14 @@ bool TSaveDialog::Execute()
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(Filters);
     dialog.setDefaultSuffix(DefaultSuffix);
+    // A name typed without its extension gets the one of the type chosen ("*.xlsx" -> xlsx);
+    // "*.*" adds none.
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+            const qsizetype dot = filter.lastIndexOf(QStringLiteral("*."));
+            const QString suffix = dot < 0 ? QString() : filter.mid(dot + 2).chopped(1);
+            dialog.setDefaultSuffix(suffix == QStringLiteral("*") ? QString() : suffix);
+        });
     // Overwrite confirmation is on: QFileDialog asks unless DontConfirmOverwrite is set.
     dialog.selectFile(QFileInfo(FileName).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

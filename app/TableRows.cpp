@@ -45,14 +45,13 @@ TTableRows ReadTableRows(const std::string& file, const std::string& filter, boo
         // row; asked for by hand, that is a mistake to be told.
         const std::optional<TFilterTerm> term = ParseFilterTerm(filter);
         if (!term)
-            throw EFilterError(FormatStr("filter '%s' compares nothing (>=, <=, <>, >, < or =)",
-                                         filter.c_str()));
+            throw EFilterError(
+                FormatStr("filter '%s' compares nothing (>=, <=, <>, >, < or =)", filter.c_str()));
         table.SetFilter(filter);
         table.SetFiltered(true);
         table.OpenDataset();
         if (!table.LookupField(term->FieldName))
-            throw EFilterError(FormatStr("filter '%s': the table has no field '%s'",
-                                         filter.c_str(),
+            throw EFilterError(FormatStr("filter '%s': the table has no field '%s'", filter.c_str(),
                                          std::string(term->FieldName).c_str()));
     } else {
         table.OpenDataset();
@@ -79,9 +78,8 @@ TTableRows ReadTableRows(const std::string& file, const std::string& filter, boo
 std::string RowsText(const TTableRows& rows, bool utf8, const std::string& lineEnd)
 {
     // Cells as shown: control bytes escaped, so a value cannot move the terminal's cursor.
-    const auto cell = [utf8](const std::string& ansi) {
-        return EscapeControlBytes(Text(ansi, utf8));
-    };
+    const auto cell
+        = [utf8](const std::string& ansi) { return EscapeControlBytes(Text(ansi, utf8)); };
     const auto width = [utf8](const std::string& shown) {
         if (!utf8)
             return shown.size();
@@ -204,7 +202,8 @@ std::string RowsXlsx(const TTableRows& rows)
                     widths[i + 2]
                         = std::max(widths[i + 2], static_cast<double>(row.Values[i]->size()));
         for (lxw_col_t c = 0; c < columns; ++c)
-            CheckWorkbook(worksheet_set_column(sheet, c, c, std::min(widths[c] + 1, 80.0), nullptr));
+            CheckWorkbook(
+                worksheet_set_column(sheet, c, c, std::min(widths[c] + 1, 80.0), nullptr));
 
         CheckWorkbook(worksheet_write_string(sheet, 0, 0, "Запись", book.Heading()));
         CheckWorkbook(worksheet_write_string(sheet, 0, 1, "Удалена", book.Heading()));
@@ -214,16 +213,15 @@ std::string RowsXlsx(const TTableRows& rows)
                                                  book.Heading()));
         worksheet_freeze_panes(sheet, 1, 0);
         if (!rows.Rows.empty())
-            CheckWorkbook(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(rows.Rows.size()),
-                                               columns - 1));
+            CheckWorkbook(worksheet_autofilter(
+                sheet, 0, 0, static_cast<lxw_row_t>(rows.Rows.size()), columns - 1));
         lxw_row_t line = 1;
         for (const TTableRow& row : rows.Rows) {
             CheckWorkbook(worksheet_write_number(sheet, line, 0, row.Record, nullptr));
             CheckWorkbook(worksheet_write_string(sheet, line, 1, row.Deleted ? "да" : "", nullptr));
             for (std::size_t i = 0; i < row.Values.size(); ++i)
                 if (row.Values[i])
-                    CheckWorkbook(worksheet_write_string(sheet, line,
-                                                         static_cast<lxw_col_t>(i + 2),
+                    CheckWorkbook(worksheet_write_string(sheet, line, static_cast<lxw_col_t>(i + 2),
                                                          AnsiToUtf8(*row.Values[i]).c_str(),
                                                          nullptr));
             ++line;

@@ -4,14 +4,18 @@
 #include "app/ErrorBox.h"
 #include "app/FolderName.h"
 #include "app/QtTranslations.h"
+#include "app/ReportXlsx.h"
 #include "app/SaveDialog.h"
 #include "app/SaveReport.h"
 #include "app/ViewerProgressSink.h"
 #include "app/WindowFonts.h"
 #include "compare/Comparison.h"
 #include "compare/FileList.h"
+#include "compare/ReportText.h"
 #include "platform/CodePage.h"
+#include "platform/Exception.h"
 #include "platform/FileNameText.h"
+#include "platform/FileWrite.h"
 #include "platform/Regional.h"
 
 #include <QApplication>
@@ -368,7 +372,8 @@ void TForm1::CreateControls()
     SaveDialog1->Title = U("Укажите имя файла");
     SaveDialog1->FileName = U("РезультатСравнения");
     SaveDialog1->InitialDir = QStringLiteral("C:\\VORTA");
-    SaveDialog1->Filters = QStringList{U("Текстовый файл (*.txt)"), U("Все файлы (*.*)")};
+    SaveDialog1->Filters
+        = QStringList{U("Текстовый файл (*.txt)"), U("Книга Excel (*.xlsx)"), U("Все файлы (*.*)")};
     SaveDialog1->DefaultSuffix = QStringLiteral("txt");
 }
 
@@ -498,17 +503,29 @@ void TForm1::CompareFiles()
                                             ? QVariant(QString::fromUtf8(absolute))
                                             : QVariant(absolute));
     // The memo changes only when the whole run succeeded; a failure leaves it as it was.
-    const TComparisonReport report = RunComparison(
+    TComparisonResult result = parivox::CompareFiles(
         input, [] { return Now(); }, progress);
 
-    Memo1->setPlainText(ReportMemoText(report.Lines));
+    Memo1->setPlainText(ReportMemoText(ReportLines(result)));
+    FLastResult = std::move(result);
+    FLastFolder = FileNameToUtf8(input.Folder);
 }
 
 void TForm1::SaveReport()
 {
     if (!SaveDialog1->Execute())
         return;
-    SaveReportFile(SaveDialog1->FileName, MemoText(*Memo1));
+    const QString& fileName = SaveDialog1->FileName;
+    if (fileName.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
+        // The workbook is made from the last comparison's findings, not from the memo's text.
+        if (!FLastResult)
+            throw Exception(Utf8ToAnsi("Книга Excel составляется по результатам сравнения: "
+                                       "сначала выполните сравнение."));
+        WriteWholeFile(QFile::encodeName(fileName).toStdString(),
+                       ReportXlsx(*FLastResult, FLastFolder));
+    } else {
+        SaveReportFile(fileName, MemoText(*Memo1));
+    }
     InformationBox(U("Файл успешно сохранен!"));
 }
 

@@ -2,12 +2,16 @@
 // The main window: the folder and the export files to compare, the comparison's button,
 // the report and its export. The comparison itself lives in a widget-free unit.
 
+#include "compare/ComparisonResult.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QCheckBox;
 class QIcon;
@@ -111,6 +115,10 @@ private:
 
     QByteArray FFolder;   // the folder's bytes, as last set
     QString FFolderShown; // the edit's text for them
+    // What the last completed comparison found and where, for the workbook a save may ask
+    // for (the memo holds its text form).
+    std::optional<TComparisonResult> FLastResult;
+    std::string FLastFolder; // UTF-8
 };
 
 // The program's window mode: names the application (for its settings), loads Qt's Russian

@@ -3,10 +3,9 @@
 // library's errors become exceptions, and the workbook comes back as bytes, so that it is
 // saved, piped or refused like every other form.
 
-#include <xlsxwriter.h>
-
 #include <functional>
 #include <string>
+#include <xlsxwriter.h>
 
 namespace parivox {
 

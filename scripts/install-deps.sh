@@ -10,6 +10,7 @@ PACKAGES=(
   clang-format-14                   # scripts/format.sh (its version: another lays code out otherwise)
   libgtest-dev libgmock-dev libbenchmark-dev
   libxlsxwriter-dev                 # the workbook report (a C library made for .xlsx files)
+  nlohmann-json3-dev                # JSON strings escaped, JSON read back in the tests
   python3-openpyxl                  # an independent reader of the workbook in the tests
   qt6-base-dev qt6-base-dev-tools   # Widgets for the window, QtGui for the progress frames
   qt6-translations-l10n             # Qt's own dialogs and edit menus in Russian, like the window

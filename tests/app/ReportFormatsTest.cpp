@@ -1,5 +1,5 @@
 // The CSV and JSON reports against the text report: each is parsed (CSV by the RFC's grammar,
-// JSON with Qt's reader), the text report is written again from what was parsed, and the
+// JSON with nlohmann's reader), the text report is written again from what was parsed, and the
 // bytes must equal those of `compare --format text`.
 #include "app/ReportFormats.h"
 
@@ -10,14 +10,12 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 
@@ -122,62 +120,58 @@ TComparisonResult FromCsv(const std::string& csv, bool utf8)
     return result;
 }
 
-std::string Ansi(const QJsonValue& value)
+using TJson = nlohmann::json;
+
+std::string Ansi(const TJson& value)
 {
-    EXPECT_TRUE(value.isString());
-    return Utf8ToAnsi(value.toString().toStdString());
+    EXPECT_TRUE(value.is_string()) << value;
+    return value.is_string() ? Utf8ToAnsi(value.get<std::string>()) : std::string();
 }
 
-int Number(const QJsonValue& value)
+int Number(const TJson& value)
 {
-    EXPECT_TRUE(value.isDouble()) << "not a number";
-    return value.toInt(-1);
+    EXPECT_TRUE(value.is_number_integer()) << "not a number: " << value;
+    return value.is_number_integer() ? value.get<int>() : -1;
 }
 
-bool Boolean(const QJsonValue& value)
+bool Boolean(const TJson& value)
 {
-    EXPECT_TRUE(value.isBool()) << "not a boolean";
-    return value.toBool();
+    EXPECT_TRUE(value.is_boolean()) << "not a boolean: " << value;
+    return value.is_boolean() && value.get<bool>();
 }
 
-TComparisonResult FromJson(const std::string& json, TDateTime start, TDateTime end)
+TComparisonResult FromJson(const std::string& text, TDateTime start, TDateTime end)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
-    EXPECT_EQ(QJsonParseError::NoError, error.error) << json;
-    const QJsonObject root = document.object();
-    EXPECT_EQ(IsoDateTime(start), root[QStringLiteral("start")].toString().toStdString());
-    EXPECT_EQ(IsoDateTime(end), root[QStringLiteral("end")].toString().toStdString());
+    const TJson root = TJson::parse(text, nullptr, false);
+    EXPECT_FALSE(root.is_discarded()) << text;
+    if (root.is_discarded())
+        return {};
+    EXPECT_EQ(IsoDateTime(start), root.value("start", ""));
+    EXPECT_EQ(IsoDateTime(end), root.value("end", ""));
     TComparisonResult result{start, end, {}, {}};
-    for (const QJsonValue& file : root[QStringLiteral("files")].toArray())
-        result.Files.push_back(file.toString().toStdString());
-    for (const QJsonValue& item : root[QStringLiteral("remarks")].toArray()) {
-        const QJsonObject object = item.toObject();
+    for (const TJson& file : root.at("files"))
+        result.Files.push_back(file.get<std::string>());
+    for (const TJson& object : root.at("remarks")) {
         TRemark& remark = result.Remarks.emplace_back();
-        EXPECT_EQ(static_cast<int>(result.Remarks.size()),
-                  Number(object[QStringLiteral("remark")]));
-        const QString kind = object[QStringLiteral("kind")].toString();
-        EXPECT_TRUE(kind == QStringLiteral("names") || kind == QStringLiteral("not-ean"));
-        remark.Kind = kind == QStringLiteral("names") ? TRemarkKind::Names : TRemarkKind::NotEan;
-        remark.BarCode = Ansi(object[QStringLiteral("barcode")]);
-        remark.NamesInBlock = Number(object[QStringLiteral("names_in_block")]);
-        remark.NotEan = Boolean(object[QStringLiteral("not_ean")]);
-        remark.TooLong = Boolean(object[QStringLiteral("too_long")]);
-        for (const QJsonValue& rowValue : object[QStringLiteral("rows")].toArray()) {
-            const QJsonObject row = rowValue.toObject();
-            const std::string file = row[QStringLiteral("file")].toString().toStdString();
+        EXPECT_EQ(static_cast<int>(result.Remarks.size()), Number(object.at("remark")));
+        const std::string kind = object.at("kind").get<std::string>();
+        EXPECT_TRUE(kind == "names" || kind == "not-ean") << kind;
+        remark.Kind = kind == "names" ? TRemarkKind::Names : TRemarkKind::NotEan;
+        remark.BarCode = Ansi(object.at("barcode"));
+        remark.NamesInBlock = Number(object.at("names_in_block"));
+        remark.NotEan = Boolean(object.at("not_ean"));
+        remark.TooLong = Boolean(object.at("too_long"));
+        for (const TJson& row : object.at("rows")) {
+            const std::string file = row.at("file").get<std::string>();
             const auto at = std::find(result.Files.begin(), result.Files.end(), file);
             EXPECT_NE(result.Files.end(), at) << "a row's file is not among the files";
-            remark.Rows.push_back({Ansi(row[QStringLiteral("name")]),
+            remark.Rows.push_back({Ansi(row.at("name")),
                                    static_cast<std::uint32_t>(at - result.Files.begin()),
-                                   Number(row[QStringLiteral("record")]),
-                                   Ansi(row[QStringLiteral("category")]),
-                                   Boolean(row[QStringLiteral("deleted")]),
-                                   Boolean(row[QStringLiteral("additional")])});
+                                   Number(row.at("record")), Ansi(row.at("category")),
+                                   Boolean(row.at("deleted")), Boolean(row.at("additional"))});
         }
     }
-    EXPECT_EQ(static_cast<int>(result.Remarks.size()),
-              Number(root[QStringLiteral("remark_count")]));
+    EXPECT_EQ(static_cast<int>(result.Remarks.size()), Number(root.at("remark_count")));
     return result;
 }
 
@@ -288,14 +282,11 @@ TEST_F(ReportFormatsTest, NoRemarkGivesTheHeaderAloneAndAnEmptyList)
     int status = -1;
     EXPECT_EQ(std::string(ReportCsvHeader) + "\r\n", Compare({"--format=csv"}, Dir.Path(), status));
     EXPECT_EQ(0, status);
-    const QJsonObject root
-        = QJsonDocument::fromJson(
-              QByteArray::fromStdString(Compare({"--format=json"}, Dir.Path(), status)))
-              .object();
+    const TJson root = TJson::parse(Compare({"--format=json"}, Dir.Path(), status));
     EXPECT_EQ(0, status);
-    EXPECT_EQ(0, root[QStringLiteral("remark_count")].toInt(-1));
-    EXPECT_TRUE(root[QStringLiteral("remarks")].toArray().isEmpty());
-    EXPECT_EQ(QStringLiteral("a.dbf"), root[QStringLiteral("files")].toArray().at(0).toString());
+    EXPECT_EQ(0, root.at("remark_count"));
+    EXPECT_TRUE(root.at("remarks").empty());
+    EXPECT_EQ("a.dbf", root.at("files").at(0));
 }
 
 TEST_F(ReportFormatsTest, JsonMembersComeInReadingOrderAndTimesCarryTheirUtcOffset)

@@ -9,10 +9,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace parivox {
@@ -127,7 +127,8 @@ TEST_F(RowsCommandTest, TextAlignsTheTablesValuesAndTheFilterAndDeletedChooseThe
 
     // Numbers in the regional format, as the table gives them (a decimal comma here).
     run = Rows({"--filter", "NAME = л", Dir.File("goods.dbf")});
-    EXPECT_EQ("#  KOD            NAME  PRICE  SOLD\n1  4601234567890  Хлеб  12,5   True\n", run.Out);
+    EXPECT_EQ("#  KOD            NAME  PRICE  SOLD\n1  4601234567890  Хлеб  12,5   True\n",
+              run.Out);
     run = Rows({"--deleted", "--filter", "PRICE < 2", Dir.File("goods.dbf")});
     EXPECT_EQ("#  *  KOD            NAME  PRICE  SOLD\n"
               "2  *  0000000000000  Old   1      False\n",
@@ -146,11 +147,14 @@ TEST_F(RowsCommandTest, AFilterThatSelectsNothingKnownIsAUsageErrorAndABinaryFor
         std::string Message;
     };
     const Case cases[] = {
-        {{"--filter", "NAME", "goods.dbf"}, false,
+        {{"--filter", "NAME", "goods.dbf"},
+         false,
          "filter 'NAME' compares nothing (>=, <=, <>, >, < or =)"},
-        {{"--filter", "COLOUR = red", "goods.dbf"}, false,
+        {{"--filter", "COLOUR = red", "goods.dbf"},
+         false,
          "filter 'COLOUR = red': the table has no field 'COLOUR'"},
-        {{"--format", "xlsx", "goods.dbf"}, true,
+        {{"--format", "xlsx", "goods.dbf"},
+         true,
          "the xlsx form is no text for a terminal: give --output FILE or send it through a pipe"},
     };
     for (const Case& c : cases) {

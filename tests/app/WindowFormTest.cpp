@@ -205,7 +205,8 @@ TEST_F(WindowFormTest, TwoLineTextsHintAndSettingsAreAsWritten)
     EXPECT_EQ(Form.SaveDialog1->FileName, U("РезультатСравнения"));
     EXPECT_EQ(Form.SaveDialog1->InitialDir, QStringLiteral("C:\\VORTA"));
     EXPECT_EQ(Form.SaveDialog1->Filters,
-              QStringList({U("Текстовый файл (*.txt)"), U("Все файлы (*.*)")}));
+              QStringList(
+                  {U("Текстовый файл (*.txt)"), U("Книга Excel (*.xlsx)"), U("Все файлы (*.*)")}));
     EXPECT_EQ(Form.SaveDialog1->DefaultSuffix, QStringLiteral("txt"));
 }
 
@@ -434,7 +435,8 @@ TEST_F(WindowFormTest, TheRealDialogsAreSetUpAndAnswered)
     Form.Memo1->setPlainText(QStringLiteral("x\n"));
     Form.Button3->click();
     EXPECT_EQ(title, U("Укажите имя файла"));
-    EXPECT_EQ(filters, QStringList({U("Текстовый файл (*.txt)"), U("Все файлы (*.*)")}));
+    EXPECT_EQ(filters, QStringList({U("Текстовый файл (*.txt)"), U("Книга Excel (*.xlsx)"),
+                                    U("Все файлы (*.*)")}));
     EXPECT_EQ(suffix, QStringLiteral("txt"));
     EXPECT_TRUE(confirmsOverwrite);
     EXPECT_EQ(ReadBytes(Dir.File("chosen.txt")), "x\r\n");

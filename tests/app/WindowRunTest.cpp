@@ -291,6 +291,33 @@ TEST_F(WindowRunTest, ANoBreakSpaceInANameSurvivesSaveAndCopy)
         ReadBytes(path));
 }
 
+// The workbook comes from the last comparison's findings; with none yet there is nothing to
+// make it from, and the text file stays what the memo holds.
+TEST_F(WindowRunTest, SaveWritesAWorkbookOfTheLastComparison)
+{
+    const auto form = OpenForm();
+    QStringList information;
+    form->InformationBox = [&](const QString& message) { information << message; };
+    const std::string workbook = Dir.File("report.xlsx");
+    form->SaveDialog1->ExecuteHook = [&](TSaveDialog& dialog) {
+        dialog.FileName = QString::fromStdString(workbook);
+        return true;
+    };
+    form->Button3->click();
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors.front().startsWith(U("Книга Excel составляется по результатам сравнения")));
+    EXPECT_FALSE(std::filesystem::exists(workbook));
+
+    Errors.clear();
+    TProgressRecord record;
+    form->CreateProgress = [&] { return std::make_unique<TRecordingSink>(record); };
+    form->Button1->click();
+    form->Button3->click();
+    ASSERT_TRUE(Errors.isEmpty()) << Errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ReadBytes(workbook).substr(0, 4), std::string("PK\x03\x04", 4)); // a zip package
+    EXPECT_EQ(information, QStringList{U("Файл успешно сохранен!")});
+}
+
 // The default progress display: a real viewer (windowless without a display).
 TEST_F(WindowRunTest, ARunWithTheViewerFillsTheMemoWithTheReport)
 {
