@@ -416,6 +416,9 @@ TEST_F(ProgressWindow, EscapeAndTheButtonCancel)
                 EXPECT_EQ(e.Message(), message);
             }
         }
+        // The viewer raises the flag before it calls the handler, so the call may still be
+        // on its way.
+        EXPECT_TRUE(WaitFor([&] { return handlerCalls.load() >= 1; }));
         EXPECT_EQ(handlerCalls.load(), 1);
     }
 }
