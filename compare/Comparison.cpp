@@ -8,9 +8,11 @@
 #include "platform/CodePage.h"
 #include "platform/Directory.h"
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,21 +66,28 @@ public:
         // The file number is the row's number in this list. The reader holds one table at a
         // time: the index holds all the report needs, so a run never keeps every file in
         // memory at once.
-        TExportReader reader(std::move(paths));
+        TExportReader reader(paths);
         const auto checkCancel = [this] { FSink.CheckCancel(); };
-        while (const TRowBatch* batch = reader.Next(checkCancel)) {
-            if (batch->FileNo == FFiles.size()) {
-                if (FFiles.size() >= MaxFiles)
-                    throw Exception("Too many files for one comparison");
-                FFiles.push_back(Utf8ToAnsi(FInput.FileNames[batch->FileNo]));
+        std::uint32_t fileNo = 0;
+        try {
+            while (const TRowBatch* batch = reader.Next(checkCancel)) {
+                fileNo = batch->FileNo;
+                if (batch->FileNo == FFiles.size()) {
+                    if (FFiles.size() >= MaxFiles)
+                        throw Exception("Too many files for one comparison");
+                    FFiles.push_back(Utf8ToAnsi(FInput.FileNames[batch->FileNo]));
+                }
+                if (batch->Opened)
+                    FSink.SetStepText(ReadingStepText(FFiles.back()));
+                const double total = batch->RecordTotal;
+                FileBatch(FIndex, *batch, [&](const TReadRow& row) {
+                    FSink.SetPercent(row.Row.RecordNo / total * 100.0);
+                    FSink.CheckCancel();
+                });
             }
-            if (batch->Opened)
-                FSink.SetStepText(ReadingStepText(FFiles.back()));
-            const double total = batch->RecordTotal;
-            FileBatch(FIndex, *batch, [&](const TReadRow& row) {
-                FSink.SetPercent(row.Row.RecordNo / total * 100.0);
-                FSink.CheckCancel();
-            });
+        } catch (const std::bad_alloc&) {
+            // The index outgrew memory while it took this file's rows.
+            RaiseNotEnoughMemory(paths[fileNo]);
         }
     }
 
