@@ -4,6 +4,7 @@
 #include "dbf/MemDBFTable.h"
 #include "platform/AnsiText.h"
 #include "platform/CodePage.h"
+#include "platform/Directory.h"
 #include "platform/Exception.h"
 #include "platform/FileError.h"
 
@@ -72,6 +73,13 @@ TExportReader::TExportReader(std::vector<std::string> paths, TExportOpener open)
 {
     FReady.reserve(MaxBatches);
     FSpare.reserve(MaxBatches);
+    for (const std::string& path : FPaths) {
+        const std::string folder = path.substr(0, path.find_last_of("/\\") + 1);
+        if (FFolders.empty() || FFolders.back()->Folder() != folder)
+            FFolders.push_back(std::make_shared<const TFolderEntries>(folder));
+        else
+            FFolders.push_back(FFolders.back());
+    }
     try {
         FThread = std::jthread([this](std::stop_token stop) { ReadAll(stop); });
     } catch (const std::system_error& e) {
@@ -164,6 +172,7 @@ bool TExportReader::ReadFile(const std::stop_token& stop, std::uint32_t fileNo,
     // The table lives only while its rows are read: a run holds one file at a time however
     // many it compares.
     TMemDBFTable table;
+    table.SetFolderEntries(FFolders[fileNo]);
     try {
         FOpen(table, FPaths[fileNo], stop);
     } catch (...) {

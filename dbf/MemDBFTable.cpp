@@ -172,7 +172,7 @@ void TMemDBFTable::OpenStore()
             FMemoFileName.clear();
             FMemoStream = std::make_unique<TMemoFile>(std::move(memo));
         } else {
-            FMemoFileName = ResolveFileNameCase(MemoFileNameFor(FFileName));
+            FMemoFileName = ResolveFileNameCase(MemoFileNameFor(FFileName), FFolderEntries.get());
             FMemoStream = std::make_unique<TMemoFile>(FMemoFileName);
         }
         FMemoStream->ReadHeader(FMemoHeader);
