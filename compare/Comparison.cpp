@@ -8,10 +8,12 @@
 #include "platform/CodePage.h"
 #include "platform/Directory.h"
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 #include "platform/FileNameText.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,7 +69,7 @@ public:
         // The file number is the row's number in this list. The reader holds one table at a
         // time: the index holds all the report needs, so a run never keeps every file in
         // memory at once.
-        TExportReader reader(std::move(paths));
+        TExportReader reader(paths);
         bool cancelling = false;
         const auto checkCancel = [&] {
             cancelling = true;
@@ -86,22 +88,29 @@ public:
                 throw;
             }
         };
-        while (const TRowBatch* batch = next()) {
-            fileNo = batch->FileEnd ? batch->FileNo + 1 : batch->FileNo;
-            if (batch->FileNo == FFiles.size()) {
-                if (FFiles.size() >= MaxFiles)
-                    throw Exception("Too many files for one comparison");
-                FFiles.push_back(FInput.FileNames[batch->FileNo]);
+        std::uint32_t filing = 0; // the file whose rows go into the index
+        try {
+            while (const TRowBatch* batch = next()) {
+                filing = batch->FileNo;
+                fileNo = batch->FileEnd ? batch->FileNo + 1 : batch->FileNo;
+                if (batch->FileNo == FFiles.size()) {
+                    if (FFiles.size() >= MaxFiles)
+                        throw Exception("Too many files for one comparison");
+                    FFiles.push_back(FInput.FileNames[batch->FileNo]);
+                }
+                if (batch->Opened) {
+                    FSink.FileOpened(batch->FileNo + 1, FInput.FileNames.size());
+                    FSink.SetStepText(ReadingStepText(FileNameToAnsi(FFiles.back())));
+                }
+                const double total = batch->RecordTotal;
+                FileBatch(FIndex, *batch, [&](const TReadRow& row) {
+                    FSink.SetPercent(row.Row.RecordNo / total * 100.0);
+                    FSink.CheckCancel();
+                });
             }
-            if (batch->Opened) {
-                FSink.FileOpened(batch->FileNo + 1, FInput.FileNames.size());
-                FSink.SetStepText(ReadingStepText(FileNameToAnsi(FFiles.back())));
-            }
-            const double total = batch->RecordTotal;
-            FileBatch(FIndex, *batch, [&](const TReadRow& row) {
-                FSink.SetPercent(row.Row.RecordNo / total * 100.0);
-                FSink.CheckCancel();
-            });
+        } catch (const std::bad_alloc&) {
+            // The index outgrew memory while it took this file's rows.
+            RaiseNotEnoughMemory(paths[filing]);
         }
     }
 

@@ -3,7 +3,13 @@
 #include "dataset/Field.h"
 #include "dbf/MemDBFTable.h"
 #include "platform/AnsiText.h"
+#include "platform/CodePage.h"
+#include "platform/Directory.h"
+#include "platform/Exception.h"
+#include "platform/FileError.h"
 
+#include <new>
+#include <system_error>
 #include <tuple>
 #include <utility>
 
@@ -43,6 +49,16 @@ std::pair<std::uint32_t, std::uint32_t> Keep(TRowBatch& batch, const std::string
     return {at, static_cast<std::uint32_t>(text.size())};
 }
 
+// The failure of a file whose rows do not fit into memory, in the words of the file's read.
+std::exception_ptr NotEnoughMemory(const std::string& path) noexcept
+{
+    try {
+        RaiseNotEnoughMemory(path);
+    } catch (...) {
+        return std::current_exception(); // std::bad_alloc itself when even the message fails
+    }
+}
+
 } // namespace
 
 void OpenExport(TMemDBFTable& table, const std::string& path, const std::stop_token& stop)
@@ -57,7 +73,19 @@ TExportReader::TExportReader(std::vector<std::string> paths, TExportOpener open)
 {
     FReady.reserve(MaxBatches);
     FSpare.reserve(MaxBatches);
-    FThread = std::jthread([this](std::stop_token stop) { ReadAll(stop); });
+    for (const std::string& path : FPaths) {
+        const std::string folder = path.substr(0, path.find_last_of("/\\") + 1);
+        if (FFolders.empty() || FFolders.back()->Folder() != folder)
+            FFolders.push_back(std::make_shared<const TFolderEntries>(folder));
+        else
+            FFolders.push_back(FFolders.back());
+    }
+    try {
+        FThread = std::jthread([this](std::stop_token stop) { ReadAll(stop); });
+    } catch (const std::system_error& e) {
+        throw Exception(FormatStr("Cannot start the reading thread. %s",
+                                  Utf8ToAnsi(e.code().message()).c_str()));
+    }
 }
 
 const TRowBatch* TExportReader::Next(const std::function<void()>& whileWaiting)
@@ -122,12 +150,15 @@ void TExportReader::ReadAll(const std::stop_token& stop)
     // The first failure ends the reading: the files after it are never opened, just as when
     // they are read one by one.
     std::exception_ptr failure;
+    std::uint32_t fileNo = 0;
     try {
-        for (std::uint32_t fileNo = 0; fileNo < FPaths.size(); ++fileNo)
+        for (; fileNo < FPaths.size(); ++fileNo)
             if (!ReadFile(stop, fileNo, failure))
                 break;
+    } catch (const std::bad_alloc&) {
+        failure = NotEnoughMemory(FPaths[fileNo]); // no memory for a table or a batch
     } catch (...) {
-        failure = std::current_exception(); // out of memory for a batch
+        failure = std::current_exception();
     }
     const std::lock_guard lock(FLock);
     FFailure = failure;
@@ -141,6 +172,7 @@ bool TExportReader::ReadFile(const std::stop_token& stop, std::uint32_t fileNo,
     // The table lives only while its rows are read: a run holds one file at a time however
     // many it compares.
     TMemDBFTable table;
+    table.SetFolderEntries(FFolders[fileNo]);
     try {
         FOpen(table, FPaths[fileNo], stop);
     } catch (...) {
@@ -184,6 +216,8 @@ bool TExportReader::ReadFile(const std::stop_token& stop, std::uint32_t fileNo,
             table.MoveNext();
         }
         batch->FileEnd = true;
+    } catch (const std::bad_alloc&) {
+        failure = NotEnoughMemory(FPaths[fileNo]);
     } catch (...) {
         // The rows read before it (and, for the file's first batch, that it opened) are
         // handed over first.

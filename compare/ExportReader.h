@@ -22,6 +22,7 @@
 
 namespace parivox {
 
+class TFolderEntries;
 class TMemDBFTable;
 
 // Opens `table` on the file `path`, reading it in pieces: a read still going when `stop` is
@@ -64,6 +65,9 @@ private:
 
     const std::vector<std::string> FPaths;
     const TExportOpener FOpen;
+    // By file number: the entries of its folder, read once for all the files of that folder
+    // (when a memo file is looked for), not once per file.
+    std::vector<std::shared_ptr<const TFolderEntries>> FFolders;
     std::mutex FLock;
     std::condition_variable_any FChanged;
     // Both hold at most MaxBatches and reserve that much at once, so that handing a batch

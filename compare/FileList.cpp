@@ -14,14 +14,14 @@ const char* const ExportFieldNames[6] = {"ISDEL", "CATEGORY", "KOD", "NAME", "IS
 
 namespace {
 
-TExportFileVerdict CheckOne(const std::string& folder, const std::string& name)
+TExportFileVerdict CheckOne(const TFolderEntries& folder, const std::string& name)
 {
     TExportFileVerdict verdict;
     verdict.Name = name;
     // Any failure leaves the file out; the refresh swallows it, the verbose list shows it.
     // The quick check gives the open's verdict without reading the records.
     try {
-        const std::vector<std::string> fields = QuickCheckTable(folder + name);
+        const std::vector<std::string> fields = QuickCheckTable(folder.Folder() + name, &folder);
         for (const char* field : ExportFieldNames) {
             const auto same = [field](const std::string& f) { return AnsiSameText(f, field); };
             if (std::none_of(fields.begin(), fields.end(), same)) {
@@ -43,12 +43,13 @@ TExportFileVerdict CheckOne(const std::string& folder, const std::string& name)
 
 std::vector<TExportFileVerdict> CheckExportFiles(const std::string& folder)
 {
-    const std::string prefix = IncludeTrailingPathDelimiter(folder);
-    const std::vector<std::string> names = FindEntries(prefix, "*.dbf");
+    // One reading of the folder gives the files and the memo files' names alike.
+    const TFolderEntries entries(IncludeTrailingPathDelimiter(folder));
+    const std::vector<std::string> names = entries.Names("*.dbf");
     std::vector<TExportFileVerdict> verdicts(names.size());
     // Tested from the last to the first, each memo file released before the next is opened.
     for (std::size_t i = names.size(); i-- > 0;)
-        verdicts[i] = CheckOne(prefix, names[i]);
+        verdicts[i] = CheckOne(entries, names[i]);
     return verdicts;
 }
 

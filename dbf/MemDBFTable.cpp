@@ -4,13 +4,16 @@
 #include "dbf/FieldEncoding.h"
 #include "dbf/Filter.h"
 #include "dbf/Locate.h"
+#include "platform/ByteStream.h"
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 #include "platform/FileRead.h"
 #include "platform/Regional.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -132,9 +135,27 @@ void TMemDBFTable::OpenStore()
     // block as the home of its rows, so the file is held in memory once.
     const bool fromBytes = FOpenBytes.has_value();
     TFileBytes memo = std::move(FOpenMemo);
-    TFileBytes bytes = fromBytes ? std::move(*FOpenBytes) : ReadWholeFile(FFileName, FReadStop);
-    FOpenBytes.reset();
-    FAccess->LoadTable(std::move(bytes));
+    try {
+        TFileBytes bytes;
+        if (fromBytes) {
+            bytes = std::move(*FOpenBytes);
+        } else {
+            // The header and descriptors are judged first, with the load's own checks, so a
+            // file they refuse costs a few kilobytes, not a read (or an allocation) of its size.
+            const auto checkHead = [this](std::string_view head, std::int64_t fileLength) {
+                TByteStream stream(head.data(), head.size());
+                FAccess->CheckTable(stream, fileLength);
+            };
+            bytes = ReadWholeFile(FFileName, FReadStop, {TDBFAccess::CheckedHeadSize, checkHead});
+        }
+        FOpenBytes.reset();
+        FAccess->LoadTable(std::move(bytes));
+    } catch (const std::bad_alloc&) {
+        // The record store's index of a file of many short rows may not fit either.
+        if (fromBytes)
+            throw;
+        RaiseNotEnoughMemory(FFileName);
+    }
     FStructure = FAccess->Structure();
     FRecordList = FStructure.Records;
 
@@ -151,7 +172,7 @@ void TMemDBFTable::OpenStore()
             FMemoFileName.clear();
             FMemoStream = std::make_unique<TMemoFile>(std::move(memo));
         } else {
-            FMemoFileName = ResolveFileNameCase(MemoFileNameFor(FFileName));
+            FMemoFileName = ResolveFileNameCase(MemoFileNameFor(FFileName), FFolderEntries.get());
             FMemoStream = std::make_unique<TMemoFile>(FMemoFileName);
         }
         FMemoStream->ReadHeader(FMemoHeader);

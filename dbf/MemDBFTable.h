@@ -64,6 +64,13 @@ public:
     // is requested, so that a reader nobody waits for any more ends soon.
     void SetReadStop(std::stop_token stop) noexcept { FReadStop = std::move(stop); }
     void SetOEM(bool value) noexcept { FOEM = value; }
+    // The entries of the file's folder as read once for many tables: a memo file whose name
+    // differs in letter case from the one looked for is found there, not by a reading of
+    // its own.
+    void SetFolderEntries(std::shared_ptr<const TFolderEntries> entries) noexcept
+    {
+        FFolderEntries = std::move(entries);
+    }
     TDBFError OnDBFError;
 
     // Opens the table, as OpenDataset does, on a DBF file's bytes already in memory instead of
@@ -198,6 +205,7 @@ private:
     std::array<char, TMemoFile::HeaderSize> FMemoHeader{};
     std::string FMemoFileName;
     std::stop_token FReadStop;
+    std::shared_ptr<const TFolderEntries> FFolderEntries;
     bool FOEM = true;
 };
 

@@ -1,6 +1,5 @@
 #include "dbf/MemoFile.h"
 
-#include "platform/AnsiText.h"
 #include "platform/Directory.h"
 #include "platform/Exception.h"
 #include "platform/FileRead.h"
@@ -8,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,18 +79,18 @@ std::string MemoFileNameFor(const std::string& dbfPath)
     return dbfPath.substr(0, dot) + ".dbt";
 }
 
-std::string ResolveFileNameCase(const std::string& path)
+std::string ResolveFileNameCase(const std::string& path, const TFolderEntries* folder)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0)
         return path;
     const std::size_t start = NameStart(path);
-    const std::string folder = start == 0 ? std::string(".") : path.substr(0, start);
-    const std::string name = path.substr(start);
-    for (const std::string& entry : FindEntries(folder, "*"))
-        if (AnsiSameText(entry, name))
-            return path.substr(0, start) + entry;
-    return path;
+    const std::string folderPath = path.substr(0, start);
+    std::optional<TFolderEntries> own;
+    if (!folder || folder->Folder() != folderPath)
+        folder = &own.emplace(start == 0 ? std::string(".") : folderPath);
+    const std::string entry = folder->FindIgnoringCase(std::string_view(path).substr(start));
+    return entry.empty() ? path : folderPath + entry;
 }
 
 } // namespace parivox

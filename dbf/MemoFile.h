@@ -8,6 +8,7 @@
 // A table opened from bytes in memory hands its memo bytes over instead; the header is then
 // read from them by the same rule.
 
+#include "platform/Directory.h"
 #include "platform/FileRead.h"
 
 #include <array>
@@ -43,7 +44,8 @@ private:
 std::string MemoFileNameFor(const std::string& dbfPath);
 
 // `path` itself when it exists, else the entry of its folder whose name equals its file
-// name ignoring letter case (SHOP.DBT serves shop.dbf), else `path` unchanged.
-std::string ResolveFileNameCase(const std::string& path);
+// name ignoring letter case (SHOP.DBT serves shop.dbf), else `path` unchanged. `folder`, when
+// it holds the entries of the path's folder, is asked instead of reading the folder again.
+std::string ResolveFileNameCase(const std::string& path, const TFolderEntries* folder = nullptr);
 
 } // namespace parivox

@@ -12,7 +12,7 @@
 
 namespace parivox {
 
-std::vector<std::string> QuickCheckTable(const std::string& path)
+std::vector<std::string> QuickCheckTable(const std::string& path, const TFolderEntries* folder)
 {
     std::int64_t length = 0;
     const std::string head = ReadFileHead(path, TDBFAccess::CheckedHeadSize, length);
@@ -24,7 +24,7 @@ std::vector<std::string> QuickCheckTable(const std::string& path)
     // Then what the table does after the load, in its order: the memo file, the header's
     // date, the fields (no two of one name, letter case ignored).
     if (s.HasMemo) {
-        TMemoFile memo(ResolveFileNameCase(MemoFileNameFor(path)));
+        TMemoFile memo(ResolveFileNameCase(MemoFileNameFor(path), folder));
         std::array<char, TMemoFile::HeaderSize> header{};
         memo.ReadHeader(header);
     }

@@ -8,10 +8,15 @@
 
 namespace parivox {
 
+class TFolderEntries;
+
 // The names of the fields a TMemDBFTable opened on `path` would have, in order. Raises the
 // exception, with the message, that opening it would raise; the memo file is opened, locked
 // and released the same way. A read failure past the descriptors, or a file too large for
 // memory, is the one thing an open meets that this check cannot see.
-std::vector<std::string> QuickCheckTable(const std::string& path);
+// `folder`, when it holds the entries of the file's folder, serves to find a memo file whose
+// name differs in letter case without reading the folder again.
+std::vector<std::string> QuickCheckTable(const std::string& path,
+                                         const TFolderEntries* folder = nullptr);
 
 } // namespace parivox

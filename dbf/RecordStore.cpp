@@ -29,6 +29,10 @@ std::uint32_t TextLength(std::size_t size)
 
 std::size_t TRecordStore::IndexOfRecordNumber(std::int32_t number) const noexcept
 {
+    // A bookmark per row visited would otherwise make a walk quadratic in the rows.
+    const std::size_t likely = static_cast<std::size_t>(number) - 1;
+    if (number > 0 && likely < FRows.size() && FRows[likely].RecordNumber == number)
+        return likely;
     const auto it = std::find_if(FRows.begin(), FRows.end(),
                                  [number](const TRow& row) { return row.RecordNumber == number; });
     return static_cast<std::size_t>(it - FRows.begin());

@@ -46,7 +46,9 @@ public:
     {
         FRows[index].RecordNumber = number;
     }
-    // Index of the first row carrying `number`, or Count() when none does (a linear search).
+    // Index of the row carrying `number` (a table's record numbers are unique), or Count()
+    // when none does. Row i of a loaded file carries i + 1 until rows are added or removed
+    // before it, so that place is tried first; only then are the rows searched.
     std::size_t IndexOfRecordNumber(std::int32_t number) const noexcept;
 
     // Drops every row and releases the memory.

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <dirent.h>
 #include <memory>
+#include <utility>
 
 namespace parivox {
 
@@ -59,7 +60,10 @@ bool MatchesMask(const std::string& name, const std::string& mask) noexcept
     return Match(name.c_str(), mask.c_str());
 }
 
-std::vector<std::string> FindEntries(const std::string& folder, const std::string& mask)
+namespace {
+
+// The names of `folder` as readdir gives them, "." and ".." left out.
+std::vector<std::string> ReadFolder(const std::string& folder)
 {
     std::vector<std::string> names;
     const std::string path = folder.empty() ? std::string(".") : folder;
@@ -67,18 +71,69 @@ std::vector<std::string> FindEntries(const std::string& folder, const std::strin
     if (!dir)
         return names;
     while (const dirent* entry = readdir(dir.get())) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        if (MatchesMask(name, mask))
-            names.push_back(name);
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
     }
-    // Case-insensitive order of the names as the program sees them (ANSI), then bytes.
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const int folded = AnsiCompareText(FileNameToAnsi(a), FileNameToAnsi(b));
-        return folded != 0 ? folded < 0 : a < b;
-    });
     return names;
+}
+
+// Case-insensitive order of the names as the program sees them (ANSI), then bytes.
+std::vector<std::string> Matching(const std::vector<std::string>& all, const std::string& mask)
+{
+    struct TKeyed {
+        std::string Ansi;
+        const std::string* Name;
+    };
+    std::vector<TKeyed> keyed;
+    for (const std::string& name : all)
+        if (MatchesMask(name, mask))
+            keyed.push_back({FileNameToAnsi(name), &name});
+    // Each name converted once, not at every comparison of the sort.
+    std::sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
+        const int folded = AnsiCompareText(a.Ansi, b.Ansi);
+        return folded != 0 ? folded < 0 : *a.Name < *b.Name;
+    });
+    std::vector<std::string> names;
+    names.reserve(keyed.size());
+    for (const TKeyed& k : keyed)
+        names.push_back(*k.Name);
+    return names;
+}
+
+} // namespace
+
+std::vector<std::string> FindEntries(const std::string& folder, const std::string& mask)
+{
+    return Matching(ReadFolder(folder), mask);
+}
+
+TFolderEntries::TFolderEntries(std::string folder) : FFolder(std::move(folder)) {}
+
+void TFolderEntries::Read() const
+{
+    std::call_once(FReadOnce, [this] {
+        FNames = ReadFolder(FFolder);
+        FByFoldedName.reserve(FNames.size());
+        for (std::size_t i = 0; i < FNames.size(); ++i) {
+            const auto [at, added] = FByFoldedName.try_emplace(AnsiLowerCase(FNames[i]), i);
+            if (!added && FNames[i] < FNames[at->second])
+                at->second = i;
+        }
+    });
+}
+
+std::vector<std::string> TFolderEntries::Names(const std::string& mask) const
+{
+    Read();
+    return Matching(FNames, mask);
+}
+
+std::string TFolderEntries::FindIgnoringCase(std::string_view name) const
+{
+    Read();
+    const auto at = FByFoldedName.find(AnsiLowerCase(name));
+    return at == FByFoldedName.end() ? std::string() : FNames[at->second];
 }
 
 } // namespace parivox

@@ -5,7 +5,10 @@
 // come back in case-insensitive order so that lists and reports come out the same on every
 // machine.
 
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace parivox {
@@ -24,5 +27,31 @@ bool MatchesMask(const std::string& name, const std::string& mask) noexcept;
 // or cannot be read yields nothing. Names are the file system's bytes, in the order of the
 // names as shown (FileNameToAnsi).
 std::vector<std::string> FindEntries(const std::string& folder, const std::string& mask);
+
+// The entries of one folder, read once (at the first question) and then asked any number of
+// times: a refresh or a comparison that opens many files of a folder reads it once, however
+// many names it looks up. Safe to share between threads.
+class TFolderEntries {
+public:
+    // `folder` as FindEntries takes it; nothing is read yet.
+    explicit TFolderEntries(std::string folder);
+    TFolderEntries(const TFolderEntries&) = delete;
+    TFolderEntries& operator=(const TFolderEntries&) = delete;
+
+    const std::string& Folder() const noexcept { return FFolder; }
+    // What FindEntries(Folder(), mask) gives, from the one reading.
+    std::vector<std::string> Names(const std::string& mask) const;
+    // The entry whose name equals `name` ignoring letter case (of several, the lowest in byte
+    // order); empty when there is none.
+    std::string FindIgnoringCase(std::string_view name) const;
+
+private:
+    void Read() const;
+
+    const std::string FFolder;
+    mutable std::once_flag FReadOnce;
+    mutable std::vector<std::string> FNames; // as the folder gave them; written once, in Read
+    mutable std::unordered_map<std::string, std::size_t> FByFoldedName; // into FNames
+};
 
 } // namespace parivox

@@ -20,4 +20,9 @@ void RaiseFileError(const char* what, const std::string& path, int error)
     RaiseFileError(what, path, std::strerror(error));
 }
 
+void RaiseNotEnoughMemory(const std::string& path)
+{
+    throw EFileError(FormatStr("Not enough memory to read file \"%s\"", Utf8ToAnsi(path).c_str()));
+}
+
 } // namespace parivox

@@ -11,5 +11,8 @@ namespace parivox {
 // ANSI text like every other message. `what` is "open", "read", "create" or "write".
 [[noreturn]] void RaiseFileError(const char* what, const std::string& path, int error);
 [[noreturn]] void RaiseFileError(const char* what, const std::string& path, const char* reason);
+// Raises EFileError "Not enough memory to read file \"<path>\"": a file, or what reading it
+// builds, that does not fit into memory.
+[[noreturn]] void RaiseNotEnoughMemory(const std::string& path);
 
 } // namespace parivox

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,7 +75,8 @@ std::size_t ReadUpTo(const TFd& fd, const std::string& path, char* data, std::si
 
 } // namespace
 
-TFileBytes ReadWholeFile(const std::string& path, const std::stop_token& stop)
+TFileBytes ReadWholeFile(const std::string& path, const std::stop_token& stop,
+                         const TFileHeadCheck& headCheck)
 {
     struct stat info {};
     const TFd fd = OpenRegularFile(path, info);
@@ -83,8 +86,24 @@ TFileBytes ReadWholeFile(const std::string& path, const std::stop_token& stop)
 
     // The size seen at open is what is read; a file that shrinks meanwhile ends the read early.
     const std::size_t capacity = static_cast<std::size_t>(info.st_size);
-    std::unique_ptr<char[]> data(new char[capacity ? capacity : 1]);
-    const std::size_t size = ReadUpTo(fd, path, data.get(), capacity, stop);
+    std::string head;
+    if (headCheck.Check) {
+        head.resize(std::min(capacity, headCheck.HeadSize));
+        head.resize(ReadUpTo(fd, path, head.data(), head.size(), stop));
+        // A file that shrank under the read is judged by what it still holds.
+        const bool shrank = head.size() < std::min(capacity, headCheck.HeadSize);
+        headCheck.Check(head, shrank ? static_cast<std::int64_t>(head.size())
+                                     : static_cast<std::int64_t>(info.st_size));
+    }
+    std::unique_ptr<char[]> data;
+    try {
+        data.reset(new char[capacity ? capacity : 1]);
+    } catch (const std::bad_alloc&) {
+        RaiseNotEnoughMemory(path);
+    }
+    std::memcpy(data.get(), head.data(), head.size());
+    const std::size_t size
+        = head.size() + ReadUpTo(fd, path, data.get() + head.size(), capacity - head.size(), stop);
     return TFileBytes(std::move(data), size);
 }
 

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stop_token>
 #include <string>
+#include <string_view>
 
 namespace parivox {
 
@@ -54,10 +56,20 @@ public:
     EReadStopped() : Exception("File read stopped") {}
 };
 
+// Looks at a file's first bytes (`head`, all of a shorter file) and its length before the
+// rest is read: what it raises ends the read before a block of the file's size is asked for.
+struct TFileHeadCheck {
+    std::size_t HeadSize = 0;
+    std::function<void(std::string_view head, std::int64_t fileLength)> Check;
+};
+
 // Opens `path` read-only (others may read it meanwhile, not write it), reads it whole and
 // closes it. Raises EFileError "Cannot open file \"%s\". %s" naming the file and the
-// system's reason, or "Cannot read file \"%s\". %s"; EReadStopped once `stop` is requested.
-TFileBytes ReadWholeFile(const std::string& path, const std::stop_token& stop = {});
+// system's reason, or "Cannot read file \"%s\". %s"; "Not enough memory to read file \"%s\""
+// when no block of its size can be had; EReadStopped once `stop` is requested. `headCheck`,
+// when given, runs on the file's start first.
+TFileBytes ReadWholeFile(const std::string& path, const std::stop_token& stop = {},
+                         const TFileHeadCheck& headCheck = {});
 
 // The first `maxBytes` bytes of `path` (all of a shorter file), opened and refused as
 // ReadWholeFile opens and refuses. `fileLength` gets the file's length, or what was read

@@ -345,6 +345,7 @@ void TProgressViewer::Run()
                 }
             }
             RefreshCancelButton();
+            DropLostWindow();
             std::this_thread::sleep_for(
                 std::chrono::milliseconds(FSettings.ProgressRefreshInterval));
         }
@@ -363,6 +364,21 @@ void TProgressViewer::Run()
     }
     FButtonHandle = 0;
     FWindow.reset(); // the window and the connection go with the thread
+}
+
+void TProgressViewer::DropLostWindow()
+{
+    if (!FWindow || !FWindow->Lost())
+        return;
+    // The display went away: the viewer goes on as one that could open none, and its owner
+    // can still cancel, set its lines and stop it.
+    if (const TWindowHandle window = FWindowHandle.load()) {
+        ProgressWndProc(window, wmDestroy, 0, 0);
+        UnregisterWindow();
+        FWindowHandle.store(0, std::memory_order_release);
+    }
+    FButtonHandle = 0;
+    FWindow.reset();
 }
 
 void TProgressViewer::PlaceWindow(const TWorkArea& area)

@@ -155,6 +155,8 @@ private:
 
     void PlaceWindow(const TWorkArea& area);
     void CreateProgressWindow();
+    // Ends the window whose connection broke; the viewer runs on without one.
+    void DropLostWindow();
     void ApplyRequests();
     void SetWindowSize(std::int32_t width, std::int32_t height);
     void ProcessWindowMessages();

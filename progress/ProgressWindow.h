@@ -73,6 +73,9 @@ public:
     virtual void RepaintButton() = 0;
     // Copies a finished frame to the window's top-left corner in one step.
     virtual void PutFrame(const QImage& frame) = 0;
+    // True once the connection to the windowing system has broken (the server went away):
+    // every call since has done nothing, and the viewer goes on without a window.
+    virtual bool Lost() const = 0;
 };
 
 } // namespace parivox

@@ -34,14 +34,30 @@ int RecordXError(Display*, XErrorEvent* event)
     return 0;
 }
 
+// The viewer connection of this thread: its broken connection is this thread's to survive.
+thread_local Display* ViewerDisplay = nullptr;
+XIOErrorHandler PreviousIOErrorHandler = nullptr; // set once, in PrepareXlib
+
+// Xlib's default handler of a broken connection ends the process. Returning instead hands on
+// to the connection's exit handler (TX11ProgressWindow's), after which every call on that
+// connection does nothing. Connections that are not a viewer's keep the handling they had.
+int HandleIOError(Display* display)
+{
+    if (display == ViewerDisplay)
+        return 0;
+    return PreviousIOErrorHandler ? PreviousIOErrorHandler(display) : 0;
+}
+
 // Xlib's default error handler ends the process; a failed request of the progress window
-// (a window gone under a reply, a refused focus) must never take the program with it.
+// (a window gone under a reply, a refused focus) must never take the program with it, nor
+// may a server that goes away in the middle of a run.
 void PrepareXlib()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         XInitThreads(); // each viewer has its own connection; this only makes Xlib lock itself
         XSetErrorHandler(&RecordXError);
+        PreviousIOErrorHandler = XSetIOErrorHandler(&HandleIOError);
     });
 }
 
@@ -62,8 +78,15 @@ public:
     void ProcessMessages() override;
     void RepaintButton() override;
     void PutFrame(const QImage& frame) override;
+    bool Lost() const override { return FLost; }
 
 private:
+    // The connection's exit handler: Xlib calls it, on this thread, when the connection broke.
+    static void ConnectionLost(Display*, void* self)
+    {
+        static_cast<TX11ProgressWindow*>(self)->FLost = true;
+    }
+
     Atom Intern(const char* name) { return XInternAtom(FDisplay, name, False); }
     void Dispatch(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
     void PutImage(Window target, const QImage& image);
@@ -85,12 +108,15 @@ private:
     int FButtonHeight = 0;
     bool FButtonPressed = false; // button 1 went down on the button and is not yet released
     bool FFocusTaken = false;
+    bool FLost = false; // the connection broke; set by Xlib on this thread
 };
 
 TX11ProgressWindow::TX11ProgressWindow(Display* display)
     : FDisplay(display), FScreen(XDefaultScreen(display)),
       FVisual(XDefaultVisual(display, FScreen)), FDepth(XDefaultDepth(display, FScreen))
 {
+    ViewerDisplay = display;
+    XSetIOErrorExitHandler(display, &ConnectionLost, this);
 }
 
 TX11ProgressWindow::~TX11ProgressWindow()
@@ -103,7 +129,8 @@ TX11ProgressWindow::~TX11ProgressWindow()
         XFreeGC(FDisplay, FGC);
     if (FCursor)
         XFreeCursor(FDisplay, FCursor);
-    XCloseDisplay(FDisplay);
+    XCloseDisplay(FDisplay); // frees a broken connection too, without a word to the server
+    ViewerDisplay = nullptr;
 }
 
 TWorkArea TX11ProgressWindow::WorkArea()

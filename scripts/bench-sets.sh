@@ -233,6 +233,12 @@ for set in $sets; do
   summary_refresh+=("$set $(awk '/refresh \(quick check\)/ { print $5 }' "$scratch/refresh.out")")
 done
 
+echo
+echo "== A refresh of 10,000 files with memo files named as on Windows"
+"$refresh" --memo-pairs 10000 >"$scratch/pairs.out"
+sed 's/^/   /' "$scratch/pairs.out"
+pairs_ms=$(awk '/refresh \(memo pairs\)/ { print $5 }' "$scratch/pairs.out")
+
 [ ${#summary_sets[@]} -gt 0 ] || { echo "No set was run."; exit 1; }
 echo
 echo "== Summary (medians of alternating runs; on a shared machine compare ratios, not seconds)"
@@ -265,3 +271,5 @@ for line in "${summary_refresh[@]}"; do
   # shellcheck disable=SC2059
   printf "$row" "$s" "$ms" "<=50" "$(verdict "$ms" 50)"
 done
+# shellcheck disable=SC2059
+printf "$row" pairs "$pairs_ms" "<=500" "$(verdict "$pairs_ms" 500)"

@@ -46,6 +46,13 @@ void ReadEveryField(TMemDBFTable& table, std::vector<unsigned>& refusedByType)
     }
 }
 
+// Rows a walk checks in depth (a bookmark's round trip, every value through every accessor),
+// from the walk's start: the forward walks begin at the first rows, the backward walks at the
+// last. Deeper rows would only repeat that work on other bytes, which a mutation can as well
+// put into these rows; with every row checked, an input of a few thousand short rows took
+// a second, and the fuzzer spent its time on such inputs.
+constexpr std::size_t RowsInDepth = 8;
+
 void CheckRow(TMemDBFTable& table)
 {
     const int number = table.RecordNumber();
@@ -96,6 +103,8 @@ void CheckWalks(TMemDBFTable& table, bool readValues)
     std::vector<unsigned> refusedByType;
     for (table.MoveFirst(); !table.AtEnd(); table.MoveNext()) {
         Require(++forward <= total, "a forward walk visits more rows than the store holds");
+        if (forward > RowsInDepth)
+            continue;
         CheckRow(table);
         if (readValues)
             ReadEveryField(table, refusedByType);
@@ -106,7 +115,8 @@ void CheckWalks(TMemDBFTable& table, bool readValues)
     std::size_t backward = 0;
     for (table.MoveLast(); !table.AtBeginning(); table.MovePrior()) {
         Require(++backward <= total, "a backward walk visits more rows than the store holds");
-        CheckRow(table);
+        if (backward <= RowsInDepth)
+            CheckRow(table);
     }
     Require(backward == expected, "a backward walk does not visit every visible row once");
 

@@ -1,13 +1,18 @@
 #include "compare/Comparison.h"
 
 #include "compare/BarCodesUnit.h"
+#include "compare/ExportReader.h"
+#include "compare/FileList.h"
 #include "tests/compare/ExportFixtures.h"
+#include "tests/support/LargeFiles.h"
 #include "tests/support/SettingsGuard.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -329,6 +334,60 @@ TEST_F(ComparisonTest, FailuresEndTheRunAndStopTheSink)
         }
         EXPECT_EQ(1, Sink.Stops);
         EXPECT_EQ("stop", Sink.Events.back());
+    }
+}
+
+// Running out of memory or of threads ends a run in words a user can act on, however the
+// system words it. Each run is made in a child whose address space is capped: a file larger
+// than memory is a sparse one (its header valid, so it is listed), a thread with no room for
+// its stack cannot start.
+TEST_F(ComparisonTest, OutOfMemoryAndOutOfThreadsNameWhatFailed)
+{
+    if (test::SanitizerBuild)
+        GTEST_SKIP() << "a sanitizer's allocator ends the process on a failed allocation";
+    // The child runs afresh (not a copy of this process), so no stack of an ended thread is
+    // kept for reuse.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Write("small.dbf", {{"1", "A"}});
+    if (!test::WriteSparseFile(Dir.File("huge.dbf"), test::ExportWriter({}).Bytes(),
+                               std::uint64_t{64} << 30))
+        GTEST_SKIP() << "the file system refuses a sparse file of 64 GB";
+    ASSERT_EQ(ListExportFiles(Dir.Path()), (std::vector<std::string>{"huge.dbf", "small.dbf"}));
+
+    struct Case {
+        std::uint64_t Margin; // what the child may map beyond what it holds
+        std::vector<std::string> Files;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {std::uint64_t{1} << 30,
+         {"small.dbf", "huge.dbf"},
+         "Not enough memory to read file \"DIR/huge.dbf\""},
+        {std::uint64_t{1} << 20,
+         {"small.dbf"},
+         "Cannot start the reading thread. Resource temporarily unavailable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Message);
+        EXPECT_EXIT(
+            {
+                if (!test::CapAddressSpace(c.Margin))
+                    std::exit(2);
+                try {
+                    Run(c.Files);
+                } catch (const Exception& e) {
+                    // The child made its own folder: DIR stands for it.
+                    std::string message = e.Message();
+                    if (const auto at = message.find(Dir.Path()); at != std::string::npos)
+                        message.replace(at, Dir.Path().size(), "DIR");
+                    std::fprintf(stderr, "[%s] stops: %d\n", message.c_str(), Sink.Stops);
+                    std::exit(0);
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "[%s]\n", e.what());
+                }
+                std::exit(1);
+            },
+            ::testing::ExitedWithCode(0), HasSubstr("[" + c.Message + "] stops: 1"));
     }
 }
 

@@ -1,11 +1,14 @@
 #include "compare/FileList.h"
 
+#include "compare/Comparison.h"
 #include "tests/compare/ExportFixtures.h"
+#include "tests/support/FolderOpens.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -47,6 +50,36 @@ TEST(FileList, UsableExportFilesInNameOrder)
     const std::vector<std::string> expected = {"empty.dbf", "lower.dbf", "UPPER.DBF"};
     EXPECT_EQ(expected, ListExportFiles(dir.Path()));
     EXPECT_EQ(expected, ListExportFiles(dir.Path() + "/")); // no second delimiter
+}
+
+// Files made on Windows come in pairs such as SHOP01.DBF and SHOP01.DBT, whose memo file is
+// looked for as SHOP01.dbt. A refresh and a comparison each find every such memo file with one
+// reading of the folder, not one per file: with thousands of pairs, one per file took minutes.
+TEST(FileList, MemoFilesOfWindowsMadePairsComeFromOneReadingOfTheFolder)
+{
+    test::TTempDir dir;
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 20; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "SHOP%02d.", i);
+        test::ExportWriter({{"2001234567893", "Name " + std::to_string(i)}})
+            .Version(0x83)
+            .WriteFile(dir.File(std::string(name) + "DBF"));
+        std::ofstream(dir.File(std::string(name) + "DBT")) << std::string(512, '\0');
+        expected.push_back(std::string(name) + "DBF");
+    }
+    test::ExportWriter({}).Version(0x83).WriteFile(dir.File("LOST.DBF")); // no memo file
+    test::TFolderOpens opens(dir.Path());
+
+    EXPECT_EQ(expected, ListExportFiles(dir.Path()));
+    EXPECT_EQ(1, opens.Take());
+
+    const TComparisonInput input{dir.Path(), expected, true};
+    TProgressSink sink;
+    const TComparisonReport report = RunComparison(
+        input, [] { return 0.0; }, sink);
+    EXPECT_EQ(1, report.RemarkCount); // one barcode, twenty names
+    EXPECT_EQ(1, opens.Take());
 }
 
 TEST(FileList, FirstMissingFieldInLookupOrder)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -74,6 +75,32 @@ TEST(RecordStore, EditingKeepsOrderInTheIndex)
     EXPECT_THROW(store.ReplaceText(store.Count(), "x"), Exception);
     store.Insert(store.Count(), " last", 7);
     EXPECT_EQ(store.Text(store.Count() - 1), " last");
+}
+
+// A walk that takes every row's bookmark and goes back to it finds each row at once in a
+// loaded file, where row i carries record number i + 1: searching the rows for each would make
+// the walk quadratic (minutes for a million rows). The deadline is a hundred times what the
+// lookups need; a row moved by an insert is still found.
+TEST(RecordStore, RecordNumbersOfALoadedFileAreFoundWithoutASearch)
+{
+    constexpr std::size_t Rows = 1000000;
+    TRecordStore store;
+    const std::string records(Rows, ' ');
+    store.AppendRecords(records.data(), Rows, 1);
+    for (std::size_t i = 0; i < Rows; ++i)
+        store.SetRecordNumber(i, static_cast<std::int32_t>(i + 1));
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < Rows && std::chrono::steady_clock::now() < deadline; ++i)
+        found += store.IndexOfRecordNumber(static_cast<std::int32_t>(i + 1)) == i;
+    EXPECT_EQ(found, Rows);
+
+    store.Insert(0, " new", static_cast<std::int32_t>(Rows + 1));
+    EXPECT_EQ(store.IndexOfRecordNumber(static_cast<std::int32_t>(Rows + 1)), 0u);
+    EXPECT_EQ(store.IndexOfRecordNumber(1), 1u);
+    EXPECT_EQ(store.IndexOfRecordNumber(0), store.Count());
+    EXPECT_EQ(store.IndexOfRecordNumber(-1), store.Count());
 }
 
 TEST(RecordStore, CopyingARowIntoTheStoreSurvivesGrowth)

@@ -8,13 +8,17 @@
 #include "platform/Regional.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/LargeFiles.h"
 #include "tests/support/SettingsGuard.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -519,6 +523,50 @@ TEST_F(MemDBFTableTest, FailuresOfTheReaderAndTheFileLeaveTheTableInactive)
     table.SetFileName(Write(TDbfWriter().Version(2).Field("A", 'C', 1)));
     EXPECT_EQ(ErrorOf([&] { table.OpenDataset(); }), "Incorrect DBF file");
     EXPECT_FALSE(table.Active());
+}
+
+// Files far larger than memory (sparse, so they cost no disk): the header and descriptors
+// are judged, with the load's messages in the load's order, before a block of the file's
+// size is asked for; a file they accept fails in words that name it. Each open runs in a
+// child that may map no more than 1 GB beyond what it holds, so a read of the whole file
+// would fail there whatever the machine's memory.
+TEST_F(MemDBFTableTest, AFileLargerThanMemoryIsJudgedByItsHeaderFirst)
+{
+    if (SanitizerBuild)
+        GTEST_SKIP() << "a sanitizer's allocator ends the process on a failed allocation";
+    constexpr std::uint64_t Size = std::uint64_t{64} << 30;
+    struct Case {
+        const char* File;
+        std::string Start; // the bytes before the zeros
+        std::string Message;
+    };
+    const Case cases[] = {
+        {"zeros.dbf", "", "Incorrect DBF file"},
+        {"fields.dbf", TDbfWriter().Field("A", 'C', 1).HeaderLength(32 * 200 + 1).Bytes(),
+         "Access out of range"},
+        {"letter.dbf", TDbfWriter().Field("A", 'C', 1).Field("PIC", 'G', 10).Bytes(),
+         "Wrong field definition - PIC: 0"},
+        {"no-record.dbf", TDbfWriter().Field("A", 'C', 1).RecordLength(0).Bytes(),
+         "Wrong record size"},
+        {"valid.dbf", TDbfWriter().Field("A", 'C', 10).Bytes(),
+         "Not enough memory to read file \"" + Dir.File("valid.dbf") + "\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        const std::string path = Dir.File(c.File);
+        if (!WriteSparseFile(path, c.Start, Size))
+            GTEST_SKIP() << "the file system refuses a sparse file of 64 GB";
+        EXPECT_EXIT(
+            {
+                if (!CapAddressSpace(std::uint64_t{1} << 30))
+                    std::exit(2);
+                TMemDBFTable table;
+                table.SetFileName(path);
+                std::fprintf(stderr, "[%s]\n", ErrorOf([&] { table.OpenDataset(); }).c_str());
+                std::exit(table.Active() ? 1 : 0);
+            },
+            ::testing::ExitedWithCode(0), ::testing::HasSubstr("[" + c.Message + "]"));
+    }
 }
 
 TEST_F(MemDBFTableTest, MemoFileIsRequiredReadAndHeldUntilClose)

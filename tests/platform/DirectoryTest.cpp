@@ -161,3 +161,28 @@ TEST(FileRead, MovedFromBlockIsEmpty)
     EXPECT_EQ(first.Size(), 0u); // NOLINT(bugprone-use-after-move): the state is the point
     EXPECT_EQ(first.Data(), nullptr);
 }
+
+// One reading of a folder answers every lookup: the same names as FindEntries, and a name
+// found whatever its letter case, the lowest in byte order when several differ only in case.
+TEST(Directory, FolderEntriesFindNamesIgnoringCase)
+{
+    TTempDir dir;
+    for (const char* name : {"SHOP1.DBF", "SHOP1.DBT", "Shop2.dbt", "SHOP2.DBT", "b.dbf"})
+        Touch(dir.File(name));
+    const TFolderEntries entries(dir.Path() + "/");
+    EXPECT_EQ(entries.Names("*.dbf"), FindEntries(dir.Path() + "/", "*.dbf"));
+
+    struct Case {
+        const char* Looked;
+        const char* Found;
+    };
+    const Case cases[] = {
+        {"SHOP1.dbt", "SHOP1.DBT"}, {"shop1.dbf", "SHOP1.DBF"}, {"shop2.DBT", "SHOP2.DBT"},
+        {"B.DBF", "b.dbf"},         {"shop3.dbt", ""},          {"SHOP1.DB", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Looked);
+        EXPECT_EQ(entries.FindIgnoringCase(c.Looked), c.Found);
+    }
+    EXPECT_EQ(TFolderEntries(dir.File("missing")).FindIgnoringCase("a"), "");
+}

@@ -6,6 +6,7 @@
 #include "progress/ProgressViewer.h"
 #include "tests/progress/ProgressTestSupport.h"
 #include "tests/progress/XClient.h"
+#include "tests/progress/XServer.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <set>
 
@@ -416,8 +418,45 @@ TEST_F(ProgressWindow, EscapeAndTheButtonCancel)
                 EXPECT_EQ(e.Message(), message);
             }
         }
+        // The viewer raises the flag before it calls the handler, so the call may still be
+        // on its way.
+        EXPECT_TRUE(WaitFor([&] { return handlerCalls.load() >= 1; }));
         EXPECT_EQ(handlerCalls.load(), 1);
     }
+}
+
+// The X server goes away in the middle of a run (a crash, a closed remote session): the
+// viewer goes on without its window, as when no display could be opened, so the run can
+// still be cancelled, shown and stopped, and the program ends in its own way.
+TEST(ProgressDisplayGone, TheViewerGoesOnWithoutItsWindow)
+{
+    test::TXServer server;
+    if (server.Name().empty())
+        GTEST_SKIP() << "no Xvfb to start";
+    // The viewer thread reads DISPLAY when it starts; the test's own display is put back once
+    // the window stands on the test's server.
+    const char* const own = std::getenv("DISPLAY");
+    const std::string ownDisplay = own ? own : "";
+    ::setenv("DISPLAY", server.Name().c_str(), 1);
+    TViewerPtr viewer(new TProgressViewer("Caption", true, true));
+    const bool shown = WaitFor([&] { return viewer->WindowHandle() != 0; });
+    if (own)
+        ::setenv("DISPLAY", ownDisplay.c_str(), 1);
+    else
+        ::unsetenv("DISPLAY");
+    ASSERT_TRUE(shown);
+    viewer->SetPercent(10);
+    viewer->SetCaption(Ansi("Строка"));
+
+    server.Kill();
+    ASSERT_TRUE(WaitFor([&] { return viewer->WindowHandle() == 0; }));
+    viewer->SetPercent(60);
+    viewer->SetCaption(Ansi("Ещё строка"));
+    viewer->SetRequestedWidth(500);
+    EXPECT_NO_THROW(viewer->CheckCancel());
+    const std::weak_ptr<const void> lifetime = viewer->Lifetime();
+    viewer.release()->Stop(); // it deletes itself
+    EXPECT_TRUE(WaitFor([&] { return lifetime.expired(); }));
 }
 
 TEST_F(ProgressWindow, CloseRequestLeavesTheWindowOpen)
