@@ -130,6 +130,7 @@ void TMemDBFTable::SetFiltered(bool value)
 
 void TMemDBFTable::OpenStore()
 {
+    FFilterCache.Valid = false;
     FieldDefs().Clear();
     // The file is read in one piece (or was handed over in one); the record store keeps that
     // block as the home of its rows, so the file is held in memory once.
@@ -232,6 +233,7 @@ void TMemDBFTable::DefineFields()
 
 void TMemDBFTable::CloseStore() noexcept
 {
+    FFilterCache.Valid = false;
     FMemoStream.reset();
     if (DefaultFields())
         DestroyFields();
@@ -426,15 +428,19 @@ bool TMemDBFTable::DecodeFieldValue(const TField& field, void* value, const char
 
 bool TMemDBFTable::MatchesFilter(const char* recordText) const
 {
-    const std::optional<TFilterTerm> term = ParseFilterTerm(Filter());
-    if (!term)
+    TFilterCache& cache = FFilterCache;
+    if (!cache.Valid || cache.Text != Filter()) {
+        cache.Text = Filter();
+        cache.Term = ParseFilterTerm(cache.Text);
+        // A name that is none of the table's fields filters nothing out.
+        cache.Field
+            = cache.Term ? FieldInfoOf(FieldDefs().IndexOf(cache.Term->FieldName) + 1) : nullptr;
+        cache.Valid = true;
+    }
+    if (!cache.Field)
         return true;
-    // A name that is none of the table's fields filters nothing out.
-    const TDBFFieldInfo* info = FieldInfoOf(FieldDefs().IndexOf(term->FieldName) + 1);
-    if (!info)
-        return true;
-    return FilterTermHolds(*term, info->FieldType, FieldBytes(*info, recordText), FOEM,
-                           FilterOptions());
+    return FilterTermHolds(*cache.Term, cache.Field->FieldType,
+                           FieldBytes(*cache.Field, recordText), FOEM, FilterOptions());
 }
 
 // --- editing ---------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 
 #include "dataset/DataSet.h"
 #include "dbf/DBFAccess.h"
+#include "dbf/Filter.h"
 #include "dbf/MemoFile.h"
 
 #include <array>
@@ -207,6 +208,15 @@ private:
     std::stop_token FReadStop;
     std::shared_ptr<const TFolderEntries> FFolderEntries;
     bool FOEM = true;
+    // The filter as last read: a walk asks about every row, and the expression is read again
+    // only when its text changed or the table was opened since (its fields may differ).
+    struct TFilterCache {
+        bool Valid = false;
+        std::string Text;
+        std::optional<TFilterTerm> Term; // views into Text
+        const TDBFFieldInfo* Field = nullptr;
+    };
+    mutable TFilterCache FFilterCache;
 };
 
 } // namespace parivox

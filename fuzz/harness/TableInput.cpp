@@ -4,8 +4,9 @@
 //   bits 3-5  the filter's operator (6 and 7: no operator at all)
 //   bits 6-7  which field the filter names (counted modulo the field count)
 // The table is opened from the bytes; an opening must succeed or be refused with one of the
-// engine's messages. Then every row is walked with the filter off and on, deleted rows shown
-// and hidden, and every field of every row is read through every accessor.
+// engine's messages. Then every row is walked in two views, the second with the filter and the
+// deleted rows switched both (the input's length picks which), and the fields of the first
+// rows are read through every accessor.
 
 #include "fuzz/harness/Harness.h"
 #include "fuzz/harness/TableWalk.h"
@@ -58,15 +59,17 @@ void TableInput(std::string_view input)
     Require(table.RecordTotal() == static_cast<int>(rows.Count()),
             "row total differs from the store");
 
+    // Two of the four views, the second the first's opposite in both settings, so each run
+    // also switches both; the input's length picks the pair, so the corpus covers all four at
+    // half the walking (the walks are most of a run's time).
     table.SetFilter(FilterFor(table, control));
-    bool first = true;
-    for (const bool filtered : {false, true})
-        for (const bool showDeleted : {true, false}) {
-            table.SetFiltered(filtered);
-            table.SetShowDeleted(showDeleted);
-            CheckWalks(table, first);
-            first = false;
-        }
+    const bool filtered = (input.size() & 1) != 0;
+    const bool showDeleted = (input.size() & 2) != 0;
+    for (const bool second : {false, true}) {
+        table.SetFiltered(filtered != second);
+        table.SetShowDeleted(showDeleted != second);
+        CheckWalks(table, !second);
+    }
     table.CloseDataset();
     Require(!table.Active() && !table.MemoFileOpen(), "closing leaves the table or its memo open");
 }

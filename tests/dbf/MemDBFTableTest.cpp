@@ -413,6 +413,29 @@ TEST_F(MemDBFTableTest, FilteredRefreshesAtOnceWhileTheTextTakesEffectAtTheNextF
     EXPECT_EQ(table->RecordNumber(), 1);
 }
 
+// The filter is read once per text, but a table opened again may hold its field elsewhere, or
+// not at all: the same text then reads the new file's layout.
+TEST_F(MemDBFTableTest, TheSameFilterReadsTheLayoutOfTheFileOpenedNow)
+{
+    auto table = Open(ThreeRows(false));
+    table->SetFilter("N=2");
+    table->SetFiltered(true);
+    EXPECT_EQ(Walk(*table), std::vector<int>{2});
+    table->CloseDataset();
+    table->SetFileName(Write(TDbfWriter()
+                                 .Field("N", 'N', 3)
+                                 .Field("KOD", 'C', 13)
+                                 .Record({"2", "aaa"})
+                                 .Record({"5", "bbb"})
+                                 .Record({"2", "ccc"})));
+    table->OpenDataset();
+    EXPECT_EQ(Walk(*table), (std::vector<int>{1, 3}));
+    table->CloseDataset();
+    table->SetFileName(Write(TDbfWriter().Field("KOD", 'C', 13).Record({"x"}).Record({"y"})));
+    table->OpenDataset();
+    EXPECT_EQ(Walk(*table), (std::vector<int>{1, 2})); // no field N: nothing filtered out
+}
+
 // --- open, close, structure
 // ------------------------------------------------------------------------
 
