@@ -41,8 +41,16 @@ stage_in_background() {
   background_log=build-logs/$2.log
   background_started=$EPOCHSECONDS
   mkdir -p build-logs
+  rm -f "$background_log.end"
   echo "== $1 (started beside the next stage; its output follows when it ends)"
-  (set -e; "$2") >"$background_log" 2>&1 &
+  # Its own time is taken where it ends, not where it is waited for.
+  (
+    set +e
+    (set -e; "$2")
+    status=$?
+    echo "$EPOCHSECONDS" >"$background_log.end"
+    exit "$status"
+  ) >"$background_log" 2>&1 &
   background_pid=$!
 }
 
@@ -53,13 +61,15 @@ stage_wait() {
   wait "$background_pid"
   status=$?
   set -e
+  local ended
+  ended=$(cat "$background_log.end" 2>/dev/null || echo "$EPOCHSECONDS")
   echo "== $background_name (ran beside the stages above)"
   cat "$background_log"
   if [ "$status" -ne 0 ]; then
-    echo "== $background_name: FAILED (status $status) after $((EPOCHSECONDS - background_started))s"
+    echo "== $background_name: FAILED (status $status) after $((ended - background_started))s"
     exit "$status"
   fi
-  echo "== $background_name: $((EPOCHSECONDS - background_started))s"
+  echo "== $background_name: $((ended - background_started))s"
   background_name=""
 }
 
