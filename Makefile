@@ -1,5 +1,5 @@
 # Entry points; the work is in scripts/. See README.md.
-.PHONY: all deps build run test bench fuzz package clean
+.PHONY: all deps build run test check bench fuzz package clean
 
 all: build
 
@@ -15,6 +15,9 @@ run: build
 test: deps
 	@bash scripts/test.sh
 
+check: deps
+	@bash scripts/check.sh
+
 bench: deps
 	@bash scripts/bench.sh
 
@@ -25,4 +28,4 @@ package: deps
 	@bash scripts/package.sh
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz build-release build-package
+	rm -rf build build-asan build-tsan build-fuzz build-release build-package build-logs

@@ -17,6 +17,8 @@ const char* KindName(TRemarkKind kind)
     return kind == TRemarkKind::Names ? "names" : "not-ean";
 }
 
+} // namespace
+
 void AppendCsvField(std::string& line, const std::string& value)
 {
     if (value.find_first_of("\",\r\n") == std::string::npos) {
@@ -31,8 +33,6 @@ void AppendCsvField(std::string& line, const std::string& value)
     }
     line += '"';
 }
-
-} // namespace
 
 std::string IsoDateTime(TDateTime value)
 {

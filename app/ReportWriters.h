@@ -22,6 +22,10 @@ std::string ReportCsv(const TComparisonResult& result, bool utf8,
 // offset), files, remarks with their rows, remark count.
 std::string ReportJson(const TComparisonResult& result);
 
+// Appends `value` to a CSV line as RFC 4180 wants it: quoted (quotes doubled) when it holds a
+// quote, a comma or a line break, else as it is.
+void AppendCsvField(std::string& line, const std::string& value);
+
 // A time as the JSON report gives it: "2010-02-03T14:05:07+03:00".
 std::string IsoDateTime(TDateTime value);
 

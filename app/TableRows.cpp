@@ -2,6 +2,7 @@
 
 #include "app/EscapedText.h"
 #include "app/JsonWriter.h"
+#include "app/ReportWriters.h"
 #include "app/Workbook.h"
 #include "dbf/Filter.h"
 #include "dbf/MemDBFTable.h"
@@ -16,21 +17,6 @@ namespace {
 std::string Text(const std::string& ansi, bool utf8)
 {
     return utf8 ? AnsiToUtf8(ansi) : ansi;
-}
-
-void AppendCsvField(std::string& line, const std::string& value)
-{
-    if (value.find_first_of("\",\r\n") == std::string::npos) {
-        line += value;
-        return;
-    }
-    line += '"';
-    for (const char c : value) {
-        if (c == '"')
-            line += '"';
-        line += c;
-    }
-    line += '"';
 }
 
 } // namespace

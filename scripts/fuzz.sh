@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # fuzz.sh [SECONDS]: builds the libFuzzer targets with clang (ASan+UBSan) and runs each over
-# its seeds (and dictionary, when it has one) for SECONDS, but all of them together for at
-# most FUZZ_TOTAL seconds of fuzzing (150 unless set), so a bounded run stays bounded as
-# targets are added; as many run at once as there are cores. Any finding fails the run and is left in build-fuzz/crashes.
+# its seeds (and dictionary, when it has one) for SECONDS of a core, but all of them together
+# for at most FUZZ_TOTAL seconds of fuzzing (150 unless set), so a bounded run stays bounded as
+# targets are added. All targets run at once, sharing the cores, so the run takes the fuzzing
+# time over the cores however the targets divide among them. Any finding fails the run and is
+# left in build-fuzz/crashes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-60}
@@ -16,6 +18,12 @@ done
 [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets built"; exit 1; }
 per=$(( total / ${#targets[@]} ))
 [ "$per" -lt "$secs" ] && secs=$per
+cores=$(nproc)
+# Each target's share of a core over the run: the run lasts its fuzzing time over the cores.
+wall=$secs
+if [ ${#targets[@]} -gt "$cores" ]; then
+  wall=$(( (secs * ${#targets[@]} + cores - 1) / cores ))
+fi
 
 # run_target TARGET: one target's bounded run, its messages in build-fuzz/NAME.log.
 run_target() {
@@ -24,23 +32,17 @@ run_target() {
   local work=build-fuzz/corpus-$name dict=()
   mkdir -p "$work"
   [ -f "fuzz/${name#fuzz_}.dict" ] && dict=(-dict="fuzz/${name#fuzz_}.dict")
-  "$target" -max_total_time="$secs" -max_len=4096 -timeout=30 -rss_limit_mb=2048 "${dict[@]}" \
+  "$target" -max_total_time="$wall" -max_len=4096 -timeout=30 -rss_limit_mb=2048 "${dict[@]}" \
     -artifact_prefix=build-fuzz/crashes/ -print_final_stats=1 "$work" \
     "fuzz/seeds/${name#fuzz_}" >"build-fuzz/$name.log" 2>&1
 }
 
-# As many targets at once as there are cores: the same time for each, less waiting.
-cores=$(nproc)
 declare -A failed=()
 running=()
 for target in "${targets[@]}"; do
-  echo "-- $(basename "$target") for ${secs}s"
+  echo "-- $(basename "$target") for ${secs}s of a core (${wall}s beside the others)"
   run_target "$target" &
   running+=("$!:$target")
-  if [ ${#running[@]} -ge "$cores" ]; then
-    wait "${running[0]%%:*}" || failed[${running[0]#*:}]=1
-    running=("${running[@]:1}")
-  fi
 done
 for job in "${running[@]}"; do
   wait "${job%%:*}" || failed[${job#*:}]=1

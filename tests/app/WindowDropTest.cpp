@@ -4,6 +4,7 @@
 #include "app/DirectoryEdit.h"
 #include "app/Unit1.h"
 #include "compare/Comparison.h"
+#include "tests/app/WindowTestSupport.h"
 #include "tests/compare/ExportFixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -32,18 +33,8 @@
 namespace parivox {
 namespace {
 
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-QStringList Items(const QListWidget& list)
-{
-    QStringList items;
-    for (int i = 0; i < list.count(); ++i)
-        items << list.item(i)->text();
-    return items;
-}
+using test::Items;
+using test::U;
 
 const QStringList Listed{QStringLiteral("shop1.dbf"), QStringLiteral("shop2.dbf")};
 

@@ -6,6 +6,7 @@
 #include "app/SaveDialog.h"
 #include "app/Unit1.h"
 #include "app/WindowFonts.h"
+#include "tests/app/WindowTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -41,21 +42,9 @@
 namespace parivox {
 namespace {
 
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::ReadBytes;
+using test::U;
+using test::WriteBytes;
 
 // A window over a folder that does not exist, with recording boxes instead of modal ones.
 class WindowFormTest : public testing::Test {
@@ -444,7 +433,11 @@ TEST_F(WindowFormTest, TheRealDialogsAreSetUpAndAnswered)
 
     std::filesystem::create_directory(Dir.File("picked"));
     AnswerFileDialog([&](QFileDialog& dialog) {
-        dialog.selectFile(QString::fromStdString(Dir.File("picked")));
+        // Inside the folder with nothing typed, as a user who opened it and pressed the button:
+        // the answer is the folder itself. (Selecting it from its parent races the model's
+        // reading of the parent, which may take the selection back.)
+        dialog.setDirectory(QString::fromStdString(Dir.File("picked")));
+        dialog.selectFile(QString());
         static_cast<QDialog&>(dialog).accept(); // as the dialog's own button does
     });
     Form.DirectoryEdit1->BrowseAction()->trigger();

@@ -7,6 +7,7 @@
 #include "app/ViewerProgressSink.h"
 #include "platform/CodePage.h"
 #include "progress/ProgressViewer.h"
+#include "tests/app/WindowTestSupport.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitFor.h"
@@ -37,10 +38,10 @@
 namespace parivox {
 namespace {
 
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using test::Items;
+using test::ReadBytes;
+using test::U;
+
 std::string Oem(const char* utf8)
 {
     return AnsiToOem(Utf8ToAnsi(utf8));
@@ -66,14 +67,6 @@ void WriteExport(const std::string& path, const std::vector<TRow>& rows,
         writer.Record(
             {row.Kod, Oem("Сладости"), Oem(row.Name), "0", "1", std::to_string(++number)});
     writer.WriteFile(path);
-}
-
-QStringList Items(const QListWidget& list)
-{
-    QStringList items;
-    for (int i = 0; i < list.count(); ++i)
-        items << list.item(i)->text();
-    return items;
 }
 
 bool AllTicked(const QListWidget& list)
@@ -230,12 +223,6 @@ TEST_F(WindowRunTest, AFileNameThatIsNoUtf8IsShownAsCp1251AndCompared)
     EXPECT_TRUE(report.contains(U("ФАЙЛ: \"Пр.dbf\" ЗАПИСЬ: 1"))) << report.toStdString();
     const std::string step = "Построение списка штрих-кодов для файла: Пр.dbf";
     EXPECT_NE(std::find(record.Steps.begin(), record.Steps.end(), step), record.Steps.end());
-}
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A goods name with a no-break space (0xFF in code page 866, 0xA0 in 1251) is saved and

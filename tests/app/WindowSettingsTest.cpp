@@ -3,6 +3,7 @@
 #include "app/DirectoryEdit.h"
 #include "app/Unit1.h"
 #include "compare/Comparison.h"
+#include "tests/app/WindowTestSupport.h"
 #include "tests/compare/ExportFixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -24,13 +25,7 @@
 namespace parivox {
 namespace {
 
-QStringList Items(const QListWidget& list)
-{
-    QStringList items;
-    for (int i = 0; i < list.count(); ++i)
-        items << list.item(i)->text();
-    return items;
-}
+using test::Items;
 
 class WindowSettingsTest : public testing::Test {
 protected:
