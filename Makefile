@@ -24,7 +24,9 @@ bench: deps
 fuzz: deps
 	@bash scripts/fuzz.sh
 
-package: deps
+# Only what the package's build needs, not the test, fuzz and benchmark tools.
+package:
+	@bash scripts/install-deps.sh package
 	@bash scripts/package.sh
 
 clean:

@@ -7,6 +7,13 @@ set(CPACK_PACKAGE_CONTACT "Parivox maintainers <parivox@example.org>"
 set(parivox_docdir ${CMAKE_INSTALL_DATADIR}/doc/parivox)
 
 install(TARGETS parivox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The compilers' version notes (.comment) are of no use in an installed program; Debian's own
+# packages leave them out.
+if(CMAKE_OBJCOPY)
+  install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/parivox\"
+    COMMAND_ERROR_IS_FATAL ANY)")
+endif()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/parivox.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/parivox.svg

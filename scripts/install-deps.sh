@@ -1,29 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running need.
+# install-deps.sh [package]: installs the Debian packages that building, testing and running
+# need; with "package", only what building the program and its Debian package needs.
 # Idempotent: asks dpkg first and calls apt-get only for what is missing.
 set -euo pipefail
 
-PACKAGES=(
+# What the program and its package are built from.
+BUILD=(
   build-essential cmake ninja-build pkg-config
   ccache                            # the builds compile through it when it is there (CMakeLists.txt)
+  libxlsxwriter-dev                 # the workbook report (a C library made for .xlsx files)
+  nlohmann-json3-dev                # JSON strings escaped, JSON read back in the tests
+  qt6-base-dev qt6-base-dev-tools   # Widgets for the window, QtGui for the progress frames
+  qt6-translations-l10n             # Qt's own dialogs and edit menus in Russian, like the window
+  libx11-dev                        # the progress window
+  desktop-file-utils                # desktop-file-validate checks the desktop entry
+  lintian                           # checks the Debian package `make package` builds
+)
+
+PACKAGES=(
+  "${BUILD[@]}"
   clang libclang-rt-14-dev          # libFuzzer and the sanitizer runtimes
   clang-format-14                   # scripts/format.sh (its version: another lays code out otherwise)
   libgtest-dev libgmock-dev libbenchmark-dev
-  libxlsxwriter-dev                 # the workbook report (a C library made for .xlsx files)
-  nlohmann-json3-dev                # JSON strings escaped, JSON read back in the tests
   python3-openpyxl                  # an independent reader of the workbook in the tests
-  qt6-base-dev qt6-base-dev-tools   # Widgets for the window, QtGui for the progress frames
-  qt6-translations-l10n             # Qt's own dialogs and edit menus in Russian, like the window
-  libx11-dev libxtst-dev            # the progress window and its XTest-driven tests
+  libxtst-dev                       # the progress window's XTest-driven tests
   xvfb xauth                        # a display for the GUI tests and headless runs
   fonts-dejavu-core fonts-liberation  # Cyrillic faces for the Tahoma/Arial substitutes
   fonts-wine                        # Tahoma faces (metric-compatible) the window is laid out for
   x11-apps imagemagick              # screenshots of the window in the end-to-end test
-  desktop-file-utils                # desktop-file-validate checks the desktop entry
-  lintian                           # checks the Debian package `make package` builds
   man-db groff-base                 # the man page rendered in its test
   python3 time                      # make bench: the data sets' generator, peak memory per run
 )
+
+[ "${1:-}" = package ] && PACKAGES=("${BUILD[@]}")
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -11,5 +11,6 @@ cpack --config "$dir/CPackConfig.cmake" -B "$dir" >/dev/null
 deb=$(ls "$dir"/parivox_*.deb)
 
 desktop-file-validate packaging/parivox.desktop
-lintian --fail-on error "$deb"
+# No tag at all, the informational ones included.
+lintian --fail-on error,warning,info --display-info "$deb"
 echo "$deb"
