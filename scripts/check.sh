@@ -6,13 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/stages.sh
 
-stage "code format" format_stage
-stage "build (RelWithDebInfo)" dev_build_stage
-# The tests keep about one core busy; the fuzz targets' build takes the other.
-stage_in_background "fuzz targets' build (clang)" fuzz_build_stage
-stage "tests (RelWithDebInfo)" dev_test_stage
-stage_wait
-stage "fuzzing (bounded)" fuzz_run_stage
+test_stages
 
 stage "AddressSanitizer + UndefinedBehaviorSanitizer build (everything)" asan_build_stage
 # As above: the ThreadSanitizer build beside the tests.

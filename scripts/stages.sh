@@ -110,3 +110,14 @@ tsan_test_stage() {
   with_display ctest --preset tsan-window
   ctest --preset tsan-compare
 }
+
+# The stages of `make test`, in order; `make check` runs them first.
+test_stages() {
+  stage "code format" format_stage
+  stage "build (RelWithDebInfo)" dev_build_stage
+  # The tests keep about one core busy; the fuzz targets' build takes the other.
+  stage_in_background "fuzz targets' build (clang)" fuzz_build_stage
+  stage "tests (RelWithDebInfo)" dev_test_stage
+  stage_wait
+  stage "fuzzing (bounded)" fuzz_run_stage
+}

@@ -4,6 +4,7 @@
 #include "platform/DescriptorOutput.h"
 #include "tests/compare/ExportFixtures.h"
 #include "tests/support/DbfWriter.h"
+#include "tests/support/SignalCounter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -469,25 +470,7 @@ TEST_F(CommandLineTest, AFailedWriteOnStandardOutputIsAFailure)
     }
 }
 
-// Counts the deliveries of one signal, standing in for the default action that would end
-// the test.
-class TSignalCounter {
-public:
-    explicit TSignalCounter(int signal) : FSignal(signal)
-    {
-        Count = 0;
-        struct sigaction count {};
-        count.sa_handler = [](int) { ++Count; };
-        sigemptyset(&count.sa_mask);
-        ::sigaction(FSignal, &count, &FBefore);
-    }
-    ~TSignalCounter() { ::sigaction(FSignal, &FBefore, nullptr); }
-    static inline std::atomic<int> Count = 0;
-
-private:
-    int FSignal;
-    struct sigaction FBefore {};
-};
+using test::TSignalCounter;
 
 // A signal during the run cancels it: nothing is written, no temporary file stays, and the
 // signal is delivered again once the run is undone (here to the counter, by default ending the

@@ -40,4 +40,33 @@ for section in 'SH SYNOPSIS' 'SH "EXIT STATUS"' 'SH FILES' 'SH EXAMPLES' 'SS "pa
     status=1
   fi
 done
+# Built hardened, as Debian builds its own, without the compilers' notes, and lintian finds
+# nothing to say.
+# (readelf's output is taken whole first: grep -q leaving early would fail the pipe.)
+program="$work/root/usr/bin/parivox"
+dynamic=$(readelf -d "$program")
+segments=$(readelf -l "$program")
+symbols=$(readelf --dyn-syms --wide "$program")
+sections=$(readelf -S --wide "$program")
+if ! grep -q 'BIND_NOW' <<<"$dynamic"; then
+  echo "the program is not linked with -z now" >&2
+  status=1
+fi
+if ! grep -q 'GNU_RELRO' <<<"$segments"; then
+  echo "the program has no read-only relocations" >&2
+  status=1
+fi
+if ! grep -Eq '__[a-z]+_chk@' <<<"$symbols"; then
+  echo "the program calls no fortified function (-D_FORTIFY_SOURCE)" >&2
+  status=1
+fi
+if grep -q ' \.comment ' <<<"$sections"; then
+  echo "the program keeps its .comment section" >&2
+  status=1
+fi
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning,info --display-info "$deb" 2>&1 | grep -v 'root privileges' >&2 ||
+    true
+  lintian --fail-on error,warning,info --display-info "$deb" >/dev/null 2>&1 || status=1
+fi
 exit $status

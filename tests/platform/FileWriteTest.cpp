@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileRead.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/SignalCounter.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -99,25 +100,7 @@ int InChildAsUser(const std::function<bool()>& write)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Counts the deliveries of one signal, standing in for the default action that would end
-// the test.
-class TSignalCounter {
-public:
-    explicit TSignalCounter(int signal) : FSignal(signal)
-    {
-        Count = 0;
-        struct sigaction count {};
-        count.sa_handler = [](int) { ++Count; };
-        sigemptyset(&count.sa_mask);
-        ::sigaction(FSignal, &count, &FBefore);
-    }
-    ~TSignalCounter() { ::sigaction(FSignal, &FBefore, nullptr); }
-    static inline std::atomic<int> Count = 0;
-
-private:
-    int FSignal;
-    struct sigaction FBefore {};
-};
+using test::TSignalCounter;
 
 } // namespace
 
