@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# PackageContents.sh BUILD_DIR: makes the Debian package from the built tree (no compiling)
-# and checks what it installs, its dependencies and that the packaged program runs.
+# PackageContents.sh BUILD_DIR [hardened|plain]: makes the Debian package from the built tree
+# (no compiling) and checks what it installs, its dependencies and that the packaged program
+# runs; a hardened tree (every build but the sanitizer and fuzz builds) also its hardening and
+# lintian's silence.
 set -euo pipefail
 build=$1
+kind=${2:-hardened}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cpack --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
@@ -40,6 +43,7 @@ for section in 'SH SYNOPSIS' 'SH "EXIT STATUS"' 'SH FILES' 'SH EXAMPLES' 'SS "pa
     status=1
   fi
 done
+[ "$kind" = hardened ] || exit $status
 # Built hardened, as Debian builds its own, without the compilers' notes, and lintian finds
 # nothing to say.
 # (readelf's output is taken whole first: grep -q leaving early would fail the pipe.)
