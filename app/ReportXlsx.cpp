@@ -61,9 +61,7 @@ const char* Flag(bool value)
 // Characters of a UTF-8 text, for the column widths.
 double Width(const std::string& utf8)
 {
-    return static_cast<double>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<double>(Utf8Length(utf8));
 }
 
 // One sheet of remarks: its header row, widths fitted to what it will hold, frozen and

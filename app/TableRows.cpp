@@ -26,22 +26,21 @@ TTableRows ReadTableRows(const std::string& file, const std::string& filter, boo
     TMemDBFTable table;
     table.SetFileName(file);
     table.SetShowDeleted(deleted);
+    // The table lets a filter without a comparison, or on a field it lacks, pass every row;
+    // asked for by hand, that is a mistake to be told.
+    std::optional<TFilterTerm> term;
     if (!filter.empty()) {
-        // The table lets a filter without a comparison, or on a field it lacks, pass every
-        // row; asked for by hand, that is a mistake to be told.
-        const std::optional<TFilterTerm> term = ParseFilterTerm(filter);
+        term = ParseFilterTerm(filter);
         if (!term)
             throw EFilterError(
                 FormatStr("filter '%s' compares nothing (>=, <=, <>, >, < or =)", filter.c_str()));
         table.SetFilter(filter);
         table.SetFiltered(true);
-        table.OpenDataset();
-        if (!table.LookupField(term->FieldName))
-            throw EFilterError(FormatStr("filter '%s': the table has no field '%s'", filter.c_str(),
-                                         std::string(term->FieldName).c_str()));
-    } else {
-        table.OpenDataset();
     }
+    table.OpenDataset();
+    if (term && !table.LookupField(term->FieldName))
+        throw EFilterError(FormatStr("filter '%s': the table has no field '%s'", filter.c_str(),
+                                     std::string(term->FieldName).c_str()));
 
     TTableRows rows;
     for (int i = 0; i < table.FieldCount(); ++i)
@@ -66,13 +65,8 @@ std::string RowsText(const TTableRows& rows, bool utf8, const std::string& lineE
     // Cells as shown: control bytes escaped, so a value cannot move the terminal's cursor.
     const auto cell
         = [utf8](const std::string& ansi) { return EscapeControlBytes(Text(ansi, utf8)); };
-    const auto width = [utf8](const std::string& shown) {
-        if (!utf8)
-            return shown.size();
-        return static_cast<std::size_t>(std::count_if(shown.begin(), shown.end(), [](char c) {
-            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        }));
-    };
+    const auto width
+        = [utf8](const std::string& shown) { return utf8 ? Utf8Length(shown) : shown.size(); };
     const bool showDeleted = std::any_of(rows.Rows.begin(), rows.Rows.end(),
                                          [](const TTableRow& row) { return row.Deleted; });
 

@@ -156,6 +156,15 @@ std::string AnsiToUtf8(std::string_view ansi)
     return out;
 }
 
+std::size_t Utf8Length(std::string_view utf8) noexcept
+{
+    std::size_t length = 0;
+    for (const char c : utf8)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++length;
+    return length;
+}
+
 std::string Utf8ToAnsi(std::string_view utf8)
 {
     std::string out;

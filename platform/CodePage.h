@@ -25,6 +25,8 @@ std::string AnsiToOem(std::string_view ansi);
 // lacks become '?'.
 std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
+// Characters of a UTF-8 text (its bytes that begin a character), for widths and columns.
+std::size_t Utf8Length(std::string_view utf8) noexcept;
 
 // Unicode code point of an ANSI byte (every byte has one, 0x98 maps to U+0098).
 char32_t AnsiToUnicode(unsigned char c);

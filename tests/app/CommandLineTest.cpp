@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/WindowDisplay.h"
+#include "platform/CodePage.h"
 #include "platform/DescriptorOutput.h"
 #include "tests/compare/ExportFixtures.h"
 #include "tests/support/DbfWriter.h"
@@ -332,10 +333,8 @@ TEST_F(CommandLineTest, ProgressLineFitsTheTerminalAndTellsWhichFileOfHowMany)
         ASSERT_FALSE(frames.empty());
         EXPECT_THAT(frames.front(), HasSubstr("file 1 of 1"));
         for (const std::string& frame : frames) {
-            const auto characters = std::count_if(frame.begin(), frame.end(), [](char c) {
-                return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-            });
-            EXPECT_LT(characters, columns > 0 ? columns : 80) << frame;
+            EXPECT_LT(Utf8Length(frame), static_cast<std::size_t>(columns > 0 ? columns : 80))
+                << frame;
         }
         if (columns == 40) {
             EXPECT_THAT(frames.front(), HasSubstr("…  file 1 of 1"));
