@@ -51,7 +51,7 @@ TFileInfo DescribeFile(const std::string& file)
     info.File = file;
     info.Version = AnsiToUtf8(table.VersionName());
     info.LastUpdate = AnsiToUtf8(table.LastUpdate());
-    info.Year = s.Year <= 50 ? s.Year + 2000 : s.Year + 1900;
+    info.Year = s.FullYear();
     info.Month = s.Month;
     info.Day = s.Day;
     info.HeaderRecordCount = s.HeaderRecordCount;

@@ -55,6 +55,8 @@ struct TDBFStructure {
     std::uint8_t Year = 0;  // the header's date bytes as stored
     std::uint8_t Month = 0;
     std::uint8_t Day = 0;
+    // The stored year as a full one: 0 to 50 are 2000 to 2050, anything above counts from 1900.
+    int FullYear() const noexcept { return Year <= 50 ? Year + 2000 : Year + 1900; }
     std::uint8_t Version = 0; // 3 (dBase III form), 4 or 5 (dBase IV form)
     std::int32_t HeaderRecordCount = 0;
     std::int32_t DeletedCount = 0; // counted by the table into its own copy

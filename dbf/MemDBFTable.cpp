@@ -181,8 +181,7 @@ void TMemDBFTable::OpenStore()
 
     FVersionName = VersionNameOf(FStructure.Version);
 
-    const int year = FStructure.Year <= 50 ? FStructure.Year + 2000 : FStructure.Year + 1900;
-    FLastUpdate = DateToStr(EncodeDate(year, FStructure.Month, FStructure.Day));
+    FLastUpdate = DateToStr(EncodeDate(FStructure.FullYear(), FStructure.Month, FStructure.Day));
 
     FLastRecordNumber = static_cast<std::int32_t>(count);
     FCurrentIndex = -1;

@@ -28,7 +28,7 @@ std::vector<std::string> QuickCheckTable(const std::string& path, const TFolderE
         std::array<char, TMemoFile::HeaderSize> header{};
         memo.ReadHeader(header);
     }
-    EncodeDate(s.Year <= 50 ? s.Year + 2000 : s.Year + 1900, s.Month, s.Day);
+    EncodeDate(s.FullYear(), s.Month, s.Day);
 
     std::vector<std::string> names;
     for (const TDBFFieldInfo& field : access.Fields()) {

@@ -470,6 +470,23 @@ TEST(DBFAccess, ErrorTextTable)
     EXPECT_STREQ(DBFErrorText(-1), "");
 }
 
+TEST(DBFAccess, FullYearPivot)
+{
+    struct Case {
+        int stored;
+        int year;
+    };
+    const Case cases[] = {
+        {0, 2000}, {1, 2001}, {50, 2050}, {51, 1951}, {99, 1999}, {100, 2000}, {255, 2155},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TDBFStructure s;
+        s.Year = static_cast<std::uint8_t>(c.stored);
+        EXPECT_EQ(s.FullYear(), c.year);
+    }
+}
+
 TEST(DBFAccess, CorpusFiles)
 {
     struct Case {
