@@ -11,15 +11,6 @@ namespace parivox {
 
 namespace {
 
-constexpr const char* ErrorTexts[] = {
-    "OK",
-    "Incorrect DBF file",
-    "Access out of range",
-    "Wrong field definition",
-    "Invalid value",
-    "File not open",
-};
-
 [[noreturn]] void Raise(int code)
 {
     throw Exception(DBFErrorText(code));
@@ -116,13 +107,6 @@ TByteView ReadImage(TByteStream& stream, std::array<std::uint8_t, N>& image)
 }
 
 } // namespace
-
-const char* DBFErrorText(int code) noexcept
-{
-    if (code < 0 || code >= static_cast<int>(std::size(ErrorTexts)))
-        return "";
-    return ErrorTexts[code];
-}
 
 TDBFAccess::TDBFAccess()
 {

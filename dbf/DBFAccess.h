@@ -7,6 +7,7 @@
 // 245) differ in which header bytes are read and where a descriptor keeps its flag.
 
 #include "dataset/FieldType.h"
+#include "dbf/DBFMessages.h"
 #include "dbf/RecordStore.h"
 #include "platform/FileRead.h"
 
@@ -19,22 +20,6 @@
 namespace parivox {
 
 class TByteStream;
-
-// The engine's DBF error texts by code. 1 and 2 are raised as they stand, 3 begins the
-// message of a field with an unknown type letter; 0, 4 and 5 are never raised.
-enum TDBFErrorCode : int {
-    dbfOk = 0,
-    dbfIncorrectFile = 1,
-    dbfOutOfRange = 2,
-    dbfWrongFieldDefinition = 3,
-    dbfInvalidValue = 4,
-    dbfFileNotOpen = 5,
-};
-// "OK", "Incorrect DBF file", "Access out of range", "Wrong field definition",
-// "Invalid value", "File not open"; an empty text for any other code.
-const char* DBFErrorText(int code) noexcept;
-// Raised when the record length is 0; not in the numbered table.
-inline constexpr const char* WrongRecordSizeText = "Wrong record size";
 
 // One field descriptor as read.
 struct TDBFFieldInfo {

@@ -1,6 +1,6 @@
 #include "dbf/RecordStore.h"
 
-#include "dbf/DBFAccess.h"
+#include "dbf/DBFMessages.h"
 #include "platform/Exception.h"
 
 #include <algorithm>
