@@ -169,6 +169,8 @@ private:
     void ComposeBackground();
     void PaintFrame();
     void ShowFrame();
+    // The time line's text: the format with the time since the start.
+    std::string ElapsedTimeText() const;
 
     // The four image locks, taken in the order Frame, Back, Text, Bar.
     class TImagesLock;
