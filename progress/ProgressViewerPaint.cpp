@@ -1,8 +1,7 @@
 // The viewer's drawing, all on the viewer thread: the lines laid out into the text image, the
 // background composed from it, and each frame painted with the bar and the time.
-#include "progress/ProgressViewer.h"
-
 #include "progress/ProgressPaint.h"
+#include "progress/ProgressViewer.h"
 
 #include <QFontMetrics>
 #include <QPainter>
