@@ -12,6 +12,12 @@ bool Surrounds(std::string_view text, std::string_view head, std::string_view ta
 
 } // namespace
 
+void Require(bool condition, const char* what)
+{
+    if (!condition)
+        throw TFinding(what);
+}
+
 void Require(bool condition, const std::string& what)
 {
     if (!condition)

@@ -15,7 +15,9 @@ public:
     using std::logic_error::logic_error;
 };
 
-// Raises TFinding with `what` unless `condition` holds.
+// Raises TFinding with `what` unless `condition` holds. A check made on every row passes a
+// literal, so that holding costs no string.
+void Require(bool condition, const char* what);
 void Require(bool condition, const std::string& what);
 
 // Whether `message` is one the DBF reader refuses a file's bytes with.

@@ -43,9 +43,11 @@ void TableInput(std::string_view input)
     const unsigned control = input.empty() ? 0 : static_cast<unsigned char>(input.back());
     TMemDBFTable table;
     table.SetOEM((control & 1) == 0);
-    const std::string memo((control & 6) == 0 ? 100 : 512, '\0');
+    static const std::string shortMemo(100, '\0');
+    static const std::string wholeMemo(512, '\0');
     try {
-        table.OpenFromBytes(CopyBytes(input), CopyBytes(memo));
+        table.OpenFromBytes(CopyBytes(input),
+                            CopyBytes((control & 6) == 0 ? shortMemo : wholeMemo));
     } catch (const Exception& e) {
         Require(IsOpenRefusal(e.Message()), "unknown refusal: " + e.Message());
         Require(!table.Active(), "a refused table is open");
@@ -61,14 +63,16 @@ void TableInput(std::string_view input)
 
     // Two of the four views, the second the first's opposite in both settings, so each run
     // also switches both; the input's length picks the pair, so the corpus covers all four at
-    // half the walking (the walks are most of a run's time).
+    // half the walking (the walks are most of a run's time). The first view is also read
+    // value by value and walked by the finds, which fetch as the forward walk does.
     table.SetFilter(FilterFor(table, control));
+    const TVisibleRows visible = CountVisible(table);
     const bool filtered = (input.size() & 1) != 0;
     const bool showDeleted = (input.size() & 2) != 0;
     for (const bool second : {false, true}) {
         table.SetFiltered(filtered != second);
         table.SetShowDeleted(showDeleted != second);
-        CheckWalks(table, !second);
+        CheckWalks(table, visible.Of(table), !second, !second);
     }
     table.CloseDataset();
     Require(!table.Active() && !table.MemoFileOpen(), "closing leaves the table or its memo open");

@@ -12,29 +12,30 @@ namespace parivox::fuzz {
 namespace {
 
 // One read through an accessor: a value, or the engine's refusal. A field refuses some
-// accessors by its type alone ("Cannot access field ... as type ..."); such an accessor is
-// marked in `refusedByType` and not tried again on later rows, which would only repeat the
-// same throw (and throws are what a sanitized walk spends its time on).
+// accessors by its type alone ("Cannot access field ... as type ..."), others by its text
+// ("'x' is not a valid date"); either way the accessor is marked in `refused` and not tried
+// again on that field's later rows. By type the throw would only repeat; by text the later
+// rows' conversions are ones a mutation can as well bring to the first rows, and the throws
+// are what a sanitized walk spends most of its time on.
 template <typename F>
-void Read(F&& read, unsigned accessor, unsigned& refusedByType)
+void Read(F&& read, unsigned accessor, unsigned& refused)
 {
-    if (refusedByType & (1u << accessor))
+    if (refused & (1u << accessor))
         return;
     try {
         static_cast<void>(read());
-    } catch (const Exception& e) {
-        if (e.Message().starts_with("Cannot access field '"))
-            refusedByType |= 1u << accessor;
+    } catch (const Exception&) {
+        refused |= 1u << accessor;
     }
 }
 
-void ReadEveryField(TMemDBFTable& table, std::vector<unsigned>& refusedByType)
+void ReadEveryField(TMemDBFTable& table, std::vector<unsigned>& refusedAccessors)
 {
     std::string text;
-    refusedByType.resize(static_cast<std::size_t>(table.FieldCount()));
+    refusedAccessors.resize(static_cast<std::size_t>(table.FieldCount()));
     for (int i = 0; i < table.FieldCount(); ++i) {
         const TField& field = table.Fields(i);
-        unsigned& refused = refusedByType[static_cast<std::size_t>(i)];
+        unsigned& refused = refusedAccessors[static_cast<std::size_t>(i)];
         Read([&] { return field.IsNull(); }, 0, refused);
         Read([&] { return field.ValueText(); }, 1, refused);
         Read([&] { return field.ValueInteger(); }, 2, refused);
@@ -74,43 +75,50 @@ TFileBytes CopyBytes(std::string_view bytes)
     return TFileBytes(std::move(copy), bytes.size());
 }
 
-std::size_t CountVisible(const TMemDBFTable& table)
+TVisibleRows CountVisible(const TMemDBFTable& table)
 {
     const TRecordStore& rows = *table.Structure().Records;
     const std::size_t dataSize = static_cast<std::size_t>(table.DataSize());
     std::string text;
-    std::size_t visible = 0;
+    TVisibleRows visible;
     for (std::size_t i = 0; i < rows.Count(); ++i) {
         text.assign(rows.Text(i).substr(0, dataSize));
         text.resize(dataSize, ' ');
-        if (!table.ShowDeleted() && text[0] == '*')
-            continue;
-        if (table.Filtered() && !table.MatchesFilter(text.data()))
-            continue;
-        ++visible;
+        const bool shown = text[0] != '*';
+        const bool matches = table.MatchesFilter(text.data());
+        ++visible.View[0][1];
+        visible.View[0][0] += shown;
+        visible.View[1][1] += matches;
+        visible.View[1][0] += shown && matches;
     }
     return visible;
 }
 
 void CheckWalks(TMemDBFTable& table, bool readValues)
 {
-    const std::size_t expected = CountVisible(table);
+    CheckWalks(table, CountVisible(table).Of(table), readValues, true);
+}
+
+void CheckWalks(TMemDBFTable& table, std::size_t expected, bool readValues, bool finds)
+{
     const std::size_t total = static_cast<std::size_t>(table.RecordTotal());
-    Require(table.IsEmpty() == (expected == 0), "the view's emptiness disagrees with its "
-                                                    + std::to_string(expected) + " visible rows");
+    if (table.IsEmpty() != (expected == 0))
+        throw TFinding("the view's emptiness disagrees with its " + std::to_string(expected)
+                       + " visible rows");
 
     std::size_t forward = 0;
-    std::vector<unsigned> refusedByType;
+    std::vector<unsigned> refusedAccessors;
     for (table.MoveFirst(); !table.AtEnd(); table.MoveNext()) {
         Require(++forward <= total, "a forward walk visits more rows than the store holds");
         if (forward > RowsInDepth)
             continue;
         CheckRow(table);
         if (readValues)
-            ReadEveryField(table, refusedByType);
+            ReadEveryField(table, refusedAccessors);
     }
-    Require(forward == expected, "a forward walk visits " + std::to_string(forward) + " of "
-                                     + std::to_string(expected) + " visible rows");
+    if (forward != expected)
+        throw TFinding("a forward walk visits " + std::to_string(forward) + " of "
+                       + std::to_string(expected) + " visible rows");
 
     std::size_t backward = 0;
     for (table.MoveLast(); !table.AtBeginning(); table.MovePrior()) {
@@ -120,6 +128,8 @@ void CheckWalks(TMemDBFTable& table, bool readValues)
     }
     Require(backward == expected, "a backward walk does not visit every visible row once");
 
+    if (!finds)
+        return;
     std::size_t found = 0;
     for (bool more = table.FindFirst(); more; more = table.FindNext())
         Require(++found <= total, "the finds visit more rows than the store holds");
