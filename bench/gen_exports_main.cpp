@@ -12,7 +12,8 @@ int main(int argc, char** argv)
 {
     if (argc < 4) {
         std::fprintf(
-            stderr, "usage: gen_exports FOLDER FILES ROWS [SEED [CONFLICT_SHARE INVALID_SHARE [BARCODES]]]\n");
+            stderr,
+            "usage: gen_exports FOLDER FILES ROWS [SEED [CONFLICT_SHARE INVALID_SHARE [BARCODES]]]\n");
         return 2;
     }
     parivox::bench::TExportShape shape;
