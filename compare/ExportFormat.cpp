@@ -23,13 +23,12 @@ std::string_view FieldBytes(const TDBFFieldInfo& info, const char* record) noexc
     return {record + info.Offset, info.Width};
 }
 
-// A number field equal to 1, as the field object reads it: the usual one-digit texts here,
-// anything else through the field's own decoding.
+// A number field equal to 1, as the field object reads it: the one-byte marks the files
+// carry here, anything else through the field's own decoding.
 bool IsOne(std::string_view bytes, bool oem)
 {
-    const std::string_view digits = Strip(bytes);
-    if (digits.size() == 1 && digits[0] >= '0' && digits[0] <= '9')
-        return digits[0] == '1';
+    if (bytes.size() == 1 && (bytes[0] == '1' || bytes[0] == '0' || bytes[0] == ' '))
+        return bytes[0] == '1';
     TIntegerValue value = 0;
     return DecodeFieldText(ftInteger, bytes, &value, oem) && value == 1;
 }
@@ -85,9 +84,9 @@ bool TExportRows::PlaceDirect()
     // The texts as the table decodes a text field; ISDEL logical or a whole number, ISMAIN a
     // whole number (a float, or a text read as a number, keep to the field objects).
     return FKod->DataType() == ftString && FCategory->DataType() == ftString
-        && FName->DataType() == ftString
-        && (FIsDel->DataType() == ftBoolean || FIsDel->DataType() == ftInteger)
-        && FIsMain->DataType() == ftInteger;
+           && FName->DataType() == ftString
+           && (FIsDel->DataType() == ftBoolean || FIsDel->DataType() == ftInteger)
+           && FIsMain->DataType() == ftInteger;
 }
 
 bool TExportRows::ReadInto(TRowBatch& batch)
@@ -125,8 +124,9 @@ bool TExportRows::ReadDirect(TRowBatch& batch)
     TReadRow& row = batch.Rows.emplace_back();
     row.Row.RecordNo = static_cast<std::int32_t>(index + 1);
     row.Row.FileNo = batch.FileNo;
-    row.Row.IsDeleted = FIsDel->DataType() == ftBoolean ? IsTrue(FieldBytes(*FIsDelInfo, record), oem)
-                                                        : IsOne(FieldBytes(*FIsDelInfo, record), oem);
+    row.Row.IsDeleted = FIsDel->DataType() == ftBoolean
+                            ? IsTrue(FieldBytes(*FIsDelInfo, record), oem)
+                            : IsOne(FieldBytes(*FIsDelInfo, record), oem);
     row.Row.IsMain = IsOne(FieldBytes(*FIsMainInfo, record), oem);
     std::tie(row.BarCodeAt, row.BarCodeSize) = text(*FKodInfo);
     std::tie(row.NameAt, row.NameSize) = text(*FNameInfo);

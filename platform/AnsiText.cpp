@@ -1,7 +1,6 @@
 #include "platform/AnsiText.h"
 
 #include <array>
-#include <functional>
 
 namespace parivox {
 
@@ -100,20 +99,23 @@ int AnsiCompareText(std::string_view a, std::string_view b) noexcept
 
 std::uint64_t AnsiFoldedHash(std::string_view text) noexcept
 {
-    // Fold a piece at a time into a small buffer and let the library's word-at-a-time hash
-    // do the mixing; barcodes and names fit in one piece, longer texts chain their pieces.
-    constexpr std::size_t Piece = 64;
-    char folded[Piece];
-    std::uint64_t h = 0;
-    std::size_t done = 0;
-    do {
-        const std::size_t n = text.size() - done < Piece ? text.size() - done : Piece;
-        for (std::size_t i = 0; i < n; ++i)
-            folded[i] = static_cast<char>(LowerTable[static_cast<unsigned char>(text[done + i])]);
-        h = h * 0x9E3779B97F4A7C15ull + std::hash<std::string_view>{}(std::string_view(folded, n));
-        done += n;
-    } while (done < text.size());
-    return h;
+    // Eight folded bytes make a word, each word mixed in by a multiply: a barcode is two
+    // words, hashed in a few dozen instructions.
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t n = text.size();
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    while (n > 0) {
+        const std::size_t k = n < 8 ? n : 8;
+        std::uint64_t word = 0;
+        for (std::size_t i = 0; i < k; ++i)
+            word |= std::uint64_t{LowerTable[p[i]]} << (8 * i);
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+        p += k;
+        n -= k;
+    }
+    h *= 0x94D049BB133111EBull;
+    return h ^ (h >> 29);
 }
 
 } // namespace parivox

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 using TPath = TExportRows::TPath;
 
 struct TVerdict {
-    std::string Rows;  // every row as read, or what failed
+    std::string Rows; // every row as read, or what failed
     bool Direct = false;
 };
 
@@ -50,13 +50,12 @@ TVerdict ReadRows(const std::string& bytes, TPath path)
         TExportRows rows(table, path);
         TRowBatch batch;
         batch.FileNo = 3;
-        while (rows.ReadInto(batch)) {
-        }
+        while (rows.ReadInto(batch)) {}
         verdict.Direct = rows.ReadsDirect();
         for (const TReadRow& row : batch.Rows)
             out << row.Row.RecordNo << ' ' << row.Row.FileNo << ' ' << row.Row.IsDeleted << ' '
-                << row.Row.IsMain << ' ' << row.BarCodeHash << " [" << batch.BarCode(row)
-                << "] [" << batch.Name(row) << "] [" << batch.Category(row) << "]\n";
+                << row.Row.IsMain << ' ' << row.BarCodeHash << " [" << batch.BarCode(row) << "] ["
+                << batch.Name(row) << "] [" << batch.Category(row) << "]\n";
     } catch (const std::exception& e) {
         out << "failed: " << e.what();
     }

@@ -59,6 +59,34 @@ TEST(CodePage, CharactersMissingFromTheTargetPageBecomeQuestionMarks)
     EXPECT_EQ(std::string(buffer), Utf8ToAnsi("АБ"));
 }
 
+// Texts of every length up to a few blocks, every byte at every place, in place and into
+// another buffer, against the byte each OEM byte is the image of under the ANSI to OEM table.
+TEST(CodePage, OemTextsOfAnyLengthTranslateByteByByte)
+{
+    std::string expected(256, '?');
+    for (int a = 255; a >= 0; --a) {
+        const auto oem
+            = static_cast<unsigned char>(AnsiToOem(std::string(1, static_cast<char>(a)))[0]);
+        if (oem != '?' || a == '?')
+            expected[oem] = static_cast<char>(a);
+    }
+    for (std::size_t length = 0; length <= 50; ++length) {
+        for (int seed = 0; seed < 256; ++seed) {
+            std::string text(length, '\0');
+            std::string want(length, '\0');
+            for (std::size_t i = 0; i < length; ++i) {
+                text[i] = static_cast<char>((seed + i * 37) & 0xFF);
+                want[i] = expected[static_cast<unsigned char>(text[i])];
+            }
+            std::string copy(length, '\0');
+            OemToCharBuff(text.data(), copy.data(), length);
+            OemToCharBuff(text.data(), text.data(), length);
+            ASSERT_EQ(want, copy) << "length " << length << ", seed " << seed;
+            ASSERT_EQ(want, text) << "length " << length << ", seed " << seed << ", in place";
+        }
+    }
+}
+
 TEST(AnsiText, FoldsLatinAndCyrillic)
 {
     const std::string upper = Utf8ToAnsi(RussianUpper);
