@@ -7,8 +7,10 @@
 #include "dbf/FieldEncoding.h"
 #include "dbf/MemDBFTable.h"
 #include "platform/AnsiText.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <tuple>
 
@@ -54,8 +56,10 @@ void TExportRows::Resolve()
     FIsMain = &FTable.RequireField("ISMAIN");
     FResolved = true;
     FDirect = FPath == TPath::Direct && PlaceDirect();
-    if (FDirect)
+    if (FDirect) {
         FNext = static_cast<std::size_t>(FTable.RecordNumber() - 1); // the first row shown
+        FRecord.assign(FDataSize + OemBlock, ' ');
+    }
 }
 
 bool TExportRows::PlaceDirect()
@@ -107,18 +111,22 @@ bool TExportRows::ReadDirect(TRowBatch& batch)
     if (FNext == count)
         return false;
     const std::size_t index = FNext++;
-    const char* record = FRecords->Data(index);
-    if (FRecords->Length(index) < FDataSize) {
-        // A header that under-states the record length: the fields past it read as blanks.
-        FPadded.assign(FDataSize, ' ');
-        FPadded.replace(0, FRecords->Length(index), record, FRecords->Length(index));
-        record = FPadded.data();
-    }
+    // The record goes to a buffer with room behind it, so that its texts are stripped and
+    // converted in whole blocks; a record shorter than its fields (a header that
+    // under-states the record length) reads as blanks past its end.
+    const std::size_t length = std::min(FRecords->Length(index), FDataSize);
+    std::memcpy(FRecord.data(), FRecords->Data(index), length);
+    if (length < FDataSize)
+        std::memset(FRecord.data() + length, ' ', FDataSize - length);
+    const char* record = FRecord.data();
     const bool oem = FTable.OEM();
     const auto text = [&](const TDBFFieldInfo& info) {
         const std::string_view kept = StripTrailing(FieldBytes(info, record));
-        if (!kept.empty())
-            DecodeText(kept, batch.Texts.Room(kept.size()), oem);
+        char* out = batch.Texts.Room(kept.size() + OemBlock);
+        if (oem)
+            OemToCharBlocks(kept.data(), out, kept.size());
+        else
+            std::memcpy(out, kept.data(), kept.size());
         return batch.Texts.Grow(kept.size());
     };
     TReadRow& row = batch.Rows.emplace_back();

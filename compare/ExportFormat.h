@@ -65,7 +65,7 @@ private:
     const TDBFFieldInfo* FNameInfo = nullptr;
     const TDBFFieldInfo* FIsDelInfo = nullptr;
     const TDBFFieldInfo* FIsMainInfo = nullptr;
-    std::string FPadded; // a record shorter than its fields, blanks behind it
+    std::string FRecord; // the record being read, with room behind it
     std::string FText;   // the fields path's text of one field
 };
 

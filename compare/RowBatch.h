@@ -37,14 +37,8 @@ public:
     // Room for `bytes` more at the end; what is written there is kept by Grow.
     char* Room(std::size_t bytes)
     {
-        if (FCapacity - FSize < bytes) {
-            const std::size_t capacity = std::max(FCapacity * 2, FSize + bytes);
-            std::unique_ptr<char[]> grown(new char[capacity]);
-            if (FSize != 0)
-                std::memcpy(grown.get(), FData.get(), FSize);
-            FData = std::move(grown);
-            FCapacity = capacity;
-        }
+        if (FCapacity - FSize < bytes)
+            Reserve(bytes);
         return FData.get() + FSize;
     }
     // Keeps `bytes` written at Room; the place and size of the text they make.
@@ -62,6 +56,17 @@ public:
     }
 
 private:
+    // Out of the way of Room's inlined check: room is rarely short.
+    [[gnu::noinline]] void Reserve(std::size_t bytes)
+    {
+        const std::size_t capacity = std::max(FCapacity * 2, FSize + bytes);
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        if (FSize != 0)
+            std::memcpy(grown.get(), FData.get(), FSize);
+        FData = std::move(grown);
+        FCapacity = capacity;
+    }
+
     std::unique_ptr<char[]> FData;
     std::size_t FSize = 0;
     std::size_t FCapacity = 0;

@@ -104,6 +104,31 @@ TEST(AnsiText, FoldsLatinAndCyrillic)
     EXPECT_EQ(AnsiFoldedHash(Utf8ToAnsi("Ёлка")), AnsiFoldedHash(Utf8ToAnsi("ёЛКА")));
 }
 
+// Texts of every length, in lower, upper and mixed case, hash alike; a text with one letter
+// changed to another (not its case partner) hashes otherwise.
+TEST(AnsiText, FoldedHashFollowsTheFoldAtEveryLength)
+{
+    const std::string letters = "azAZ09 -" + Utf8ToAnsi("абяАБЯёЁ№");
+    for (std::size_t length = 0; length <= 40; ++length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i)
+            text += letters[(i * 7 + length) % letters.size()];
+        std::string mixed = text;
+        for (std::size_t i = 0; i < length; i += 2)
+            mixed[i] = static_cast<char>(AnsiUpperChar(static_cast<unsigned char>(mixed[i])));
+        SCOPED_TRACE(length);
+        const std::uint64_t hash = AnsiFoldedHash(text);
+        EXPECT_EQ(hash, AnsiFoldedHash(AnsiUpperCase(text)));
+        EXPECT_EQ(hash, AnsiFoldedHash(AnsiLowerCase(text)));
+        EXPECT_EQ(hash, AnsiFoldedHash(mixed));
+        for (std::size_t i = 0; i < length; ++i) {
+            std::string other = text;
+            other[i] = AnsiLowerChar(static_cast<unsigned char>(other[i])) == 'q' ? 'w' : 'q';
+            EXPECT_NE(hash, AnsiFoldedHash(other)) << "byte " << i;
+        }
+    }
+}
+
 TEST(AnsiText, CompareTextOrdersFoldedTexts)
 {
     EXPECT_EQ(AnsiCompareText("abc", "ABC"), 0);
