@@ -1,6 +1,6 @@
 #pragma once
 // Rows read from an export file and not yet filed: the reader fills batches of them, the
-// comparison files each batch into its index.
+// comparison files each batch into its index (TBarCodeIndex::AddRows).
 
 #include "compare/BarCodeIndex.h"
 
@@ -93,31 +93,5 @@ struct TRowBatch {
         return {Texts.Data() + row.CategoryAt, row.CategorySize};
     }
 };
-
-// Files `batch`'s rows into `index` in reading order, calling `beforeRow(row)` before each.
-// The barcode slot a row probes is usually far out of the cache, and the entry and first
-// name behind it too: each step of a row's lookup is started a few rows ahead, once the step
-// before it has had time to load, so that the row finds all of them loaded.
-template <class TBeforeRow>
-void FileBatch(TBarCodeIndex& index, const TRowBatch& batch, TBeforeRow&& beforeRow)
-{
-    constexpr std::size_t SlotAhead = 12, EntryAhead = 8, NameAhead = 4;
-    const std::vector<TReadRow>& rows = batch.Rows;
-    const std::size_t count = rows.size();
-    for (std::size_t i = 0; i < count && i < SlotAhead; ++i)
-        index.Prefetch(rows[i].BarCodeHash);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + SlotAhead < count)
-            index.Prefetch(rows[i + SlotAhead].BarCodeHash);
-        if (i + EntryAhead < count)
-            index.PrefetchEntry(rows[i + EntryAhead].BarCodeHash, batch.Name(rows[i + EntryAhead]));
-        if (i + NameAhead < count)
-            index.PrefetchFirstName(rows[i + NameAhead].BarCodeHash);
-        const TReadRow& row = rows[i];
-        beforeRow(row);
-        index.AddRow(batch.BarCode(row), row.BarCodeHash, batch.Name(row), batch.Category(row),
-                     row.Row);
-    }
-}
 
 } // namespace parivox
