@@ -28,7 +28,13 @@
 #   PARIVOX_BENCH_SCALE_RUNS     runs per scale set (default 2)
 #   PARIVOX_BENCH_SHARED  the yardstick's folder (default ../shared/bench from the repository)
 set -euo pipefail
+self=$(realpath "$0")
 cd "$(dirname "$0")/.."
+phase=all
+if [ "${1:-}" = --window-phase ]; then
+  phase=window
+  shift
+fi
 build=$(realpath "${1:-build-release}")
 data=${PARIVOX_BENCH_DATA:-/tmp/parivox-bench-data}
 sets=${PARIVOX_BENCH_SETS:-medium large}
@@ -39,8 +45,12 @@ window=$build/bench/bench_window_run
 refresh=$build/bench/bench_refresh
 generator=$build/bench/gen_exports
 reference=$build/reference_compare
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+if [ "$phase" = window ]; then
+  scratch=$PARIVOX_BENCH_SCRATCH
+else
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+fi
 
 # The sets: generator arguments (gen_exports.py for the two named sets, the C++ generator's
 # FILES ROWS SEED CONFLICT INVALID BARCODES for the scale sets) and the least counted pairs.
@@ -101,6 +111,51 @@ run_parivox() {
     exit 1
   fi
 }
+
+# The window's phase (bench-sets.sh --window-phase BUILD_DIR, on a display): each set of
+# $scratch/window-sets, its figures to $scratch/window-summary.
+window_phase() {
+  local set folder round run memo shown rounds=${PARIVOX_BENCH_WINDOW_ROUNDS:-3}
+  while read -r set folder; do
+    echo
+    echo "== The window on set $set: 1 warm-up + $rounds rounds, each the command line then" \
+         "the window"
+    local c_s=() w_run=() w_memo=() w_shown=() w_kb=() wr=() mr=()
+    for ((round = 0; round <= rounds; round++)); do
+      run_parivox "$scratch/wc-" "$folder"
+      local cs=$T_SECONDS
+      timed "$scratch/w" "$window" "$folder"
+      if [ "$T_STATUS" -ne 0 ]; then
+        echo "The window's run failed (status $T_STATUS):"
+        cat "$scratch/w.err"
+        exit 1
+      fi
+      shown=$(awk '/^window run:/ { print $3 }' "$scratch/w.out")
+      run=$(sed -n 's/.* the comparison \([0-9.]*\) s, the memo [0-9.]* s$/\1/p' "$scratch/w.out")
+      memo=$(sed -n 's/.* the memo \([0-9.]*\) s$/\1/p' "$scratch/w.out")
+      echo "   round $round: command line $cs s, window $run s comparison + $memo s memo" \
+           "(process ${T_SECONDS} s ${T_PEAK_KB} KB)"
+      [ "$round" -ne 0 ] || continue
+      c_s+=("$cs") w_run+=("$run") w_memo+=("$memo") w_shown+=("$shown") w_kb+=("$T_PEAK_KB")
+      wr+=("$(ratio "$run" "$cs")") mr+=("$(ratio "$shown" "$cs")")
+    done
+    local wm mm
+    wm=$(median "${wr[@]}")
+    mm=$(median "${mr[@]}")
+    echo "   window: median $(median "${w_run[@]}") s from the press to the report handed to" \
+         "the memo, then $(median "${w_memo[@]}") s until the memo shows it" \
+         "(peak $(mb "$(median "${w_kb[@]}")") MB)"
+    echo "   ratio window / command line: ${wm}x ($(spread "${wr[@]}"); target <=" \
+         "${window_target}x: $(verdict "$wm" "$window_target")); with the memo ${mm}x" \
+         "($(spread "${mr[@]}"); target <= ${memo_target}x: $(verdict "$mm" "$memo_target"))"
+    echo "$set $(median "${w_run[@]}") $(median "${c_s[@]}") $wm $mm" >>"$scratch/window-summary"
+  done <"$scratch/window-sets"
+}
+
+if [ "$phase" = window ]; then
+  window_phase
+  exit 0
+fi
 
 # --- The yardstick, built here from its source.
 have_reference=1
@@ -249,9 +304,10 @@ for set in $sets; do
         cat "$scratch/r$pair$keep.err"
         exit 1
       fi
-      wr=$(ratio "$ps" "$T_SECONDS")
-      cr=$(ratio "$pc" "$T_CPU")
-      line+=" | reference ${T_SECONDS} s cpu $T_CPU s ${T_PEAK_KB} KB | wall ${wr}x cpu ${cr}x"
+      pair_wall=$(ratio "$ps" "$T_SECONDS")
+      pair_cpu=$(ratio "$pc" "$T_CPU")
+      line+=" | reference ${T_SECONDS} s cpu $T_CPU s ${T_PEAK_KB} KB"
+      line+=" | wall ${pair_wall}x cpu ${pair_cpu}x"
     fi
     if [ "$pair" -eq 0 ]; then
       echo "   warm-up: $line"
@@ -260,7 +316,8 @@ for set in $sets; do
     echo "   pair $pair: $line"
     p_s+=("$ps") p_cpu+=("$pc") p_kb+=("$pk")
     if [ "$have_reference" -eq 1 ]; then
-      r_s+=("$T_SECONDS") r_cpu+=("$T_CPU") r_kb+=("$T_PEAK_KB") wall_r+=("$wr") cpu_r+=("$cr")
+      r_s+=("$T_SECONDS") r_cpu+=("$T_CPU") r_kb+=("$T_PEAK_KB") wall_r+=("$pair_wall")
+      cpu_r+=("$pair_cpu")
     fi
   done
 
@@ -314,51 +371,11 @@ else
   done
   rounds=${PARIVOX_BENCH_WINDOW_ROUNDS:-3}
   [[ $rounds =~ ^[0-9]+$ ]] && [ "$rounds" -ge 1 ] || rounds=3
-  # Each round runs the command line, then the window: the ratio is taken round by round.
-  window_phase() {
-    set -euo pipefail
-    local set folder round run memo shown
-    while read -r set folder; do
-      echo
-      echo "== The window on set $set: 1 warm-up + $rounds rounds, each the command line then" \
-           "the window"
-      local c_s=() w_run=() w_memo=() w_shown=() w_kb=() wr=() mr=()
-      for ((round = 0; round <= rounds; round++)); do
-        run_parivox "$scratch/wc-" "$folder"
-        local cs=$T_SECONDS
-        timed "$scratch/w" "$window" "$folder"
-        if [ "$T_STATUS" -ne 0 ]; then
-          echo "The window's run failed (status $T_STATUS):"
-          cat "$scratch/w.err"
-          exit 1
-        fi
-        shown=$(awk '/^window run:/ { print $3 }' "$scratch/w.out")
-        run=$(sed -n 's/.* the comparison \([0-9.]*\) s, the memo [0-9.]* s$/\1/p' "$scratch/w.out")
-        memo=$(sed -n 's/.* the memo \([0-9.]*\) s$/\1/p' "$scratch/w.out")
-        echo "   round $round: command line $cs s, window $run s comparison + $memo s memo" \
-             "(process ${T_SECONDS} s ${T_PEAK_KB} KB)"
-        [ "$round" -ne 0 ] || continue
-        c_s+=("$cs") w_run+=("$run") w_memo+=("$memo") w_shown+=("$shown") w_kb+=("$T_PEAK_KB")
-        wr+=("$(ratio "$run" "$cs")") mr+=("$(ratio "$shown" "$cs")")
-      done
-      local wm mm
-      wm=$(median "${wr[@]}")
-      mm=$(median "${mr[@]}")
-      echo "   window: median $(median "${w_run[@]}") s from the press to the report handed to" \
-           "the memo, then $(median "${w_memo[@]}") s until the memo shows it" \
-           "(peak $(mb "$(median "${w_kb[@]}")") MB)"
-      echo "   ratio window / command line: ${wm}x ($(spread "${wr[@]}"); target <=" \
-           "${window_target}x: $(verdict "$wm" "$window_target")); with the memo ${mm}x" \
-           "($(spread "${mr[@]}"); target <= ${memo_target}x: $(verdict "$mm" "$memo_target"))"
-      echo "$set $(median "${w_run[@]}") $(median "${c_s[@]}") $wm $mm" >>"$scratch/window-summary"
-    done <"$scratch/window-sets"
-  }
-  export -f window_phase timed run_parivox median spread ratio mb verdict
-  export scratch window parivox rounds window_target memo_target
+  export PARIVOX_BENCH_SCRATCH=$scratch PARIVOX_BENCH_WINDOW_ROUNDS=$rounds
   if [ -n "${DISPLAY:-}" ]; then
-    bash -c window_phase
+    bash "$self" --window-phase "$build"
   else
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c window_phase
+    xvfb-run -a -s "-screen 0 1280x1024x24" bash "$self" --window-phase "$build"
   fi
   [ ! -f "$scratch/window-summary" ] || mapfile -t window_lines <"$scratch/window-summary"
 fi
