@@ -391,7 +391,7 @@ int RunCompare(const std::vector<std::string>& args, TCommandLineIO& io)
     const TClock clock = io.Clock ? io.Clock : TClock(&Now);
     TComparisonResult result;
     try {
-        result = CompareFiles(input, clock, sink);
+        result = CompareExports(input, clock, sink);
     } catch (const EInterrupted&) {
         throw;
     } catch (const std::exception& e) {

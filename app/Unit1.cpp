@@ -503,7 +503,7 @@ void TForm1::CompareFiles()
                                             ? QVariant(QString::fromUtf8(absolute))
                                             : QVariant(absolute));
     // The memo changes only when the whole run succeeded; a failure leaves it as it was.
-    TComparisonResult result = parivox::CompareFiles(
+    TComparisonResult result = parivox::CompareExports(
         input, [] { return Now(); }, progress);
 
     Memo1->setPlainText(ReportMemoText(ReportLines(result)));

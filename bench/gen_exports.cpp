@@ -238,7 +238,9 @@ TExportCounts GenerateExports(const std::string& folder, const TExportShape& sha
 {
     TRandom random(shape.Seed);
     const TWords words;
-    const auto catalogueSize = static_cast<std::size_t>(shape.RowsPerFile) * 3 / 2 + 16;
+    const std::size_t catalogueSize
+        = shape.BarCodes != 0 ? shape.BarCodes
+                              : static_cast<std::size_t>(shape.RowsPerFile) * 3 / 2 + 16;
     const std::vector<TItem> items = MakeCatalogue(shape, random, catalogueSize);
     // Per goods, from the visible rows: 1 = the name seen, 2 = the other name seen.
     std::vector<unsigned char> seen(catalogueSize, 0);

@@ -8,6 +8,7 @@
 //
 // The generator counts what the comparison must find, from the visible rows it wrote.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,7 @@ struct TExportShape {
     double ConflictShare = 0.02;    // goods whose name differs in some files
     double CaseVariantShare = 0.02; // goods written in upper case in some files
     double InvalidShare = 0.003;    // goods whose barcode is no EAN-13 code
+    std::size_t BarCodes = 0;       // goods in the catalogue; 0: one and a half files' rows
     std::string FilePrefix = "shop";
 };
 

@@ -1,4 +1,4 @@
-// gen_exports FOLDER FILES ROWS [SEED [CONFLICT_SHARE INVALID_SHARE]]: writes an export
+// gen_exports FOLDER FILES ROWS [SEED [CONFLICT_SHARE INVALID_SHARE [BARCODES]]]: writes an export
 // folder and prints what the comparison of all its files must report.
 
 #include "bench/gen_exports.h"
@@ -12,7 +12,8 @@ int main(int argc, char** argv)
 {
     if (argc < 4) {
         std::fprintf(
-            stderr, "usage: gen_exports FOLDER FILES ROWS [SEED [CONFLICT_SHARE INVALID_SHARE]]\n");
+            stderr,
+            "usage: gen_exports FOLDER FILES ROWS [SEED [CONFLICT_SHARE INVALID_SHARE [BARCODES]]]\n");
         return 2;
     }
     parivox::bench::TExportShape shape;
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
         shape.ConflictShare = std::atof(argv[5]);
         shape.InvalidShare = std::atof(argv[6]);
     }
+    if (argc > 7)
+        shape.BarCodes = std::strtoull(argv[7], nullptr, 10);
     try {
         std::filesystem::create_directories(argv[1]);
         const parivox::bench::TExportCounts counts

@@ -10,7 +10,12 @@ void TBarCodeIndex::AddRow(std::string_view barCode, std::uint64_t barCodeHash,
                            std::string_view name, std::string_view category, TGoodsInfo row)
 {
     const std::uint32_t code = FIndex.FindOrAdd(
-        barCodeHash, [&](std::uint32_t id) { return AnsiSameText(FBarCodes[id].Text(), barCode); },
+        barCodeHash,
+        [&](std::uint32_t id) {
+            // Most rows spell their barcode as it was first met.
+            const std::string_view text = FBarCodes[id].Text();
+            return text == barCode || AnsiSameText(text, barCode);
+        },
         [&] {
             TBarCodeEntry entry;
             if (barCode.size() <= TBarCodeEntry::InlineSize) {

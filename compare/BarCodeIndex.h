@@ -65,7 +65,7 @@ static_assert(sizeof(TBarCodeEntry) <= 64);
 class TBarCodeIndex {
 public:
     // The slot of a barcode is far from everything else a row touches: its load is started
-    // a dozen rows before the row is filed (FileBatch).
+    // a dozen rows before the row is filed (AddRows).
     void Prefetch(std::uint64_t barCodeHash) const noexcept { FIndex.Prefetch(barCodeHash); }
     // The later steps of the same lookup, each once the step before has had time to load:
     // the barcode's entry, then its first name's bytes. A barcode not filed yet has neither,
@@ -86,6 +86,32 @@ public:
         // A name often crosses into a second cache line; its comparison reads both.
         PrefetchLine(entry->FirstNameText);
         PrefetchLine(entry->FirstNameText + entry->FirstNameSize - 1);
+    }
+
+    // Files a batch's rows (TRowBatch) in reading order, calling `beforeRow(row)` before
+    // each. The barcode slot a row probes is usually far out of the cache, and the entry and
+    // first name behind it too: each step of a row's lookup is started a few rows ahead, once
+    // the step before it has had time to load, so that the row finds all of them loaded.
+    template <class TBatch, class TBeforeRow>
+    void AddRows(const TBatch& batch, TBeforeRow&& beforeRow)
+    {
+        constexpr std::size_t SlotAhead = 12, EntryAhead = 8, NameAhead = 4;
+        const auto& rows = batch.Rows;
+        const std::size_t count = rows.size();
+        for (std::size_t i = 0; i < count && i < SlotAhead; ++i)
+            Prefetch(rows[i].BarCodeHash);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + SlotAhead < count)
+                Prefetch(rows[i + SlotAhead].BarCodeHash);
+            if (i + EntryAhead < count)
+                PrefetchEntry(rows[i + EntryAhead].BarCodeHash, batch.Name(rows[i + EntryAhead]));
+            if (i + NameAhead < count)
+                PrefetchFirstName(rows[i + NameAhead].BarCodeHash);
+            const auto& row = rows[i];
+            beforeRow(row);
+            AddRow(batch.BarCode(row), row.BarCodeHash, batch.Name(row), batch.Category(row),
+                   row.Row);
+        }
     }
 
     // Files `row` under `barCode`, setting its category and name numbers. `barCodeHash` is

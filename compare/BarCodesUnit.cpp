@@ -20,4 +20,13 @@ char CalcEANCheckDigit(std::string_view digits) noexcept
     return static_cast<char>('0' + (rest == 0 ? 0 : 10 - rest));
 }
 
+bool IsEANBarCode(std::string_view code) noexcept
+{
+    if (code.size() != 8 && code.size() != 13)
+        return false;
+    // A non-digit makes the check character NUL; it must not then match a NUL at the end.
+    const char check = CalcEANCheckDigit(code.substr(0, code.size() - 1));
+    return check != '\0' && check == code.back();
+}
+
 } // namespace parivox

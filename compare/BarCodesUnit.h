@@ -1,5 +1,5 @@
 #pragma once
-// EAN (GS1) modulo-10 check digit.
+// EAN (GS1) barcodes: the modulo-10 check digit and the check of a whole code.
 
 #include <string_view>
 
@@ -9,5 +9,9 @@ namespace parivox {
 // counted from the right end; '0'..'9', or '\0' when the text holds a non-digit.
 // Any length works, an empty text gives '0'.
 char CalcEANCheckDigit(std::string_view digits) noexcept;
+
+// True when `code` is 8 or 13 characters long and its last character is the EAN check
+// digit of the characters before it. Any bytes are accepted.
+bool IsEANBarCode(std::string_view code) noexcept;
 
 } // namespace parivox

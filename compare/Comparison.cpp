@@ -27,15 +27,6 @@ void TProgressSink::FileOpened(std::size_t, std::size_t) {}
 void TProgressSink::FileFailed(const std::string&) {}
 void TProgressSink::Stop() {}
 
-bool IsEANBarCode(std::string_view code) noexcept
-{
-    if (code.size() != 8 && code.size() != 13)
-        return false;
-    // A non-digit makes the check character NUL; it must not then match a NUL at the end.
-    const char check = CalcEANCheckDigit(code.substr(0, code.size() - 1));
-    return check != '\0' && check == code.back();
-}
-
 std::string ReadingStepText(std::string_view ansiFileName)
 {
     std::string text = Utf8ToAnsi("Построение списка штрих-кодов для файла: ");
@@ -103,7 +94,7 @@ public:
                     FSink.SetStepText(ReadingStepText(FileNameToAnsi(FFiles.back())));
                 }
                 const double total = batch->RecordTotal;
-                FileBatch(FIndex, *batch, [&](const TReadRow& row) {
+                FIndex.AddRows(*batch, [&](const TReadRow& row) {
                     FSink.SetPercent(row.Row.RecordNo / total * 100.0);
                     FSink.CheckCancel();
                 });
@@ -184,8 +175,8 @@ private:
 
 } // namespace
 
-TComparisonResult CompareFiles(const TComparisonInput& input, const TClock& clock,
-                               TProgressSink& sink)
+TComparisonResult CompareExports(const TComparisonInput& input, const TClock& clock,
+                                 TProgressSink& sink)
 {
     TComparisonResult result;
     {
@@ -207,7 +198,7 @@ TComparisonResult CompareFiles(const TComparisonInput& input, const TClock& cloc
 TComparisonReport RunComparison(const TComparisonInput& input, const TClock& clock,
                                 TProgressSink& sink)
 {
-    const TComparisonResult result = CompareFiles(input, clock, sink);
+    const TComparisonResult result = CompareExports(input, clock, sink);
     return {ReportLines(result), static_cast<int>(result.Remarks.size())};
 }
 

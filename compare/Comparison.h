@@ -50,10 +50,6 @@ struct TComparisonReport {
     int RemarkCount = 0;            // barcodes that received a block
 };
 
-// True when `code` is 8 or 13 characters long and its last character is the EAN check
-// digit of the characters before it. Any bytes are accepted.
-bool IsEANBarCode(std::string_view code) noexcept;
-
 // Runs the comparison. Every failure (a file that does not open, a missing field, a value
 // that does not convert, a cancel raised by the sink) ends the run with that exception after
 // `sink.Stop()` and after everything the run built is freed; nothing is returned then.
@@ -62,8 +58,8 @@ TComparisonReport RunComparison(const TComparisonInput& input, const TClock& clo
 
 // The comparison as RunComparison runs it, with its findings in structured form (for the
 // CSV and JSON reports); RunComparison's lines are ReportLines of this result.
-TComparisonResult CompareFiles(const TComparisonInput& input, const TClock& clock,
-                               TProgressSink& sink);
+TComparisonResult CompareExports(const TComparisonInput& input, const TClock& clock,
+                                 TProgressSink& sink);
 
 // The step texts the comparison gives its sink (ANSI): reading a file, reporting a barcode.
 std::string ReadingStepText(std::string_view ansiFileName);

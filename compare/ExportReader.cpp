@@ -1,6 +1,6 @@
 #include "compare/ExportReader.h"
 
-#include "dataset/Field.h"
+#include "compare/ExportFormat.h"
 #include "dbf/MemDBFTable.h"
 #include "platform/AnsiText.h"
 #include "platform/CodePage.h"
@@ -10,7 +10,6 @@
 
 #include <new>
 #include <system_error>
-#include <tuple>
 #include <utility>
 
 namespace parivox {
@@ -20,34 +19,6 @@ namespace {
 // Rows a batch holds: enough to keep both threads busy, few enough (with at most four batches
 // ahead) to stay out of the way of the index in the cache.
 constexpr std::size_t BatchRows = 8192;
-
-// The fields of one file the walk reads. KOD is taken before the walk; the others at the
-// first row, so that a file without visible rows needs only KOD, as a lookup per row would.
-struct TRowFields {
-    TField* Kod = nullptr;
-    TField* Category = nullptr;
-    TField* Name = nullptr;
-    TField* IsDel = nullptr;
-    TField* IsMain = nullptr;
-    bool IsDelLogical = false;
-
-    void Resolve(const TMemDBFTable& table)
-    {
-        Category = &table.RequireField("CATEGORY");
-        Name = &table.RequireField("NAME");
-        IsDel = &table.RequireField("ISDEL");
-        IsMain = &table.RequireField("ISMAIN");
-        IsDelLogical = IsDel->DataType() == ftBoolean;
-    }
-};
-
-// Appends `text` to the batch's texts; its place and size.
-std::pair<std::uint32_t, std::uint32_t> Keep(TRowBatch& batch, const std::string& text)
-{
-    const auto at = static_cast<std::uint32_t>(batch.Texts.size());
-    batch.Texts += text;
-    return {at, static_cast<std::uint32_t>(text.size())};
-}
 
 // The failure of a file whose rows do not fit into memory, in the words of the file's read.
 std::exception_ptr NotEnoughMemory(const std::string& path) noexcept
@@ -130,7 +101,7 @@ std::unique_ptr<TRowBatch> TExportReader::NewBatch(std::uint32_t fileNo, double 
     batch->Opened = false;
     batch->RecordTotal = recordTotal;
     batch->Rows.clear();
-    batch->Texts.clear();
+    batch->Texts.Clear();
     batch->FileEnd = false;
     return batch;
 }
@@ -183,37 +154,16 @@ bool TExportReader::ReadFile(const std::stop_token& stop, std::uint32_t fileNo,
     const double recordTotal = table.RecordTotal();
     std::unique_ptr<TRowBatch> batch = NewBatch(fileNo, recordTotal);
     batch->Opened = true;
-    std::string barCode, name, category;
     try {
-        TRowFields fields;
-        fields.Kod = &table.RequireField("KOD");
-        while (!table.AtEnd()) {
+        TExportRows rows(table);
+        for (;;) {
             if (batch->Rows.size() == BatchRows) {
                 if (!Hand(stop, std::move(batch)))
                     return false;
                 batch = NewBatch(fileNo, recordTotal);
             }
-            const int recordNo = table.RecordNumber();
-            if (!fields.Category)
-                fields.Resolve(table);
-            fields.Kod->ReadText(barCode);
-            fields.Category->ReadText(category);
-            fields.Name->ReadText(name);
-            const bool isDeleted = fields.IsDelLogical ? fields.IsDel->ValueBoolean()
-                                                       : fields.IsDel->ValueInteger() == 1;
-            const bool isMain = fields.IsMain->ValueInteger() == 1;
-
-            // Only a row read whole is handed over.
-            TReadRow& row = batch->Rows.emplace_back();
-            row.Row.RecordNo = recordNo;
-            row.Row.FileNo = fileNo;
-            row.Row.IsDeleted = isDeleted;
-            row.Row.IsMain = isMain;
-            row.BarCodeHash = AnsiFoldedHash(barCode);
-            std::tie(row.BarCodeAt, row.BarCodeSize) = Keep(*batch, barCode);
-            std::tie(row.NameAt, row.NameSize) = Keep(*batch, name);
-            std::tie(row.CategoryAt, row.CategorySize) = Keep(*batch, category);
-            table.MoveNext();
+            if (!rows.ReadInto(*batch))
+                break;
         }
         batch->FileEnd = true;
     } catch (const std::bad_alloc&) {

@@ -1,5 +1,6 @@
 #include "compare/FileList.h"
 
+#include "compare/ExportFormat.h"
 #include "dbf/QuickCheck.h"
 #include "platform/AnsiText.h"
 #include "platform/Directory.h"
@@ -9,8 +10,6 @@
 #include <exception>
 
 namespace parivox {
-
-const char* const ExportFieldNames[6] = {"ISDEL", "CATEGORY", "KOD", "NAME", "ISMAIN", "KEYNUMBER"};
 
 namespace {
 

@@ -1,15 +1,12 @@
 #pragma once
 // Which files of a folder the comparison can use: the entries matching "*.dbf" (letter case
-// ignored, directories included) that open as a table and carry the six fields the export
-// format defines. The window's file list and `parivox list` both come from here.
+// ignored, directories included) that open as a table and carry the six fields of the export
+// format (compare/ExportFormat.h). The window's file list and `parivox list` both come from here.
 
 #include <string>
 #include <vector>
 
 namespace parivox {
-
-// The fields an export file must have, in the order they are looked for.
-extern const char* const ExportFieldNames[6];
 
 struct TExportFileVerdict {
     std::string Name; // bare entry name as the file system gives it (UTF-8)

@@ -1,13 +1,16 @@
 #pragma once
 // Rows read from an export file and not yet filed: the reader fills batches of them, the
-// comparison files each batch into its index.
+// comparison files each batch into its index (TBarCodeIndex::AddRows).
 
 #include "compare/BarCodeIndex.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <cstring>
+#include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace parivox {
@@ -22,52 +25,73 @@ struct TReadRow {
     TGoodsInfo Row;
 };
 
+// The bytes of a batch's texts, back to back. Written in place: a text is converted
+// straight into the room it will keep.
+class TBatchTexts {
+public:
+    std::size_t Size() const noexcept { return FSize; }
+    const char* Data() const noexcept { return FData.get(); }
+    void Clear() noexcept { FSize = 0; }
+    // Drops what was kept after the first `size` bytes.
+    void Truncate(std::size_t size) noexcept { FSize = std::min(FSize, size); }
+    // Room for `bytes` more at the end; what is written there is kept by Grow.
+    char* Room(std::size_t bytes)
+    {
+        if (FCapacity - FSize < bytes)
+            Reserve(bytes);
+        return FData.get() + FSize;
+    }
+    // Keeps `bytes` written at Room; the place and size of the text they make.
+    std::pair<std::uint32_t, std::uint32_t> Grow(std::size_t bytes) noexcept
+    {
+        const auto at = static_cast<std::uint32_t>(FSize);
+        FSize += bytes;
+        return {at, static_cast<std::uint32_t>(bytes)};
+    }
+    std::pair<std::uint32_t, std::uint32_t> Append(std::string_view text)
+    {
+        if (!text.empty())
+            std::memcpy(Room(text.size()), text.data(), text.size());
+        return Grow(text.size());
+    }
+
+private:
+    // Out of the way of Room's inlined check: room is rarely short.
+    [[gnu::noinline]] void Reserve(std::size_t bytes)
+    {
+        const std::size_t capacity = std::max(FCapacity * 2, FSize + bytes);
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        if (FSize != 0)
+            std::memcpy(grown.get(), FData.get(), FSize);
+        FData = std::move(grown);
+        FCapacity = capacity;
+    }
+
+    std::unique_ptr<char[]> FData;
+    std::size_t FSize = 0;
+    std::size_t FCapacity = 0;
+};
+
 struct TRowBatch {
     std::uint32_t FileNo = 0;
     bool Opened = false;        // the first batch of a file that opened
     double RecordTotal = 0;     // the file's RecordTotal, for the progress
     std::vector<TReadRow> Rows; // in reading order
-    std::string Texts;          // every row's texts back to back
+    TBatchTexts Texts;          // every row's texts back to back
     bool FileEnd = false;       // the file's last batch
 
     std::string_view BarCode(const TReadRow& row) const noexcept
     {
-        return {Texts.data() + row.BarCodeAt, row.BarCodeSize};
+        return {Texts.Data() + row.BarCodeAt, row.BarCodeSize};
     }
     std::string_view Name(const TReadRow& row) const noexcept
     {
-        return {Texts.data() + row.NameAt, row.NameSize};
+        return {Texts.Data() + row.NameAt, row.NameSize};
     }
     std::string_view Category(const TReadRow& row) const noexcept
     {
-        return {Texts.data() + row.CategoryAt, row.CategorySize};
+        return {Texts.Data() + row.CategoryAt, row.CategorySize};
     }
 };
-
-// Files `batch`'s rows into `index` in reading order, calling `beforeRow(row)` before each.
-// The barcode slot a row probes is usually far out of the cache, and the entry and first
-// name behind it too: each step of a row's lookup is started a few rows ahead, once the step
-// before it has had time to load, so that the row finds all of them loaded.
-template <class TBeforeRow>
-void FileBatch(TBarCodeIndex& index, const TRowBatch& batch, TBeforeRow&& beforeRow)
-{
-    constexpr std::size_t SlotAhead = 12, EntryAhead = 8, NameAhead = 4;
-    const std::vector<TReadRow>& rows = batch.Rows;
-    const std::size_t count = rows.size();
-    for (std::size_t i = 0; i < count && i < SlotAhead; ++i)
-        index.Prefetch(rows[i].BarCodeHash);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + SlotAhead < count)
-            index.Prefetch(rows[i + SlotAhead].BarCodeHash);
-        if (i + EntryAhead < count)
-            index.PrefetchEntry(rows[i + EntryAhead].BarCodeHash, batch.Name(rows[i + EntryAhead]));
-        if (i + NameAhead < count)
-            index.PrefetchFirstName(rows[i + NameAhead].BarCodeHash);
-        const TReadRow& row = rows[i];
-        beforeRow(row);
-        index.AddRow(batch.BarCode(row), row.BarCodeHash, batch.Name(row), batch.Category(row),
-                     row.Row);
-    }
-}
 
 } // namespace parivox

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace parivox {
 
 namespace {
@@ -116,11 +120,79 @@ unsigned char UnicodeToAnsi(char32_t cp)
     return '?';
 }
 
+// Code page 866's Cyrillic letters lie in two runs that code page 1251 holds in the same
+// order, each shifted by a constant: texts of them are translated sixteen bytes at a time.
+constexpr bool HoldsRun(const ByteTable& table, int first, int last, int shift)
+{
+    for (int c = first; c <= last; ++c)
+        if (table[static_cast<size_t>(c)] != c + shift)
+            return false;
+    return true;
+}
+static_assert(HoldsRun(OemToAnsiTable, 0x80, 0xAF, 0x40)
+              && HoldsRun(OemToAnsiTable, 0xE0, 0xEF, 0x10));
+
+#if defined(__SSE2__)
+// Sixteen bytes from `from` translated into `to`. Bytes compared as signed after flipping
+// the top bit: ASCII falls below 0, the runs 0x80..0xAF and 0xE0..0xEF to 0x00..0x2F and
+// 0x60..0x6F.
+inline void Translate16(const char* from, char* to) noexcept
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    if (_mm_movemask_epi8(bytes) == 0) { // ASCII: digits, Latin text, blanks
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+        return;
+    }
+    const __m128i flipped = _mm_xor_si128(bytes, _mm_set1_epi8(static_cast<char>(0x80)));
+    const __m128i ascii = _mm_cmplt_epi8(flipped, _mm_setzero_si128());
+    const __m128i first = _mm_andnot_si128(ascii, _mm_cmplt_epi8(flipped, _mm_set1_epi8(0x30)));
+    const __m128i second = _mm_and_si128(_mm_cmpgt_epi8(flipped, _mm_set1_epi8(0x5F)),
+                                         _mm_cmplt_epi8(flipped, _mm_set1_epi8(0x70)));
+    const __m128i shift = _mm_or_si128(_mm_and_si128(first, _mm_set1_epi8(0x40)),
+                                       _mm_and_si128(second, _mm_set1_epi8(0x10)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_add_epi8(bytes, shift));
+    // The other bytes of the upper half (box drawing, Ё, Є, Ї, Ў ...) one by one.
+    auto others = static_cast<unsigned>(
+        ~_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(ascii, first), second)) & 0xFFFF);
+    if (others != 0) {
+        alignas(16) unsigned char in[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(in), bytes);
+        for (; others != 0; others &= others - 1) {
+            const int k = __builtin_ctz(others);
+            to[k] = static_cast<char>(OemToAnsiTable[in[k]]);
+        }
+    }
+}
+#endif
+
 } // namespace
 
 void OemToCharBuff(const char* src, char* dst, std::size_t length)
 {
+#if defined(__SSE2__)
+    std::size_t i = 0;
+    for (; i + 16 <= length; i += 16)
+        Translate16(src + i, dst + i);
+    if (i < length) {
+        char piece[16] = {};
+        std::memcpy(piece, src + i, length - i);
+        Translate16(piece, piece);
+        std::memcpy(dst + i, piece, length - i);
+    }
+#else
     Translate(OemToAnsiTable, src, dst, length);
+#endif
+}
+
+void OemToCharBlocks(const char* src, char* dst, std::size_t length)
+{
+#if defined(__SSE2__)
+    static_assert(OemBlock == 16);
+    for (std::size_t i = 0; i < length; i += 16)
+        Translate16(src + i, dst + i);
+#else
+    Translate(OemToAnsiTable, src, dst, length);
+#endif
 }
 
 void CharToOemBuff(const char* src, char* dst, std::size_t length)

@@ -17,6 +17,11 @@ inline constexpr int AnsiCodePage = 1251;
 // A character with no counterpart in the target page becomes '?'.
 void OemToCharBuff(const char* src, char* dst, std::size_t length);
 void CharToOemBuff(const char* src, char* dst, std::size_t length);
+// OemToCharBuff in whole blocks of OemBlock bytes, for callers whose buffers have room for
+// them: reads and writes up to OemBlock - 1 bytes past `length` (what it writes there is
+// no text). `src` and `dst` must not overlap.
+inline constexpr std::size_t OemBlock = 16;
+void OemToCharBlocks(const char* src, char* dst, std::size_t length);
 
 std::string OemToAnsi(std::string_view oem);
 std::string AnsiToOem(std::string_view ansi);

@@ -1,49 +1,84 @@
 #!/usr/bin/env bash
 # bench-sets.sh BUILD_DIR: the comparison on the medium and large export sets against the
-# yardstick (`reference_compare --flat`, ../shared/bench beside the repository), the window's
-# run against the command line's, and the file-list refresh; a summary table last. Figures are
-# printed beside their targets; a missed target does not fail the run.
+# yardstick (`reference_compare --flat`, ../shared/bench beside the repository), then the
+# window's run against the command line's, then the file-list refresh; a summary table last.
+# Figures are printed beside their targets; a missed target does not fail the run.
 #
-# Each round runs the command line, the yardstick and the window once, in that order, so the
-# three alternate and share the machine's moods; the first round warms up and is not counted.
-# Times are wall clock (ms resolution), peak memory is /usr/bin/time's maximum resident set.
-# The window runs need a display: run this under xvfb-run (scripts/bench.sh does).
+# Phase 1, the pairs: `parivox compare --quiet --no-check` and the yardstick alone, run as
+# pairs A B A B ... after a warm-up pair, nothing else of the benchmark running beside them.
+# A pair's ratio compares two runs taken seconds apart, so the median of the pair ratios
+# holds while the machine's mood drifts; its spread (min-max) is printed with it.
+# Phase 2, the window: a display is started for this phase only; each round runs the command
+# line and the window once.
+# Phase 3, the refresh of the file list.
+# Times are wall clock (ms resolution) and user + system CPU; peak memory is /usr/bin/time's
+# maximum resident set.
+#
+# PARIVOX_BENCH_SETS=scale runs the scale sets instead: 1M, 10M and 50M rows of 500,000-row
+# files with a barcode pool of a tenth of the rows, written by build/bench/gen_exports (8 GB
+# of disk for the largest), and prints time per million rows and peak memory per input byte.
 #
 # Environment:
 #   PARIVOX_BENCH_DATA    cache of the generated sets (default /tmp/parivox-bench-data); a set
 #                         is generated once and reused while its stamp holds the same command
-#   PARIVOX_BENCH_SETS    the sets to run (default "medium large")
-#   PARIVOX_BENCH_ROUNDS  counted rounds per set (default 5 for medium, 3 for large; at least 3)
+#   PARIVOX_BENCH_SETS    the sets to run: "medium large" (default), or "scale", or any of
+#                         medium, large, 1M, 10M, 50M
+#   PARIVOX_BENCH_PAIRS   counted pairs per set (default and least: 7 medium, 5 large)
+#   PARIVOX_BENCH_WINDOW_ROUNDS  counted rounds of the window phase (default 3)
+#   PARIVOX_BENCH_SCALE_RUNS     runs per scale set (default 2)
 #   PARIVOX_BENCH_SHARED  the yardstick's folder (default ../shared/bench from the repository)
 set -euo pipefail
+self=$(realpath "$0")
 cd "$(dirname "$0")/.."
+phase=all
+if [ "${1:-}" = --window-phase ]; then
+  phase=window
+  shift
+fi
 build=$(realpath "${1:-build-release}")
 data=${PARIVOX_BENCH_DATA:-/tmp/parivox-bench-data}
 sets=${PARIVOX_BENCH_SETS:-medium large}
+[ "$sets" != scale ] || sets="1M 10M 50M"
 shared=${PARIVOX_BENCH_SHARED:-../shared/bench}
 parivox=$build/app/parivox
 window=$build/bench/bench_window_run
 refresh=$build/bench/bench_refresh
+generator=$build/bench/gen_exports
 reference=$build/reference_compare
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+if [ "$phase" = window ]; then
+  scratch=$PARIVOX_BENCH_SCRATCH
+else
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+fi
 
-# The sets: generator arguments, default counted rounds, ratio target against the yardstick.
+# The sets: generator arguments (gen_exports.py for the two named sets, the C++ generator's
+# FILES ROWS SEED CONFLICT INVALID BARCODES for the scale sets) and the least counted pairs.
 declare -A set_args=(
   [medium]="--files 200 --rows-per-file 10000 --distinct-barcodes 50000"
   [large]="--files 20 --rows-per-file 500000 --distinct-barcodes 1000000"
+  [1M]="2 500000 7 0.02 0.003 100000"
+  [10M]="20 500000 7 0.02 0.003 1000000"
+  [50M]="100 500000 7 0.02 0.003 5000000"
 )
 set_args[medium]+=" --conflict-rate 0.02 --seed 2"
 set_args[large]+=" --conflict-rate 0.02 --seed 3"
-declare -A set_rounds=([medium]=5 [large]=3)
-declare -A set_target=([medium]=1.3 [large]=1.5)
-memory_target=0.5  # peak resident memory over the input's bytes
+declare -A set_pairs=([medium]=7 [large]=5)
+declare -A set_rows=([1M]=1 [10M]=10 [50M]=50) # millions of rows of a scale set
+wall_target=1.0   # parivox / reference, wall clock, two cores against one
+cpu_target=2.0    # parivox / reference, CPU seconds
+memory_target=0.35 # peak resident memory over the input's bytes
 # The window's comparison (press to the report handed to the memo) over the command line's
-# run. The memo's own filing of the report comes after and is shown beside it.
+# run, and with the memo's own filing of the report.
 window_target=1.10
+memo_target=1.20
+scale_flat=1.25 # per-row time and per-byte memory from 10M to 50M rows
+scale_peak_gb=24
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 }
   END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+spread() { printf '%s\n' "$@" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 }
+  END { print lo "-" hi }'; }
 # ratio A B: A/B to two places; verdict R TARGET: "met" or "MISSED".
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 mb() { awk -v k="$1" 'BEGIN { printf "%.0f", k * 1024 / 1e6 }'; } # KB (of 1024) in MB
@@ -67,6 +102,61 @@ timed() {
   T_CPU=$(tail -n 1 "$out.time" | awk '{ printf "%.2f", $3 + $4 }')
 }
 
+# run_parivox OUT_PREFIX FOLDER: the command line's timed run; a failure ends the benchmark.
+run_parivox() {
+  timed "$1" "$parivox" compare --quiet --no-check "$2"
+  if [ "$T_STATUS" -gt 1 ]; then
+    echo "parivox compare failed (status $T_STATUS):"
+    cat "$1.err"
+    exit 1
+  fi
+}
+
+# The window's phase (bench-sets.sh --window-phase BUILD_DIR, on a display): each set of
+# $scratch/window-sets, its figures to $scratch/window-summary.
+window_phase() {
+  local set folder round run memo shown rounds=${PARIVOX_BENCH_WINDOW_ROUNDS:-3}
+  while read -r set folder; do
+    echo
+    echo "== The window on set $set: 1 warm-up + $rounds rounds, each the command line then" \
+         "the window"
+    local c_s=() w_run=() w_memo=() w_shown=() w_kb=() wr=() mr=()
+    for ((round = 0; round <= rounds; round++)); do
+      run_parivox "$scratch/wc-" "$folder"
+      local cs=$T_SECONDS
+      timed "$scratch/w" "$window" "$folder"
+      if [ "$T_STATUS" -ne 0 ]; then
+        echo "The window's run failed (status $T_STATUS):"
+        cat "$scratch/w.err"
+        exit 1
+      fi
+      shown=$(awk '/^window run:/ { print $3 }' "$scratch/w.out")
+      run=$(sed -n 's/.* the comparison \([0-9.]*\) s, the memo [0-9.]* s$/\1/p' "$scratch/w.out")
+      memo=$(sed -n 's/.* the memo \([0-9.]*\) s$/\1/p' "$scratch/w.out")
+      echo "   round $round: command line $cs s, window $run s comparison + $memo s memo" \
+           "(process ${T_SECONDS} s ${T_PEAK_KB} KB)"
+      [ "$round" -ne 0 ] || continue
+      c_s+=("$cs") w_run+=("$run") w_memo+=("$memo") w_shown+=("$shown") w_kb+=("$T_PEAK_KB")
+      wr+=("$(ratio "$run" "$cs")") mr+=("$(ratio "$shown" "$cs")")
+    done
+    local wm mm
+    wm=$(median "${wr[@]}")
+    mm=$(median "${mr[@]}")
+    echo "   window: median $(median "${w_run[@]}") s from the press to the report handed to" \
+         "the memo, then $(median "${w_memo[@]}") s until the memo shows it" \
+         "(peak $(mb "$(median "${w_kb[@]}")") MB)"
+    echo "   ratio window / command line: ${wm}x ($(spread "${wr[@]}"); target <=" \
+         "${window_target}x: $(verdict "$wm" "$window_target")); with the memo ${mm}x" \
+         "($(spread "${mr[@]}"); target <= ${memo_target}x: $(verdict "$mm" "$memo_target"))"
+    echo "$set $(median "${w_run[@]}") $(median "${c_s[@]}") $wm $mm" >>"$scratch/window-summary"
+  done <"$scratch/window-sets"
+}
+
+if [ "$phase" = window ]; then
+  window_phase
+  exit 0
+fi
+
 # --- The yardstick, built here from its source.
 have_reference=1
 if [ ! -f "$shared/reference_compare.cpp" ]; then
@@ -76,21 +166,16 @@ elif [ ! -x "$reference" ] || [ "$shared/reference_compare.cpp" -nt "$reference"
   g++ -O2 -std=c++20 -o "$reference" "$shared/reference_compare.cpp"
 fi
 
-have_window=1
-if [ ! -x "$window" ]; then
-  have_window=0
-  echo "No window run: $window was not built (the release build without the window?)."
-elif [ -z "${DISPLAY:-}" ]; then
-  have_window=0
-  echo "No window run: no display (run under xvfb-run -a)."
-fi
-
 # prepare SET: the set's folder in the cache, generated unless its stamp matches; empty when
 # it can neither be found nor made. A folder put there without a stamp (a copy or a link made
 # by hand) is taken as it is, never deleted.
 prepare() {
-  local set=$1 folder=$data/$1 stamp=$data/$1.stamp
-  local command="gen_exports.py ${set_args[$set]}"
+  local set=$1 folder=$data/$1 stamp=$data/$1.stamp command
+  if [ -n "${set_rows[$set]:-}" ]; then
+    command="gen_exports FOLDER ${set_args[$set]}"
+  else
+    command="gen_exports.py ${set_args[$set]}"
+  fi
   if [ -d "$folder" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$command" ]; then
     echo "$folder"
     return
@@ -100,24 +185,94 @@ prepare() {
     echo "$folder"
     return
   fi
-  if [ ! -f "$shared/gen_exports.py" ]; then
-    echo "Set $set: not in $data and no generator at $shared/gen_exports.py; left out." >&2
-    return
-  fi
   echo "Set $set: generating into $folder (once; a large set takes minutes) ..." >&2
   mkdir -p "$data"
   rm -rf "$folder" "$folder.part" "$stamp"
-  # shellcheck disable=SC2086 # the arguments are words
-  python3 "$shared/gen_exports.py" ${set_args[$set]} --out "$folder.part" >&2
+  if [ -n "${set_rows[$set]:-}" ]; then
+    if [ ! -x "$generator" ]; then
+      echo "Set $set: no generator at $generator; left out." >&2
+      return
+    fi
+    # shellcheck disable=SC2086 # the arguments are words
+    "$generator" "$folder.part" ${set_args[$set]} >&2
+  else
+    if [ ! -f "$shared/gen_exports.py" ]; then
+      echo "Set $set: not in $data and no generator at $shared/gen_exports.py; left out." >&2
+      return
+    fi
+    # shellcheck disable=SC2086
+    python3 "$shared/gen_exports.py" ${set_args[$set]} --out "$folder.part" >&2
+  fi
   mv "$folder.part" "$folder"
   echo "$command" >"$stamp"
   echo "$folder"
 }
 
-summary_sets=()
-summary_window=()
-summary_refresh=()
+input_bytes_of() {
+  find -L "$1" -maxdepth 1 -iname '*.dbf' -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }'
+}
 
+# --- The scale sets: how the cost grows with the rows.
+scale_rows=()
+run_scale() {
+  local set folder bytes runs=${PARIVOX_BENCH_SCALE_RUNS:-2} s c k
+  echo "== Scale sets: parivox compare --quiet --no-check, $runs runs each, the faster counted"
+  for set in $sets; do
+    if [ -z "${set_rows[$set]:-}" ]; then
+      echo "Set $set: unknown (1M, 10M or 50M); left out."
+      continue
+    fi
+    folder=$(prepare "$set")
+    [ -n "$folder" ] || continue
+    bytes=$(input_bytes_of "$folder")
+    local best_s="" best_cpu="" best_kb=""
+    for ((r = 0; r < runs; r++)); do
+      run_parivox "$scratch/s-" "$folder"
+      echo "   $set run $((r + 1)): ${T_SECONDS} s (cpu $T_CPU) ${T_PEAK_KB} KB"
+      if [ -z "$best_s" ] || awk -v a="$T_SECONDS" -v b="$best_s" 'BEGIN { exit !(a < b) }'; then
+        best_s=$T_SECONDS best_cpu=$T_CPU best_kb=$T_PEAK_KB
+      fi
+    done
+    s=$(awk -v t="$best_s" -v m="${set_rows[$set]}" 'BEGIN { printf "%.3f", t / m }')
+    c=$(awk -v t="$best_cpu" -v m="${set_rows[$set]}" 'BEGIN { printf "%.3f", t / m }')
+    k=$(awk -v k="$best_kb" -v b="$bytes" 'BEGIN { printf "%.3f", k * 1024 / b }')
+    scale_rows+=("$set $(awk -v b="$bytes" 'BEGIN { printf "%.0f", b / 1e6 }') $best_s $s $c \
+$(mb "$best_kb") $k")
+  done
+  [ ${#scale_rows[@]} -gt 0 ] || { echo "No scale set was run."; exit 1; }
+  echo
+  echo "== Scale summary"
+  local row='%-5s %9s %9s %13s %13s %9s %13s\n' line n m t sr cr p pk
+  # shellcheck disable=SC2059 # the format is the table's
+  printf "$row" rows "input MB" "wall s" "wall s/Mrow" "cpu s/Mrow" "peak MB" "peak/input"
+  declare -A per_row=() per_byte=() peak_mb=()
+  for line in "${scale_rows[@]}"; do
+    read -r n m t sr cr p pk <<<"$line"
+    # shellcheck disable=SC2059
+    printf "$row" "$n" "$m" "$t" "$sr" "$cr" "$p" "${pk}x"
+    per_row[$n]=$sr per_byte[$n]=$pk peak_mb[$n]=$p
+  done
+  if [ -n "${per_row[10M]:-}" ] && [ -n "${per_row[50M]:-}" ]; then
+    local gt gm
+    gt=$(ratio "${per_row[50M]}" "${per_row[10M]}")
+    gm=$(ratio "${per_byte[50M]}" "${per_byte[10M]}")
+    echo "   from 10M to 50M rows: time per row ${gt}x, memory per byte ${gm}x" \
+         "(target <= ${scale_flat}x: $(verdict "$gt" "$scale_flat")/$(verdict "$gm" "$scale_flat"))"
+    echo "   50M rows peak $(awk -v m="${peak_mb[50M]}" 'BEGIN { printf "%.1f", m / 1000 }') GB" \
+         "(target < $scale_peak_gb GB: $(verdict "${peak_mb[50M]}" $((scale_peak_gb * 1000))))"
+  fi
+}
+
+case " $sets " in
+  *" 1M "* | *" 10M "* | *" 50M "*)
+    run_scale
+    exit 0
+    ;;
+esac
+
+# --- Phase 1: the pairs.
+summary_sets=()
+folders=()
 for set in $sets; do
   if [ -z "${set_args[$set]:-}" ]; then
     echo "Set $set: unknown (medium or large); left out."
@@ -125,60 +280,45 @@ for set in $sets; do
   fi
   folder=$(prepare "$set")
   [ -n "$folder" ] || continue
-  input_bytes=$(find -L "$folder" -maxdepth 1 -iname '*.dbf' -printf '%s\n' \
-                | awk '{ s += $1 } END { print s + 0 }')
+  folders+=("$set $folder")
+  input_bytes=$(input_bytes_of "$folder")
   input_mb=$(awk -v b="$input_bytes" 'BEGIN { printf "%.0f", b / 1e6 }')
-  rounds=${PARIVOX_BENCH_ROUNDS:-${set_rounds[$set]}}
-  [[ $rounds =~ ^[0-9]+$ ]] && [ "$rounds" -ge 3 ] || rounds=3
+  pairs=${PARIVOX_BENCH_PAIRS:-${set_pairs[$set]}}
+  [[ $pairs =~ ^[0-9]+$ ]] && [ "$pairs" -ge "${set_pairs[$set]}" ] || pairs=${set_pairs[$set]}
   echo
-  echo "== Set $set: $folder, $input_mb MB of *.dbf; 1 warm-up + $rounds counted rounds"
+  echo "== Set $set: $folder, $input_mb MB of *.dbf; 1 warm-up + $pairs counted pairs"
   echo "   (load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores)"
 
-  p_s=() p_kb=() p_cpu=() r_s=() r_kb=() r_cpu=() w_run=() w_memo=() w_shown=() w_s=() w_kb=()
-  pr=() wr_=()
-  for ((round = 0; round <= rounds; round++)); do
+  p_s=() p_cpu=() p_kb=() r_s=() r_cpu=() r_kb=() wall_r=() cpu_r=()
+  for ((pair = 0; pair <= pairs; pair++)); do
     # The reports go to /dev/null but the warm-up's, which the count check below reads.
     keep=-
-    [ "$round" -ne 0 ] || keep=
-    timed "$scratch/p$round$keep" "$parivox" compare --quiet --no-check "$folder"
-    if [ "$T_STATUS" -gt 1 ]; then
-      echo "parivox compare failed (status $T_STATUS):"
-      cat "$scratch/p$round$keep.err"
-      exit 1
-    fi
-    line="round $round: parivox ${T_SECONDS} s (cpu $T_CPU) ${T_PEAK_KB} KB"
-    [ "$round" -eq 0 ] || { p_s+=("$T_SECONDS"); p_kb+=("$T_PEAK_KB"); p_cpu+=("$T_CPU"); }
-
+    [ "$pair" -ne 0 ] || keep=
+    run_parivox "$scratch/p$pair$keep" "$folder"
+    ps=$T_SECONDS pc=$T_CPU pk=$T_PEAK_KB
+    line="parivox ${ps} s cpu ${pc} s ${pk} KB"
     if [ "$have_reference" -eq 1 ]; then
-      timed "$scratch/r$round$keep" "$reference" --flat "$folder"
+      timed "$scratch/r$pair$keep" "$reference" --flat "$folder"
       if [ "$T_STATUS" -ne 0 ]; then
         echo "reference_compare failed (status $T_STATUS):"
-        cat "$scratch/r$round$keep.err"
+        cat "$scratch/r$pair$keep.err"
         exit 1
       fi
-      line+=", reference ${T_SECONDS} s (cpu $T_CPU) ${T_PEAK_KB} KB"
-      [ "$round" -eq 0 ] || { r_s+=("$T_SECONDS"); r_kb+=("$T_PEAK_KB"); r_cpu+=("$T_CPU");
-                              pr+=("$(ratio "${p_s[-1]}" "$T_SECONDS")"); }
+      pair_wall=$(ratio "$ps" "$T_SECONDS")
+      pair_cpu=$(ratio "$pc" "$T_CPU")
+      line+=" | reference ${T_SECONDS} s cpu $T_CPU s ${T_PEAK_KB} KB"
+      line+=" | wall ${pair_wall}x cpu ${pair_cpu}x"
     fi
-
-    if [ "$have_window" -eq 1 ]; then
-      timed "$scratch/w$round" "$window" "$folder"
-      if [ "$T_STATUS" -ne 0 ]; then
-        echo "The window's run failed (status $T_STATUS):"
-        cat "$scratch/w$round.err"
-        exit 1
-      fi
-      shown=$(awk '/^window run:/ { print $3 }' "$scratch/w$round.out")
-      run=$(sed -n 's/.* the comparison \([0-9.]*\) s, the memo [0-9.]* s$/\1/p' \
-        "$scratch/w$round.out")
-      memo=$(sed -n 's/.* the memo \([0-9.]*\) s$/\1/p' "$scratch/w$round.out")
-      line+=", window $run s comparison + $memo s memo"
-      line+=" (process ${T_SECONDS} s ${T_PEAK_KB} KB)"
-      [ "$round" -eq 0 ] || { w_run+=("$run"); w_memo+=("$memo"); w_shown+=("$shown");
-                              w_s+=("$T_SECONDS"); w_kb+=("$T_PEAK_KB");
-                              wr_+=("$(ratio "$run" "${p_s[-1]}")"); }
+    if [ "$pair" -eq 0 ]; then
+      echo "   warm-up: $line"
+      continue
     fi
-    echo "   $line"
+    echo "   pair $pair: $line"
+    p_s+=("$ps") p_cpu+=("$pc") p_kb+=("$pk")
+    if [ "$have_reference" -eq 1 ]; then
+      r_s+=("$T_SECONDS") r_cpu+=("$T_CPU") r_kb+=("$T_PEAK_KB") wall_r+=("$pair_wall")
+      cpu_r+=("$pair_cpu")
+    fi
   done
 
   # The warm-up's reports: the two programs must agree on the count of differing barcodes.
@@ -194,73 +334,92 @@ for set in $sets; do
 
   pm=$(median "${p_s[@]}")
   pkb=$(median "${p_kb[@]}")
-  peak_mb=$(mb "$pkb")
   peak_frac=$(awk -v k="$pkb" -v b="$input_bytes" 'BEGIN { printf "%.2f", k * 1024 / b }')
   echo "   parivox compare   : median $pm s (cpu $(median "${p_cpu[@]}") s)," \
-       "peak $peak_mb MB = ${peak_frac}x the input" \
+       "peak $(mb "$pkb") MB = ${peak_frac}x the input" \
        "(target <= ${memory_target}x: $(verdict "$peak_frac" "$memory_target"))"
   if [ "$have_reference" -eq 1 ]; then
-    rm_=$(median "${r_s[@]}")
-    rkb=$(median "${r_kb[@]}")
-    rr=$(ratio "$pm" "$rm_")
-    echo "   reference_compare : median $rm_ s (cpu $(median "${r_cpu[@]}") s)," \
-         "peak $(mb "$rkb") MB"
-    echo "   ratio parivox / reference: ${rr}x (target <= ${set_target[$set]}x:" \
-         "$(verdict "$rr" "${set_target[$set]}"); round by round $(median "${pr[@]}")x)"
-    summary_sets+=("$set $pm $rm_ $rr ${set_target[$set]} $peak_mb $peak_frac")
+    wm=$(median "${wall_r[@]}")
+    cm=$(median "${cpu_r[@]}")
+    echo "   reference_compare : median $(median "${r_s[@]}") s (cpu $(median "${r_cpu[@]}") s)," \
+         "peak $(mb "$(median "${r_kb[@]}")") MB"
+    echo "   pair ratios parivox / reference: wall ${wm}x ($(spread "${wall_r[@]}");" \
+         "target <= ${wall_target}x: $(verdict "$wm" "$wall_target")), cpu ${cm}x" \
+         "($(spread "${cpu_r[@]}"); target <= ${cpu_target}x: $(verdict "$cm" "$cpu_target"))"
+    summary_sets+=("$set $pm $wm $(spread "${wall_r[@]}") $cm $(spread "${cpu_r[@]}") \
+$(mb "$pkb") $peak_frac")
   else
-    summary_sets+=("$set $pm - - ${set_target[$set]} $peak_mb $peak_frac")
-    rr=-
+    summary_sets+=("$set $pm - - - - $(mb "$pkb") $peak_frac")
   fi
-  if [ "$have_window" -eq 1 ]; then
-    wm=$(median "${w_run[@]}")
-    wmemo=$(median "${w_memo[@]}")
-    wshown=$(median "${w_shown[@]}")
-    wsm=$(median "${w_s[@]}")
-    wkb=$(median "${w_kb[@]}")
-    wr=$(ratio "$wm" "$pm")
-    echo "   window            : median $wm s from the press to the report handed to the memo," \
-         "then $wmemo s until the memo shows it ($wshown s in all; whole process $wsm s," \
-         "peak $(mb "$wkb") MB)"
-    echo "   ratio window / command line: ${wr}x (target <= ${window_target}x:" \
-         "$(verdict "$wr" "$window_target"); round by round $(median "${wr_[@]}")x);" \
-         "with the memo $(ratio "$wshown" "$pm")x"
-    summary_window+=("$set $wm $pm $wr $wmemo")
-  fi
+  # The command line's median, which the window phase measures itself against.
+  echo "$pm" >"$scratch/cli-$set"
+done
+[ ${#summary_sets[@]} -gt 0 ] || { echo "No set was run."; exit 1; }
 
+# --- Phase 2: the window, on a display of its own started for this phase.
+window_lines=()
+if [ ! -x "$window" ]; then
+  echo
+  echo "No window run: $window was not built (the release build without the window?)."
+elif [ -z "${DISPLAY:-}" ] && ! command -v xvfb-run >/dev/null; then
+  echo
+  echo "No window run: no display and no xvfb-run."
+else
+  for entry in "${folders[@]}"; do
+    read -r set folder <<<"$entry"
+    echo "$set $folder" >>"$scratch/window-sets"
+  done
+  rounds=${PARIVOX_BENCH_WINDOW_ROUNDS:-3}
+  [[ $rounds =~ ^[0-9]+$ ]] && [ "$rounds" -ge 1 ] || rounds=3
+  export PARIVOX_BENCH_SCRATCH=$scratch PARIVOX_BENCH_WINDOW_ROUNDS=$rounds
+  if [ -n "${DISPLAY:-}" ]; then
+    bash "$self" --window-phase "$build"
+  else
+    xvfb-run -a -s "-screen 0 1280x1024x24" bash "$self" --window-phase "$build"
+  fi
+  [ ! -f "$scratch/window-summary" ] || mapfile -t window_lines <"$scratch/window-summary"
+fi
+
+# --- Phase 3: the refresh of the file list.
+summary_refresh=()
+for entry in "${folders[@]}"; do
+  read -r set folder <<<"$entry"
+  echo
+  echo "== The refresh of set $set"
   "$refresh" --refresh-only "$folder" >"$scratch/refresh.out"
   sed 's/^/   /' "$scratch/refresh.out"
   summary_refresh+=("$set $(awk '/refresh \(quick check\)/ { print $5 }' "$scratch/refresh.out")")
 done
-
 echo
 echo "== A refresh of 10,000 files with memo files named as on Windows"
 "$refresh" --memo-pairs 10000 >"$scratch/pairs.out"
 sed 's/^/   /' "$scratch/pairs.out"
 pairs_ms=$(awk '/refresh \(memo pairs\)/ { print $5 }' "$scratch/pairs.out")
 
-[ ${#summary_sets[@]} -gt 0 ] || { echo "No set was run."; exit 1; }
 echo
-echo "== Summary (medians of alternating runs; on a shared machine compare ratios, not seconds)"
-row='%-7s %10s %12s %7s %8s %8s %11s %7s  %s\n'
+echo "== Summary (medians of the pair ratios, measured alone; on a shared machine compare"
+echo "   ratios, not seconds)"
+row='%-7s %10s %7s %11s %7s %11s %8s %10s  %s\n'
 # shellcheck disable=SC2059 # the format is the table's
-printf "$row" set "parivox s" "reference s" ratio target "peak MB" peak/input target time/memory
+printf "$row" set "parivox s" wall "spread" cpu "spread" "peak MB" peak/input \
+  "wall<=${wall_target} cpu<=${cpu_target} peak<=${memory_target}"
 for line in "${summary_sets[@]}"; do
-  read -r s p r q t m f <<<"$line"
+  read -r s p w ws c cs m f <<<"$line"
   met="$(verdict "$f" "$memory_target")"
-  [ "$q" = - ] || { met="$(verdict "$q" "$t")/$met"; q="${q}x"; }
+  [ "$w" = - ] || met="$(verdict "$w" "$wall_target")/$(verdict "$c" "$cpu_target")/$met"
   # shellcheck disable=SC2059
-  printf "$row" "$s" "$p" "$r" "$q" "<=${t}x" "$m" "${f}x" "<=${memory_target}x" "$met"
+  printf "$row" "$s" "$p" "${w}x" "$ws" "${c}x" "$cs" "$m" "${f}x" "$met"
 done
-if [ ${#summary_window[@]} -gt 0 ]; then
-  row='%-7s %10s %12s %7s %8s %7s %8s\n'
+if [ ${#window_lines[@]} -gt 0 ]; then
+  row='%-7s %10s %10s %7s %10s  %s\n'
   # shellcheck disable=SC2059
-  printf "$row" set "window s" "command s" ratio target met "+memo s"
-  for line in "${summary_window[@]}"; do
+  printf "$row" set "window s" "command s" ratio "with memo" \
+    "window<=${window_target} memo<=${memo_target}"
+  for line in "${window_lines[@]}"; do
     read -r s w p q m <<<"$line"
     # shellcheck disable=SC2059
-    printf "$row" "$s" "$w" "$p" "${q}x" "<=${window_target}x" "$(verdict "$q" "$window_target")" \
-      "$m"
+    printf "$row" "$s" "$w" "$p" "${q}x" "${m}x" \
+      "$(verdict "$q" "$window_target")/$(verdict "$m" "$memo_target")"
   done
 fi
 row='%-7s %10s %7s %7s\n'

@@ -26,4 +26,5 @@ if [ "${PARIVOX_BENCH_PROGRAMS:-1}" != 0 ]; then
 fi
 echo
 echo "== The export sets"
-with_display bash scripts/bench-sets.sh build-release
+# Not under a display: the sets' pairs run alone, and the window's phase starts its own.
+bash scripts/bench-sets.sh build-release

@@ -1,5 +1,4 @@
 #include "compare/BarCodesUnit.h"
-#include "compare/Comparison.h"
 
 #include <gtest/gtest.h>
 

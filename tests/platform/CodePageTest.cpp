@@ -59,6 +59,34 @@ TEST(CodePage, CharactersMissingFromTheTargetPageBecomeQuestionMarks)
     EXPECT_EQ(std::string(buffer), Utf8ToAnsi("АБ"));
 }
 
+// Texts of every length up to a few blocks, every byte at every place, in place and into
+// another buffer, against the byte each OEM byte is the image of under the ANSI to OEM table.
+TEST(CodePage, OemTextsOfAnyLengthTranslateByteByByte)
+{
+    std::string expected(256, '?');
+    for (int a = 255; a >= 0; --a) {
+        const auto oem
+            = static_cast<unsigned char>(AnsiToOem(std::string(1, static_cast<char>(a)))[0]);
+        if (oem != '?' || a == '?')
+            expected[oem] = static_cast<char>(a);
+    }
+    for (std::size_t length = 0; length <= 50; ++length) {
+        for (int seed = 0; seed < 256; ++seed) {
+            std::string text(length, '\0');
+            std::string want(length, '\0');
+            for (std::size_t i = 0; i < length; ++i) {
+                text[i] = static_cast<char>((seed + i * 37) & 0xFF);
+                want[i] = expected[static_cast<unsigned char>(text[i])];
+            }
+            std::string copy(length, '\0');
+            OemToCharBuff(text.data(), copy.data(), length);
+            OemToCharBuff(text.data(), text.data(), length);
+            ASSERT_EQ(want, copy) << "length " << length << ", seed " << seed;
+            ASSERT_EQ(want, text) << "length " << length << ", seed " << seed << ", in place";
+        }
+    }
+}
+
 TEST(AnsiText, FoldsLatinAndCyrillic)
 {
     const std::string upper = Utf8ToAnsi(RussianUpper);
@@ -74,6 +102,31 @@ TEST(AnsiText, FoldsLatinAndCyrillic)
     EXPECT_EQ(AnsiUpperCase("1.,;@[]"), "1.,;@[]");
     EXPECT_EQ(AnsiFoldedHash(Utf8ToAnsi("Молоко")), AnsiFoldedHash(Utf8ToAnsi("мОЛОКО")));
     EXPECT_EQ(AnsiFoldedHash(Utf8ToAnsi("Ёлка")), AnsiFoldedHash(Utf8ToAnsi("ёЛКА")));
+}
+
+// Texts of every length, in lower, upper and mixed case, hash alike; a text with one letter
+// changed to another (not its case partner) hashes otherwise.
+TEST(AnsiText, FoldedHashFollowsTheFoldAtEveryLength)
+{
+    const std::string letters = "azAZ09 -" + Utf8ToAnsi("абяАБЯёЁ№");
+    for (std::size_t length = 0; length <= 40; ++length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i)
+            text += letters[(i * 7 + length) % letters.size()];
+        std::string mixed = text;
+        for (std::size_t i = 0; i < length; i += 2)
+            mixed[i] = static_cast<char>(AnsiUpperChar(static_cast<unsigned char>(mixed[i])));
+        SCOPED_TRACE(length);
+        const std::uint64_t hash = AnsiFoldedHash(text);
+        EXPECT_EQ(hash, AnsiFoldedHash(AnsiUpperCase(text)));
+        EXPECT_EQ(hash, AnsiFoldedHash(AnsiLowerCase(text)));
+        EXPECT_EQ(hash, AnsiFoldedHash(mixed));
+        for (std::size_t i = 0; i < length; ++i) {
+            std::string other = text;
+            other[i] = AnsiLowerChar(static_cast<unsigned char>(other[i])) == 'q' ? 'w' : 'q';
+            EXPECT_NE(hash, AnsiFoldedHash(other)) << "byte " << i;
+        }
+    }
 }
 
 TEST(AnsiText, CompareTextOrdersFoldedTexts)

@@ -1,0 +1,178 @@
+#include "compare/ExportFormat.h"
+
+#include "compare/RowBatch.h"
+#include "dataset/Field.h"
+#include "dataset/ValueArea.h"
+#include "dbf/Blanks.h"
+#include "dbf/FieldEncoding.h"
+#include "dbf/MemDBFTable.h"
+#include "platform/AnsiText.h"
+#include "platform/CodePage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <tuple>
+
+namespace parivox {
+
+const char* const ExportFieldNames[6] = {"ISDEL", "CATEGORY", "KOD", "NAME", "ISMAIN", "KEYNUMBER"};
+
+namespace {
+
+std::string_view FieldBytes(const TDBFFieldInfo& info, const char* record) noexcept
+{
+    return {record + info.Offset, info.Width};
+}
+
+// A number field equal to 1, as the field object reads it: the one-byte marks the files
+// carry here, anything else through the field's own decoding.
+bool IsOne(std::string_view bytes, bool oem)
+{
+    if (bytes.size() == 1 && (bytes[0] == '1' || bytes[0] == '0' || bytes[0] == ' '))
+        return bytes[0] == '1';
+    TIntegerValue value = 0;
+    return DecodeFieldText(ftInteger, bytes, &value, oem) && value == 1;
+}
+
+bool IsTrue(std::string_view bytes, bool oem)
+{
+    TBooleanValue value = 0;
+    return DecodeFieldText(ftBoolean, bytes, &value, oem) && value != 0;
+}
+
+} // namespace
+
+TExportRows::TExportRows(TMemDBFTable& table, TPath path)
+    : FTable(table), FPath(path), FKod(&table.RequireField("KOD"))
+{
+}
+
+void TExportRows::Resolve()
+{
+    FCategory = &FTable.RequireField("CATEGORY");
+    FName = &FTable.RequireField("NAME");
+    FIsDel = &FTable.RequireField("ISDEL");
+    FIsMain = &FTable.RequireField("ISMAIN");
+    FResolved = true;
+    FDirect = FPath == TPath::Direct && PlaceDirect();
+    if (FDirect) {
+        FNext = static_cast<std::size_t>(FTable.RecordNumber() - 1); // the first row shown
+        FRecord.assign(FDataSize + OemBlock, ' ');
+    }
+}
+
+bool TExportRows::PlaceDirect()
+{
+    // Only rows the table shows unfiltered, flagged by their first byte alone.
+    if (FTable.ShowDeleted() || FTable.Filtered())
+        return false;
+    const TDBFStructure& structure = FTable.Structure();
+    if (!structure.Records || !structure.Fields)
+        return false;
+    const auto info = [&](const TField* field) -> const TDBFFieldInfo* {
+        const int number = field->FieldNo();
+        if (number <= 0 || static_cast<std::size_t>(number) > structure.Fields->size())
+            return nullptr;
+        return &(*structure.Fields)[static_cast<std::size_t>(number - 1)];
+    };
+    FRecords = structure.Records;
+    FDataSize = static_cast<std::size_t>(FTable.DataSize());
+    FKodInfo = info(FKod);
+    FCategoryInfo = info(FCategory);
+    FNameInfo = info(FName);
+    FIsDelInfo = info(FIsDel);
+    FIsMainInfo = info(FIsMain);
+    if (!FKodInfo || !FCategoryInfo || !FNameInfo || !FIsDelInfo || !FIsMainInfo)
+        return false;
+    // The texts as the table decodes a text field; ISDEL logical or a whole number, ISMAIN a
+    // whole number (a float, or a text read as a number, keep to the field objects).
+    return FKod->DataType() == ftString && FCategory->DataType() == ftString
+           && FName->DataType() == ftString
+           && (FIsDel->DataType() == ftBoolean || FIsDel->DataType() == ftInteger)
+           && FIsMain->DataType() == ftInteger;
+}
+
+bool TExportRows::ReadInto(TRowBatch& batch)
+{
+    if (!FResolved) {
+        if (FTable.AtEnd())
+            return false;
+        Resolve();
+    }
+    return FDirect ? ReadDirect(batch) : ReadFields(batch);
+}
+
+bool TExportRows::ReadDirect(TRowBatch& batch)
+{
+    const std::size_t count = FRecords->Count();
+    while (FNext < count && FRecords->Data(FNext)[0] == '*')
+        ++FNext;
+    if (FNext == count)
+        return false;
+    const std::size_t index = FNext++;
+    // The record goes to a buffer with room behind it, so that its texts are stripped and
+    // converted in whole blocks; a record shorter than its fields (a header that
+    // under-states the record length) reads as blanks past its end.
+    const std::size_t length = std::min(FRecords->Length(index), FDataSize);
+    std::memcpy(FRecord.data(), FRecords->Data(index), length);
+    if (length < FDataSize)
+        std::memset(FRecord.data() + length, ' ', FDataSize - length);
+    const char* record = FRecord.data();
+    const bool oem = FTable.OEM();
+    const auto text = [&](const TDBFFieldInfo& info) {
+        const std::string_view kept = StripTrailing(FieldBytes(info, record));
+        char* out = batch.Texts.Room(kept.size() + OemBlock);
+        if (oem)
+            OemToCharBlocks(kept.data(), out, kept.size());
+        else
+            std::memcpy(out, kept.data(), kept.size());
+        return batch.Texts.Grow(kept.size());
+    };
+    TReadRow& row = batch.Rows.emplace_back();
+    row.Row.RecordNo = static_cast<std::int32_t>(index + 1);
+    row.Row.FileNo = batch.FileNo;
+    row.Row.IsDeleted = FIsDel->DataType() == ftBoolean
+                            ? IsTrue(FieldBytes(*FIsDelInfo, record), oem)
+                            : IsOne(FieldBytes(*FIsDelInfo, record), oem);
+    row.Row.IsMain = IsOne(FieldBytes(*FIsMainInfo, record), oem);
+    std::tie(row.BarCodeAt, row.BarCodeSize) = text(*FKodInfo);
+    std::tie(row.NameAt, row.NameSize) = text(*FNameInfo);
+    std::tie(row.CategoryAt, row.CategorySize) = text(*FCategoryInfo);
+    row.BarCodeHash = AnsiFoldedHash(batch.BarCode(row));
+    return true;
+}
+
+bool TExportRows::ReadFields(TRowBatch& batch)
+{
+    if (FTable.AtEnd())
+        return false;
+    const int recordNo = FTable.RecordNumber();
+    const std::size_t start = batch.Texts.Size();
+    // Only a row read whole is appended: its texts are taken back when a read fails.
+    try {
+        TReadRow row;
+        FKod->ReadText(FText);
+        std::tie(row.BarCodeAt, row.BarCodeSize) = batch.Texts.Append(FText);
+        FCategory->ReadText(FText);
+        std::tie(row.CategoryAt, row.CategorySize) = batch.Texts.Append(FText);
+        FName->ReadText(FText);
+        std::tie(row.NameAt, row.NameSize) = batch.Texts.Append(FText);
+        const bool isDeleted = FIsDel->DataType() == ftBoolean ? FIsDel->ValueBoolean()
+                                                               : FIsDel->ValueInteger() == 1;
+        const bool isMain = FIsMain->ValueInteger() == 1;
+        row.Row.RecordNo = recordNo;
+        row.Row.FileNo = batch.FileNo;
+        row.Row.IsDeleted = isDeleted;
+        row.Row.IsMain = isMain;
+        row.BarCodeHash = AnsiFoldedHash(batch.BarCode(row));
+        batch.Rows.push_back(row);
+    } catch (...) {
+        batch.Texts.Truncate(start);
+        throw;
+    }
+    FTable.MoveNext();
+    return true;
+}
+
+} // namespace parivox
