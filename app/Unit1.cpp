@@ -47,6 +47,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace parivox {
@@ -497,11 +498,13 @@ void TForm1::CompareFiles()
     const std::unique_ptr<TProgressSink> display = CreateProgress();
     TStopLastSink progress(*display);
     // Remembered once the run starts, whether or not it completes: the next start opens here,
-    // whatever the current folder is then.
+    // whatever the current folder is then. The settings file is written and synced to disk
+    // beside the run, which does not wait for the disk.
     const QByteArray absolute = AbsoluteFolder(folder);
-    QSettings().setValue(LastFolderKey, IsValidUtf8(absolute.toStdString())
-                                            ? QVariant(QString::fromUtf8(absolute))
-                                            : QVariant(absolute));
+    const QVariant remembered = IsValidUtf8(absolute.toStdString())
+                                    ? QVariant(QString::fromUtf8(absolute))
+                                    : QVariant(absolute);
+    const std::jthread remember([remembered] { QSettings().setValue(LastFolderKey, remembered); });
     // The memo changes only when the whole run succeeded; a failure leaves it as it was.
     TComparisonResult result = parivox::CompareFiles(
         input, [] { return Now(); }, progress);
