@@ -43,6 +43,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -120,9 +121,13 @@ QString MemoText(const QPlainTextEdit& memo)
 }
 
 // The report's ANSI lines as the memo's text, each ended by a line break: one allocation and
-// one pass for a report of any size (line by line through UTF-8 a large report took seconds).
+// one pass for a report of any size (line by line through UTF-8 a large report took seconds),
+// each byte's character looked up in a table made once.
 QString ReportMemoText(const std::vector<std::string>& lines)
 {
+    std::array<QChar, 256> characters;
+    for (std::size_t c = 0; c < characters.size(); ++c)
+        characters[c] = QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(c))));
     qsizetype size = 0;
     for (const std::string& line : lines)
         size += static_cast<qsizetype>(line.size()) + 1;
@@ -130,7 +135,7 @@ QString ReportMemoText(const std::vector<std::string>& lines)
     QChar* out = text.data();
     for (const std::string& line : lines) {
         for (const char c : line)
-            *out++ = QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(c))));
+            *out++ = characters[static_cast<unsigned char>(c)];
         *out++ = QLatin1Char('\n');
     }
     return text;
