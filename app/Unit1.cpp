@@ -509,7 +509,19 @@ void TForm1::CompareFiles()
     const QVariant remembered = IsValidUtf8(absolute.toStdString())
                                     ? QVariant(QString::fromUtf8(absolute))
                                     : QVariant(absolute);
-    const std::jthread remember([remembered] { QSettings().setValue(LastFolderKey, remembered); });
+    const auto rememberFolder = [remembered] {
+        try {
+            QSettings().setValue(LastFolderKey, remembered);
+        } catch (...) {
+            // Out of memory: the run goes on, the folder is not remembered.
+        }
+    };
+    std::jthread remember;
+    try {
+        remember = std::jthread(rememberFolder);
+    } catch (const std::system_error&) {
+        rememberFolder(); // no thread to spare: written before the run
+    }
     // The memo changes only when the whole run succeeded; a failure leaves it as it was.
     TComparisonResult result = parivox::CompareFiles(
         input, [] { return Now(); }, progress);
