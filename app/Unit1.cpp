@@ -43,10 +43,12 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace parivox {
@@ -119,9 +121,13 @@ QString MemoText(const QPlainTextEdit& memo)
 }
 
 // The report's ANSI lines as the memo's text, each ended by a line break: one allocation and
-// one pass for a report of any size (line by line through UTF-8 a large report took seconds).
+// one pass for a report of any size (line by line through UTF-8 a large report took seconds),
+// each byte's character looked up in a table made once.
 QString ReportMemoText(const std::vector<std::string>& lines)
 {
+    std::array<QChar, 256> characters;
+    for (std::size_t c = 0; c < characters.size(); ++c)
+        characters[c] = QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(c))));
     qsizetype size = 0;
     for (const std::string& line : lines)
         size += static_cast<qsizetype>(line.size()) + 1;
@@ -129,7 +135,7 @@ QString ReportMemoText(const std::vector<std::string>& lines)
     QChar* out = text.data();
     for (const std::string& line : lines) {
         for (const char c : line)
-            *out++ = QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(c))));
+            *out++ = characters[static_cast<unsigned char>(c)];
         *out++ = QLatin1Char('\n');
     }
     return text;
@@ -497,11 +503,25 @@ void TForm1::CompareFiles()
     const std::unique_ptr<TProgressSink> display = CreateProgress();
     TStopLastSink progress(*display);
     // Remembered once the run starts, whether or not it completes: the next start opens here,
-    // whatever the current folder is then.
+    // whatever the current folder is then. The settings file is written and synced to disk
+    // beside the run, which does not wait for the disk.
     const QByteArray absolute = AbsoluteFolder(folder);
-    QSettings().setValue(LastFolderKey, IsValidUtf8(absolute.toStdString())
-                                            ? QVariant(QString::fromUtf8(absolute))
-                                            : QVariant(absolute));
+    const QVariant remembered = IsValidUtf8(absolute.toStdString())
+                                    ? QVariant(QString::fromUtf8(absolute))
+                                    : QVariant(absolute);
+    const auto rememberFolder = [remembered] {
+        try {
+            QSettings().setValue(LastFolderKey, remembered);
+        } catch (...) {
+            // Out of memory: the run goes on, the folder is not remembered.
+        }
+    };
+    std::jthread remember;
+    try {
+        remember = std::jthread(rememberFolder);
+    } catch (const std::system_error&) {
+        rememberFolder(); // no thread to spare: written before the run
+    }
     // The memo changes only when the whole run succeeded; a failure leaves it as it was.
     TComparisonResult result = parivox::CompareExports(
         input, [] { return Now(); }, progress);

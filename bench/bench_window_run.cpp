@@ -6,7 +6,9 @@
 //   bench_window_run FOLDER
 //
 // Prints "window run: S s press to report shown, N files, M report lines; the comparison C s,
-// the memo D s" and exits 0; exits 1 when the run showed an error or no report came, 2 on bad
+// the memo D s", then "window cpu: the comparison C s, the memo D s, the process P s" (the
+// process's CPU seconds over the same spans, all its threads; P from its start to the report
+// shown), and exits 0; exits 1 when the run showed an error or no report came, 2 on bad
 // arguments. C runs from the press to the moment the memo starts taking the report in: the
 // reading, the index, the report's lines and their conversion for the memo, the part the
 // command line's run has too. D is the memo's own part: its text document filing the report
@@ -29,6 +31,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 
 namespace {
@@ -48,6 +51,15 @@ bool UsePrivateSettings(const QTemporaryDir& folder)
     QCoreApplication::setOrganizationName(QStringLiteral("parivox-bench"));
     QCoreApplication::setApplicationName(QStringLiteral("parivox"));
     return true;
+}
+
+// The CPU seconds all the process's threads have used so far. The machine may be busy with
+// other work: these stay put where wall clock times do not.
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 } // namespace
@@ -91,12 +103,16 @@ int main(int argc, char** argv)
     QObject::connect(form.Memo1, &QPlainTextEdit::textChanged, &waiting, &QEventLoop::quit);
     // Replacing the memo's text empties its document first, which it announces at once.
     std::optional<std::chrono::steady_clock::time_point> handedOver;
+    double handedOverCpu = 0;
     QObject::connect(form.Memo1->document(), &QTextDocument::contentsChange, &waiting,
-                     [&handedOver] {
-                         if (!handedOver)
+                     [&handedOver, &handedOverCpu] {
+                         if (!handedOver) {
                              handedOver = std::chrono::steady_clock::now();
+                             handedOverCpu = ProcessCpuSeconds();
+                         }
                      });
     QTimer::singleShot(RunDeadline, &waiting, &QEventLoop::quit);
+    const double pressedCpu = ProcessCpuSeconds();
     const auto pressed = std::chrono::steady_clock::now();
     form.Button1->click();
     if (form.Memo1->document()->isEmpty() && errors.isEmpty())
@@ -104,6 +120,7 @@ int main(int argc, char** argv)
     // Shown means painted: the memo lays out and draws its first page here, not later.
     form.Memo1->viewport()->repaint();
     const auto shown = std::chrono::steady_clock::now();
+    const double shownCpu = ProcessCpuSeconds();
     const double seconds = std::chrono::duration<double>(shown - pressed).count();
 
     if (!errors.isEmpty()) {
@@ -121,5 +138,7 @@ int main(int argc, char** argv)
         " %.3f s, the memo %.3f s\n",
         seconds, files, lines, std::chrono::duration<double>(*handedOver - pressed).count(),
         std::chrono::duration<double>(shown - *handedOver).count());
+    std::printf("window cpu: the comparison %.3f s, the memo %.3f s, the process %.3f s\n",
+                handedOverCpu - pressedCpu, shownCpu - handedOverCpu, shownCpu);
     return 0;
 }

@@ -6,21 +6,30 @@
 #include "tests/app/WindowTestSupport.h"
 #include "tests/compare/ExportFixtures.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
+#include <QLockFile>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
+#include <optional>
+#include <thread>
+#include <utility>
 
 namespace parivox {
 namespace {
@@ -82,6 +91,53 @@ TEST_F(WindowSettingsTest, TheFolderOfTheLastRunIsShownAtTheNextStart)
     EXPECT_EQ(folder, next->DirectoryEdit1->text());
     EXPECT_EQ((QStringList{QStringLiteral("shop1.dbf"), QStringLiteral("shop2.dbf")}),
               Items(*next->clbFileList));
+}
+
+// The run does not wait for the settings file to reach the disk: it starts while another
+// holds the file's lock, and the folder is in the file once the run is over.
+TEST_F(WindowSettingsTest, TheRunDoesNotWaitForTheSettingsFile)
+{
+    const QString file = QSettings().fileName();
+    const QByteArray folder = QFile::encodeName(QString::fromStdString(Dir.Path()));
+    const auto written = [&file, &folder] {
+        QFile settings(file);
+        return settings.open(QIODevice::ReadOnly) && settings.readAll().contains(folder);
+    };
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    // The lock is held until the run has started, or for the wait's deadline: a run that
+    // waits for the file is late, not stuck.
+    std::atomic<bool> started = false;
+    std::promise<bool> locked;
+    const std::jthread holder([&] {
+        QLockFile lock(file + QStringLiteral(".lock"));
+        locked.set_value(lock.tryLock(0));
+        test::WaitFor([&] { return started.load(); });
+    });
+    ASSERT_TRUE(locked.get_future().get());
+
+    struct TStartSink : TProgressSink {
+        std::function<void()> OnStep;
+        void SetStepText(const std::string&) override
+        {
+            if (OnStep)
+                std::exchange(OnStep, nullptr)();
+        }
+    };
+    std::optional<bool> writtenAtStart;
+    const auto form = OpenForm(QString::fromStdString(Dir.Path()));
+    form->CreateProgress = [&] {
+        auto sink = std::make_unique<TStartSink>();
+        sink->OnStep = [&] {
+            writtenAtStart = written();
+            started = true;
+        };
+        return sink;
+    };
+    form->Button1->click();
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(writtenAtStart.has_value()) << "the run started";
+    EXPECT_FALSE(*writtenAtStart) << "the file was written before the run";
+    EXPECT_TRUE(written());
 }
 
 TEST_F(WindowSettingsTest, ADroppedFolderIsShownAndListed)
