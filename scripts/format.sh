@@ -81,5 +81,4 @@ if differ and mode == "check":
     sys.exit(1)
 EOF
 
-# Test data under tests/corpus is kept byte for byte.
-git ls-files -z -- '*.h' '*.cpp' ':!:tests/corpus/**' | python3 -c "$program" "$mode"
+git ls-files -z -- '*.h' '*.cpp' | python3 -c "$program" "$mode"

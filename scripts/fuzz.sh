@@ -5,10 +5,14 @@
 # targets are added. All targets run at once, sharing the cores, so the run takes the fuzzing
 # time over the cores however the targets divide among them. Any finding fails the run and is
 # left in build-fuzz/crashes.
+# The targets that take a DBF file's bytes also start from the real DBF files beside the tree
+# when they are there: PARIVOX_CORPUS_DIR, by default ../shared/corpus from the source tree
+# (read at every depth, and only read: new inputs go to each target's folder in build-fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-60}
 total=${FUZZ_TOTAL:-150}
+corpus=${PARIVOX_CORPUS_DIR:-../shared/corpus}
 bash scripts/build.sh fuzz
 mkdir -p build-fuzz/crashes
 targets=()
@@ -25,20 +29,40 @@ if [ ${#targets[@]} -gt "$cores" ]; then
   wall=$(( (secs * ${#targets[@]} + cores - 1) / cores ))
 fi
 
+# QuickCheck's inputs start with the byte choosing the memo file, so it gets the corpus's DBF
+# files as copies behind a 0 byte (no memo file).
+quick_corpus=build-fuzz/seeds-QuickCheck-corpus
+rm -rf "$quick_corpus"
+if [ -d "$corpus" ]; then
+  mkdir -p "$quick_corpus"
+  while IFS= read -r -d '' file; do
+    copy=${file#"$corpus"/}
+    { printf '\0'; cat "$file"; } >"$quick_corpus/${copy//\//-}"
+  done < <(find "$corpus" -type f -iname '*.dbf' -print0)
+fi
+
 # run_target TARGET: one target's bounded run, its messages in build-fuzz/NAME.log.
 run_target() {
   local target=$1 name
   name=$(basename "$target")
-  local work=build-fuzz/corpus-$name dict=()
+  local work=build-fuzz/corpus-$name dict=() seeds=("fuzz/seeds/${name#fuzz_}")
   mkdir -p "$work"
   [ -f "fuzz/${name#fuzz_}.dict" ] && dict=(-dict="fuzz/${name#fuzz_}.dict")
+  if [ -d "$corpus" ]; then
+    case ${name#fuzz_} in
+      LoadTable | Table) seeds+=("$corpus") ;;
+      QuickCheck) seeds+=("$quick_corpus") ;;
+    esac
+  fi
+  # libFuzzer writes new inputs into the first folder only.
   "$target" -max_total_time="$wall" -max_len=4096 -timeout=30 -rss_limit_mb=2048 "${dict[@]}" \
     -artifact_prefix=build-fuzz/crashes/ -print_final_stats=1 "$work" \
-    "fuzz/seeds/${name#fuzz_}" >"build-fuzz/$name.log" 2>&1
+    "${seeds[@]}" >"build-fuzz/$name.log" 2>&1
 }
 
 declare -A failed=()
 running=()
+[ -d "$corpus" ] || echo "-- no DBF corpus at $corpus: the targets start from fuzz/seeds alone"
 for target in "${targets[@]}"; do
   echo "-- $(basename "$target") for ${secs}s of a core (${wall}s beside the others)"
   run_target "$target" &

@@ -4,6 +4,7 @@
 #include "dbf/MemDBFTable.h"
 #include "platform/CodePage.h"
 #include "tests/support/DbfWriter.h"
+#include "tests/support/FolderFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -64,16 +65,11 @@ nlohmann::json WalkTable(const std::string& file)
 
 TEST(RowsCommand, JsonIsTheTablesWalkForEveryFileOfTheCorpus)
 {
-    const std::filesystem::path corpus = test::SourceDir() / ".." / "shared" / "corpus";
-    if (!std::filesystem::is_directory(corpus))
-        GTEST_SKIP() << "no corpus beside the source tree: " << corpus;
+    if (const std::string missing = test::CorpusMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
     int files = 0, refused = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
-        std::string extension = entry.path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-        if (!entry.is_regular_file() || extension != ".dbf")
-            continue;
-        const std::string file = entry.path().string();
+    for (const std::filesystem::path& path : test::DbfFilesUnder(test::CorpusDir())) {
+        const std::string file = path.string();
         SCOPED_TRACE(file);
         ++files;
         nlohmann::json expected;

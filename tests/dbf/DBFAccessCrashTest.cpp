@@ -1,6 +1,7 @@
-// Every input the fuzz targets start from (fuzz/seeds/<target>) and every input a fuzz run
-// kept for a finding (tests/dbf/crashes/<target>) is replayed through the target's own body:
-// each must be served or refused with one of the engine's messages, as the target promises.
+// Every input the fuzz targets start from (fuzz/seeds/<target>, and the DBF files of the corpus
+// beside the tree) and every input a fuzz run kept for a finding (tests/dbf/crashes/<target>)
+// is replayed through the target's own body: each must be served or refused with one of the
+// engine's messages, as the target promises.
 
 #include "fuzz/harness/Harness.h"
 #include "platform/FileRead.h"
@@ -73,6 +74,38 @@ TEST(DBFAccessCrashes, EveryKeptInputLoadsOrIsRefused)
     for (const auto& entry : fs::directory_iterator(crashes)) {
         if (entry.is_directory()) {
             EXPECT_TRUE(names.count(entry.path().filename().string())) << entry.path();
+        }
+    }
+}
+
+// The fuzz runs also start from the real files of the corpus beside the tree, when it is
+// there; each must pass the targets that take a DBF file's bytes.
+TEST(DBFAccessCrashes, EveryCorpusFileLoadsOrIsRefused)
+{
+    if (const std::string missing = test::CorpusMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
+    struct TRun {
+        const char* Target;
+        void (*Run)(std::string_view input);
+        std::string Input;
+    };
+    const std::vector<fs::path> files = test::DbfFilesUnder(test::CorpusDir());
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        const TFileBytes bytes = ReadWholeFile(file.string());
+        const std::string dbf(bytes.Data(), bytes.Size());
+        // QuickCheck's byte 0 chooses the memo file: 0 writes none.
+        const TRun runs[] = {{"LoadTable", fuzz::LoadTableInput, dbf},
+                             {"Table", fuzz::TableInput, dbf},
+                             {"QuickCheck", fuzz::QuickCheckInput, std::string(1, '\0') + dbf}};
+        for (const TRun& run : runs) {
+            SCOPED_TRACE(run.Target);
+            try {
+                run.Run(run.Input);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
         }
     }
 }

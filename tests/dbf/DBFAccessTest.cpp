@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace parivox;
 using parivox::test::TDbfWriter;
@@ -270,6 +271,47 @@ TEST(DBFAccess, RowsComeFromFileLengthNotHeaderCount)
     EXPECT_EQ(access.Records().Text(5).front(), '\x1A');
 }
 
+TEST(DBFAccess, FilesWithoutFieldsHoldOneByteRows)
+{
+    struct Case {
+        const char* what;
+        TDbfWriter writer;
+        std::uint8_t version;
+        bool dbase4Memo;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        // Header length 33, record length 1: only the deletion flags, no end byte.
+        {"no descriptors",
+         TDbfWriter().RawRecord(" ").RawRecord(" ").EndByte(false),
+         3,
+         false,
+         {" ", " "}},
+        // Version byte 0x0D and a zero byte where the terminator goes; the end byte then
+        // fills a whole record.
+        {"no terminator, end byte as a record",
+         TDbfWriter().Version(0x0D).Terminator(false).HeaderPadding(1).RawRecord(" "),
+         5,
+         true,
+         {" ", "\x1A"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDBFAccess access;
+        ASSERT_EQ(Load(access, c.writer.Bytes()), std::nullopt);
+        EXPECT_EQ(access.Structure().HeaderSize, 33);
+        EXPECT_EQ(access.Structure().RecordSize, 1);
+        EXPECT_EQ(access.Structure().FieldCount, 0);
+        EXPECT_TRUE(access.Fields().empty());
+        EXPECT_EQ(access.Structure().Version, c.version);
+        EXPECT_EQ(access.Structure().Dbase4Memo, c.dbase4Memo);
+        EXPECT_FALSE(access.Structure().HasMemo);
+        ASSERT_EQ(access.Records().Count(), c.rows.size());
+        for (std::size_t i = 0; i < c.rows.size(); ++i)
+            EXPECT_EQ(access.Records().Text(i), c.rows[i]);
+    }
+}
+
 TEST(DBFAccess, FieldNameIsAtMostTenCharactersUpToTheFirstNul)
 {
     TDBFAccess access;
@@ -489,6 +531,8 @@ TEST(DBFAccess, FullYearPivot)
 
 TEST(DBFAccess, CorpusFiles)
 {
+    if (const std::string missing = test::CorpusMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
     struct Case {
         const char* file;
         std::size_t rows;

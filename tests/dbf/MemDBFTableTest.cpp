@@ -107,6 +107,27 @@ TEST_F(MemDBFTableTest, AllDeletedAndEmptyFilesOpenOnAnEmptyView)
     EXPECT_TRUE(empty->IsEmpty());
 }
 
+TEST_F(MemDBFTableTest, FilesWithoutFieldsOpenOnTheirRows)
+{
+    struct Case {
+        const char* what;
+        TDbfWriter writer;
+    };
+    const Case cases[] = {
+        {"no descriptors", TDbfWriter().RawRecord(" ").RawRecord(" ").EndByte(false)},
+        // The end byte, with no terminator before the rows, makes the second row.
+        {"no terminator",
+         TDbfWriter().Version(0x0D).Terminator(false).HeaderPadding(1).RawRecord(" ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto table = Open(c.writer);
+        EXPECT_EQ(table->FieldCount(), 0);
+        EXPECT_EQ(table->RecordTotal(), 2);
+        EXPECT_EQ(Walk(*table), (std::vector<int>{1, 2}));
+    }
+}
+
 TEST_F(MemDBFTableTest, MoveToRecordNumberHonoursBounds)
 {
     auto table = Open(ThreeRows(false));
@@ -229,6 +250,17 @@ TEST_F(MemDBFTableTest, NumbersReadUnderEitherDecimalSeparator)
              EXPECT_EQ(f.ValueFloat(), 0.0);
          }},
         {"  -0.25", [](const TField& f) { EXPECT_EQ(f.ValueInteger(), 0); }},
+        // A writer marks a number too wide for its field with '*'.
+        {"*******",
+         [](const TField& f) {
+             EXPECT_EQ(f.ValueFloat(), 0.0);
+             EXPECT_TRUE(f.Value().IsNull());
+         }},
+        {"  1.2**",
+         [](const TField& f) {
+             EXPECT_EQ(f.ValueFloat(), 0.0);
+             EXPECT_TRUE(f.Value().IsNull());
+         }},
     };
     for (char separator : {',', '.'}) {
         SCOPED_TRACE(separator);
@@ -247,6 +279,12 @@ TEST_F(MemDBFTableTest, NumbersReadUnderEitherDecimalSeparator)
              EXPECT_EQ(f.ValueText(), "");
          }},
         {"     ", [](const TField& f) { EXPECT_TRUE(f.IsNull()); }},
+        {"*****",
+         [](const TField& f) {
+             EXPECT_EQ(f.ValueInteger(), 0);
+             EXPECT_TRUE(f.Value().IsNull());
+             EXPECT_EQ(f.ValueText(), "");
+         }},
         {"   42",
          [](const TField& f) {
              std::string out;
@@ -663,6 +701,8 @@ TEST_F(MemDBFTableTest, ErrorReportGoesToTheHandlerOrTheMessageBox)
 
 TEST_F(MemDBFTableTest, CorpusFilesWalkWithEveryFieldRead)
 {
+    if (const std::string missing = test::CorpusMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
     for (const std::string& name : FindEntries(test::CorpusDir().string(), "*.dbf")) {
         SCOPED_TRACE(name);
         TMemDBFTable table;

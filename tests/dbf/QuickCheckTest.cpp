@@ -43,7 +43,9 @@ TDbfWriter Export()
 
 TEST(QuickCheck, AgreesWithTheOpenOnTheCorpus)
 {
-    const std::vector<fs::path> files = parivox::test::DataFilesIn(parivox::test::CorpusDir());
+    if (const std::string missing = parivox::test::CorpusMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
+    const std::vector<fs::path> files = parivox::test::DbfFilesUnder(parivox::test::CorpusDir());
     ASSERT_FALSE(files.empty());
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());

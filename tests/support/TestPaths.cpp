@@ -22,7 +22,18 @@ std::filesystem::path SourceDir()
 
 std::filesystem::path CorpusDir()
 {
-    return SourceDir() / "tests/corpus";
+    return PathFromEnvironment("PARIVOX_CORPUS_DIR");
+}
+
+std::string CorpusMissing()
+{
+    const char* value = std::getenv("PARIVOX_CORPUS_DIR");
+    if (value == nullptr || *value == '\0')
+        return "no DBF corpus: PARIVOX_CORPUS_DIR is not set (ctest sets it)";
+    if (std::filesystem::is_directory(value))
+        return {};
+    return std::string("no DBF corpus at ") + value
+           + " (PARIVOX_CORPUS_DIR; by default ../shared/corpus beside the source tree)";
 }
 
 std::filesystem::path ExePath()
