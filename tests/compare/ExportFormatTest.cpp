@@ -119,9 +119,8 @@ std::string ReadAll(const fs::path& path)
 
 TEST(ExportRows, BothPathsGiveTheSameRowsOnTheCorpusAndTheFuzzSeeds)
 {
+    // The corpus beside the clone when it is there; the seeds always.
     std::vector<fs::path> files = FilesIn(test::CorpusDir());
-    for (const fs::path& file : FilesIn(test::SourceDir() / ".." / "shared" / "corpus"))
-        files.push_back(file);
     for (const fs::path& file : FilesIn(test::SourceDir() / "fuzz" / "seeds"))
         files.push_back(file);
     int direct = 0;
