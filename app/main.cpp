@@ -15,7 +15,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -24,7 +23,7 @@ int main(int argc, char** argv)
     if (argc > 1 && parivox::IsCommandLineCommand(argv[1])) {
         const std::vector<std::string> args(argv + 1, argv + argc);
         // Standard output through a buffer that keeps the reason of a failed write.
-        parivox::TDescriptorOutput outBuffer(STDOUT_FILENO);
+        parivox::TDescriptorOutput outBuffer(parivox::TStandardStream::Output);
         std::ostream out(&outBuffer);
         using parivox::TStandardStream;
         parivox::TCommandLineIO io{out,

@@ -3,6 +3,8 @@
 // reason when a write fails: a report cut short by a full disk or a closed pipe must be told,
 // with the reason, and not pass for a complete one.
 
+#include "platform/Terminal.h"
+
 #include <array>
 #include <streambuf>
 
@@ -11,6 +13,8 @@ namespace parivox {
 class TDescriptorOutput : public std::streambuf {
 public:
     explicit TDescriptorOutput(int fd);
+    // The process's standard output or standard error.
+    explicit TDescriptorOutput(TStandardStream stream);
     ~TDescriptorOutput() override; // writes what is buffered; a failure is lost then
 
     // The system error of the first write that failed, 0 while none did. After one, the
