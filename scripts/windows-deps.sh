@@ -5,8 +5,10 @@
 # the same workbook bytes. The source comes through apt (which checks it against the signed
 # index and the .dsc's checksums) into DIR/source and is unpacked by dpkg-source (which checks
 # it again); it is built static with its bundled minizip, against Debian's MinGW zlib
-# (libz-mingw-w64-dev). Does nothing when that version is already built there.
+# (libz-mingw-w64-dev), its numbers printed by MinGW's C99 printf as glibc prints them rather
+# than by the system's older one. Does nothing when that version is already built there.
 set -euo pipefail
+self=$(realpath "$0")
 cd "$(dirname "$0")/.."
 root=$PWD
 deps=$(realpath -m "${1:-build-windows-deps}")
@@ -18,7 +20,8 @@ if [ -z "$version" ]; then
   echo "windows-deps: libxlsxwriter-dev is not installed (make deps installs it)" >&2
   exit 1
 fi
-stamp=$prefix/.built-$package-$version
+# Rebuilt when the version or this script changes.
+stamp=$prefix/.built-$package-$version-$(sha1sum "$self" | cut -c1-12)
 [ -f "$stamp" ] && exit 0
 
 echo "windows-deps: $package $version for Windows (x86_64-w64-mingw32), in $deps" >&2
@@ -53,8 +56,9 @@ quietly apt.log apt-get "${apt_options[@]}" update
 quietly build.log cmake -S "$source/tree" -B "$deps/build-$package" -G Ninja -Wno-dev \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DPARIVOX_WINDOWS_DEPS="$prefix" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DCMAKE_C_FLAGS=-D__USE_MINGW_ANSI_STDIO=1 \
   -DBUILD_SHARED_LIBS=OFF -DUSE_SYSTEM_MINIZIP=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
 quietly build.log cmake --build "$deps/build-$package" -j "$(nproc)"
+rm -rf "$prefix"
 quietly build.log cmake --install "$deps/build-$package"
-rm -f "$prefix"/.built-"$package"-*
 touch "$stamp"
