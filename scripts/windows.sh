@@ -60,6 +60,15 @@ skip_patterns() {
   done <tests/windows-skips.txt
 }
 
+# run_test_program PROGRAM FILTER LOG: runs it in its folder, as ctest does; its output in LOG,
+# its exit status and seconds in LOG.status.
+run_test_program() {
+  local started=$EPOCHSECONDS status=0
+  (cd "$(dirname "$1")" && "$wine_exe" "$(basename "$1")" --gtest_filter="$2") \
+    >"$3" 2>&1 || status=$?
+  echo "$status $((EPOCHSECONDS - started))" >"$3.status"
+}
+
 run_tests() {
   local skips filter programs=() failed=0 passed_total=0 failed_total=0 skipped_total=0
   skips=$(skip_patterns)
@@ -69,16 +78,19 @@ run_tests() {
   export PARIVOX_SOURCE_DIR PARIVOX_EXE
   PARIVOX_SOURCE_DIR=$(windows_path .)
   PARIVOX_EXE=$(windows_path build-windows/app/parivox.exe)
-  local logs
+  local logs program
   logs=$(mktemp -d)
+  # As many programs at once as there are cores; each waits on Wine's calls much of its time.
   for program in "${programs[@]}"; do
-    local name log started status=0 passed failed_count skipped
+    while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+    run_test_program "$program" "$filter" "$logs/$(basename "$program" .exe).log" &
+  done
+  wait
+  for program in "${programs[@]}"; do
+    local name log status seconds passed failed_count skipped
     name=$(basename "$program" .exe)
     log=$logs/$name.log
-    started=$EPOCHSECONDS
-    # In the program's folder, as ctest runs it.
-    (cd "$(dirname "$program")" &&
-      "$wine_exe" "$name.exe" --gtest_filter="$filter" --gtest_brief=1) >"$log" 2>&1 || status=$?
+    read -r status seconds <"$log.status"
     passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?.*/\1/p' "$log" | tail -1)
     failed_count=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' "$log" | tail -1)
     skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?, listed below.*/\1/p' "$log" | tail -1)
@@ -86,7 +98,7 @@ run_tests() {
     failed_total=$((failed_total + ${failed_count:-0}))
     skipped_total=$((skipped_total + ${skipped:-0}))
     printf '%-24s passed %4s, failed %3s, skipped %3s, exit %d, %ds\n' "$name" "${passed:-0}" \
-      "${failed_count:-0}" "${skipped:-0}" "$status" $((EPOCHSECONDS - started))
+      "${failed_count:-0}" "${skipped:-0}" "$status" "$seconds"
     if [ "$status" -ne 0 ] || [ -z "$passed" ]; then
       failed=1
       sed 's/^/    /' "$log"
