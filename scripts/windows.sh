@@ -166,6 +166,7 @@ compare_reports() {
 
 run_comparison() {
   # The Linux program of the dev tree, the generator of the release tree (the benchmarks').
+  cmake --preset dev >/dev/null
   cmake --build --preset dev --target parivox >/dev/null
   cmake --preset release >/dev/null
   cmake --build --preset release --target gen_exports >/dev/null
