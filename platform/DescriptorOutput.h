@@ -7,6 +7,7 @@
 
 #include <array>
 #include <streambuf>
+#include <string>
 
 namespace parivox {
 
@@ -31,7 +32,14 @@ private:
     bool WriteOut(const char* data, std::size_t size);
     bool Drain();
 
+#ifdef _WIN32
+    bool WriteToConsole(const char* data, std::size_t size);
+    void* FHandle;
+    bool FConsole = false; // written as text (UTF-16), not bytes
+    std::string FPartial;  // a character's first bytes, left over from the last write
+#else
     int FFd;
+#endif
     int FError = 0;
     std::array<char, 65536> FBuffer;
 };

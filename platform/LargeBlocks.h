@@ -1,7 +1,8 @@
 #pragma once
-// Large blocks of memory straight from the system, aligned to `LargeBlockAlignment` and
-// offered to it as huge pages where it grants them (a hint: a block without them works
-// alike), so that filling one costs a page fault per 2 MB rather than per 4 KB.
+// Large blocks of memory straight from the system, in multiples of `LargeBlockAlignment` and
+// backed by huge pages where the system grants them (a block without them works alike), so
+// that filling one costs a page fault per 2 MB rather than per 4 KB. Aligned to the huge page
+// here, to the system's allocation granularity (64 KB) on Windows.
 
 #include <cstddef>
 
