@@ -85,14 +85,14 @@ EOF
 
 # The system's headers are included only behind the door (platform/posix, platform/win32) and
 # in the window backends (progress/X11*); the tests' and benchmarks' own doors (tests/support/
-# posix, bench/posix); the tests of the door itself (FileWriteTest: devices, sockets, child
-# processes) and the tests that drive the X server (tests/progress/X*, WindowEndToEndTest).
+# posix and win32, bench/posix); the POSIX part's own tests (tests/platform/posix: devices, sockets,
+# child processes) and the tests that drive the X server (tests/progress/X*, WindowEndToEndTest).
 system_headers='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd\.h|sys/[^>]*|fcntl\.h|dirent\.h|[Ww][Ii][Nn][Dd][Oo][Ww][Ss]\.[Hh]|malloc\.h|X11/[^>]*)>'
 door=(
   ':!:platform/posix/**' ':!:platform/win32/**'
   ':!:progress/X11*'
-  ':!:tests/support/posix/**' ':!:bench/posix/**'
-  ':!:tests/platform/FileWriteTest.cpp'
+  ':!:tests/support/posix/**' ':!:tests/support/win32/**' ':!:bench/posix/**'
+  ':!:tests/platform/posix/**'
   ':!:tests/progress/X*' ':!:tests/app/WindowEndToEndTest.cpp'
 )
 if outside=$(git grep -n -E "$system_headers" -- '*.h' '*.cpp' "${door[@]}"); then

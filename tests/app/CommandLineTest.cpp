@@ -468,11 +468,17 @@ using test::TSignalCounter;
 // A signal during the run cancels it: nothing is written, no temporary file stays, and the
 // signal is delivered again once the run is undone (here to the counter, by default ending the
 // program); the status is the shell's for that signal.
+#ifdef SIGHUP
+constexpr int InterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+#else
+constexpr int InterruptSignals[] = {SIGINT, SIGTERM}; // Windows has no hang-up signal
+#endif
+
 TEST_F(CommandLineTest, AnInterruptedRunChangesNothingAndEndsWithTheSignalsStatus)
 {
     const std::string output = Dir.File("report.txt");
     std::ofstream(output) << "old";
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : InterruptSignals) {
         SCOPED_TRACE(signal);
         const TSignalCounter counter(signal);
         std::ostringstream out, err;

@@ -1,7 +1,8 @@
 #pragma once
 // What the tests ask of the system beyond the program's own door: special files, limits and
 // child processes. Only the system part of this helper (tests/support/posix) includes system
-// headers.
+// headers; where a system has no such thing (a named pipe, a file size limit) its part says
+// so by failing.
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,9 @@ namespace parivox::test {
 bool MakeFifo(const std::string& path);
 // True when `path` itself (a link not followed) is a named pipe.
 bool IsFifo(const std::string& path);
+
+// Sets the time zone the C library reads (the TZ variable); empty: the system's own.
+void SetTimeZone(const std::string& zone);
 
 // Opens `path` for writing and gives its descriptor, -1 when it cannot be opened.
 int OpenForWriting(const std::string& path);
