@@ -351,6 +351,9 @@ TOutputChoice ChooseOutput(const TParsedCommand& parsed, const TCommandLineIO& i
 void WriteOutput(const TOutputChoice& choice, const std::string& bytes, TCommandLineIO& io)
 {
     if (choice.Output.empty()) {
+        // A console shows the text the bytes stand for, in whichever encoding they are.
+        if (auto* descriptor = dynamic_cast<TDescriptorOutput*>(io.Out.rdbuf()))
+            descriptor->SetAnsiText(!choice.Options.Utf8);
         io.Out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         FinishOutput(io.Out);
     } else {

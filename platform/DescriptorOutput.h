@@ -22,6 +22,9 @@ public:
     // stream is bad and nothing more is written. A noted interruption (platform/Signals)
     // ends a write that waits, as EINTR.
     int Error() const noexcept { return FError; }
+    // What is written from now on is code page 1251 text (`ansi`) or UTF-8: a console (Windows)
+    // is handed the text it stands for; elsewhere the bytes go as they are either way.
+    void SetAnsiText(bool ansi) noexcept { FAnsi = ansi; }
 
 protected:
     int_type overflow(int_type c) override;
@@ -41,6 +44,7 @@ private:
     int FFd;
 #endif
     int FError = 0;
+    bool FAnsi = false;
     std::array<char, 65536> FBuffer;
 };
 

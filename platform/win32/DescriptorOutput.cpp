@@ -1,5 +1,6 @@
 #include "platform/DescriptorOutput.h"
 
+#include "platform/CodePage.h"
 #include "platform/Signals.h"
 #include "platform/win32/Wide.h"
 
@@ -27,8 +28,11 @@ std::size_t WholeCharacters(const char* data, std::size_t size)
         const auto byte = static_cast<unsigned char>(data[size - back]);
         if ((byte & 0xC0) != 0x80) {
             start = size - back;
-            const std::size_t length
-                = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+            const std::size_t length = byte < 0x80    ? 1
+                                       : byte >= 0xF0 ? 4
+                                       : byte >= 0xE0 ? 3
+                                       : byte >= 0xC0 ? 2
+                                                      : 1;
             return back >= length ? size : start;
         }
     }
@@ -45,8 +49,8 @@ TDescriptorOutput::TDescriptorOutput(int fd)
 }
 
 TDescriptorOutput::TDescriptorOutput(TStandardStream stream)
-    : FHandle(::GetStdHandle(stream == TStandardStream::Output ? STD_OUTPUT_HANDLE
-                                                               : STD_ERROR_HANDLE))
+    : FHandle(
+        ::GetStdHandle(stream == TStandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE))
 {
     FConsole = IsConsole(static_cast<HANDLE>(FHandle));
     setp(FBuffer.data(), FBuffer.data() + FBuffer.size());
@@ -61,10 +65,15 @@ TDescriptorOutput::~TDescriptorOutput()
 // that Cyrillic shows whatever the console's code page. Redirected, the bytes go as they are.
 bool TDescriptorOutput::WriteToConsole(const char* data, std::size_t size)
 {
-    FPartial.append(data, size);
-    const std::size_t whole = WholeCharacters(FPartial.data(), FPartial.size());
-    const std::wstring text = win32::Widen(std::string_view(FPartial.data(), whole));
-    FPartial.erase(0, whole);
+    std::wstring text;
+    if (FAnsi) {
+        text = win32::Widen(AnsiToUtf8(std::string_view(data, size)));
+    } else {
+        FPartial.append(data, size);
+        const std::size_t whole = WholeCharacters(FPartial.data(), FPartial.size());
+        text = win32::Widen(std::string_view(FPartial.data(), whole));
+        FPartial.erase(0, whole);
+    }
     std::size_t done = 0;
     while (done < text.size() && FError == 0) {
         DWORD written = 0;

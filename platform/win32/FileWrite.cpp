@@ -36,9 +36,8 @@ HANDLE CreateTemporary(const std::string& target, std::string& tempPath)
     const std::string folder = FolderOf(target);
     for (int attempt = 0;; ++attempt) {
         tempPath = folder + FormatStr(".parivox-%lu-%d.tmp", ::GetCurrentProcessId(), attempt);
-        const HANDLE handle
-            = ::CreateFileW(win32::Widen(tempPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE handle = ::CreateFileW(win32::Widen(tempPath).c_str(), GENERIC_WRITE, 0,
+                                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS
             || attempt >= 100)
             return handle;

@@ -1,5 +1,4 @@
 #include "platform/Directory.h"
-
 #include "platform/FileError.h"
 #include "platform/win32/Wide.h"
 
@@ -83,7 +82,8 @@ bool PassesThroughAFile(std::string path)
 TFolderAccess CheckFolder(const std::string& folder, std::string& reason)
 {
     std::string bare = folder;
-    while (bare.size() > 1 && (bare.back() == '/' || bare.back() == '\\') && bare[bare.size() - 2] != ':')
+    while (bare.size() > 1 && (bare.back() == '/' || bare.back() == '\\')
+           && bare[bare.size() - 2] != ':')
         bare.pop_back();
     const DWORD attributes = ::GetFileAttributesW(win32::Widen(bare).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {

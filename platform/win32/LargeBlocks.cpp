@@ -19,8 +19,8 @@ void* AllocateLargeBlock(std::size_t bytes)
         = (bytes + LargeBlockAlignment - 1) / LargeBlockAlignment * LargeBlockAlignment;
     const SIZE_T largePage = ::GetLargePageMinimum();
     if (largePage != 0 && rounded % largePage == 0 && !gLargePagesRefused.load()) {
-        if (void* block = ::VirtualAlloc(nullptr, rounded, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES,
-                                         PAGE_READWRITE))
+        if (void* block = ::VirtualAlloc(
+                nullptr, rounded, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES, PAGE_READWRITE))
             return block;
         gLargePagesRefused.store(true);
     }

@@ -1,6 +1,5 @@
-#include "platform/FileError.h"
-
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 #include "platform/win32/Wide.h"
 
 namespace parivox {
@@ -42,10 +41,11 @@ std::string SystemErrorText(int error)
     // has no English text.
     wchar_t* text = nullptr;
     const auto code = static_cast<DWORD>(error);
-    const DWORD flags
-        = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-    DWORD length = ::FormatMessageW(flags, nullptr, code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-                                    reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                        | FORMAT_MESSAGE_IGNORE_INSERTS;
+    DWORD length
+        = ::FormatMessageW(flags, nullptr, code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                           reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     if (length == 0)
         length = ::FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0,
                                   nullptr);

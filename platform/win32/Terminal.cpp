@@ -14,8 +14,7 @@ namespace {
 
 HANDLE Handle(TStandardStream stream) noexcept
 {
-    return ::GetStdHandle(stream == TStandardStream::Output ? STD_OUTPUT_HANDLE
-                                                             : STD_ERROR_HANDLE);
+    return ::GetStdHandle(stream == TStandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
 }
 
 } // namespace
