@@ -111,7 +111,9 @@ TProgramRun RunProgram(const std::string& program, const std::vector<std::string
             const std::wstring text = entry;
             bool keep = true;
             for (const std::string& name : unset)
-                keep = keep && _wcsnicmp(text.c_str(), (Wide(name) + L"=").c_str(), name.size() + 1) != 0;
+                keep
+                    = keep
+                      && _wcsnicmp(text.c_str(), (Wide(name) + L"=").c_str(), name.size() + 1) != 0;
             if (keep)
                 environment += text + L'\0';
         }
@@ -121,7 +123,8 @@ TProgramRun RunProgram(const std::string& program, const std::vector<std::string
 
     TProgramRun run;
     const HANDLE in = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
-    const HANDLE out = Inheritable(outPath, GENERIC_WRITE, stdoutPath.empty() ? CREATE_ALWAYS : OPEN_EXISTING);
+    const HANDLE out
+        = Inheritable(outPath, GENERIC_WRITE, stdoutPath.empty() ? CREATE_ALWAYS : OPEN_EXISTING);
     const HANDLE err = Inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
