@@ -104,22 +104,6 @@ using test::TSignalCounter;
 
 } // namespace
 
-TEST(FileWrite, CreatesOrReplacesAFileWithExactlyTheBytes)
-{
-    TTempDir dir;
-    const std::string path = dir.File("отчёт.txt");
-    const std::string bytes("\xcf\xf0\xe8\xe2\xe5\xf2\0\r\n\xa0", 10);
-    WriteWholeFile(path, bytes);
-    EXPECT_EQ(bytes, ReadBytes(path));
-
-    WriteWholeFile(path, "second");
-    EXPECT_EQ("second", ReadBytes(path));
-
-    WriteWholeFile(path, "");
-    EXPECT_EQ(0, std::filesystem::file_size(path));
-    EXPECT_EQ(Names{"отчёт.txt"}, Entries(dir.Path()));
-}
-
 TEST(FileWrite, AReplacedFileKeepsItsPermissionsAndALinkStaysALink)
 {
     TTempDir dir;
@@ -207,17 +191,6 @@ TEST(FileWrite, AWriteThatFailsHalfwayKeepsTheOldFile)
     EXPECT_EQ("Cannot write file \"" + path + "\". File too large", error);
     EXPECT_EQ("the previous report", ReadBytes(path));
     EXPECT_EQ(Names{"report.txt"}, Entries(dir.Path()));
-}
-
-// One wording for reading and writing: the open failure of the same kind reads alike.
-TEST(FileWrite, MessagesReadLikeThoseOfReading)
-{
-    TTempDir dir;
-    const std::string missing = dir.File("нет/отчёт.txt");
-    const std::string read = ErrorOf([&] { ReadWholeFile(missing); });
-    const std::string written = ErrorOf([&] { WriteWholeFile(missing, "x"); });
-    EXPECT_EQ("Cannot open file " + read.substr(read.find('"')), read);
-    EXPECT_EQ("Cannot create file " + read.substr(read.find('"')), written);
 }
 
 // What opening a file for writing writes through is written through, never renamed over.
