@@ -72,15 +72,13 @@ int TQtProgressImage::MeasureText(const std::string& ansiText, const TFontSpec& 
     // A painter on the image measures as the block will draw.
     QPainter painter(&FImage);
     painter.setFont(ProgressFont(font));
-    const QRect bounds = painter.boundingRect(QRect(0, 0, width, 0),
-                                              QtTextFlags(taLeftJustify, wordWrap),
-                                              AnsiToQString(ansiText));
+    const QRect bounds = painter.boundingRect(
+        QRect(0, 0, width, 0), QtTextFlags(taLeftJustify, wordWrap), AnsiToQString(ansiText));
     return std::max(bounds.height(), 0);
 }
 
 void TQtProgressImage::DrawText(const std::string& ansiText, const TFontSpec& font, int left,
-                                int top, int right, int bottom, TAlignment alignment,
-                                bool wordWrap)
+                                int top, int right, int bottom, TAlignment alignment, bool wordWrap)
 {
     QPainter painter(&FImage);
     const QRect rect(left, top, right - left, bottom - top);
