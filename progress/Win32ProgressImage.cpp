@@ -35,12 +35,11 @@ HFONT CreateProgressFont(const TFontSpec& spec)
 {
     std::wstring face = WideFromAnsi(spec.FaceName);
     face.resize(std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
-    return CreateFontW(-FontPixels(spec.Size), 0, 0, 0,
-                       (spec.Style & fsBold) != 0 ? FW_BOLD : FW_NORMAL,
-                       (spec.Style & fsItalic) != 0, (spec.Style & fsUnderline) != 0,
-                       (spec.Style & fsStrikeOut) != 0, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                       face.c_str());
+    return CreateFontW(
+        -FontPixels(spec.Size), 0, 0, 0, (spec.Style & fsBold) != 0 ? FW_BOLD : FW_NORMAL,
+        (spec.Style & fsItalic) != 0, (spec.Style & fsUnderline) != 0,
+        (spec.Style & fsStrikeOut) != 0, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
 }
 
 namespace {
@@ -177,8 +176,8 @@ void TWin32ProgressImage::SelectFont(const TFontSpec& spec)
     FFontChosen = true;
 }
 
-int TWin32ProgressImage::MeasureText(const std::string& ansiText, const TFontSpec& font,
-                                     int width, bool wordWrap)
+int TWin32ProgressImage::MeasureText(const std::string& ansiText, const TFontSpec& font, int width,
+                                     bool wordWrap)
 {
     const std::wstring text = WideFromAnsi(ansiText);
     if (text.empty())
@@ -217,8 +216,7 @@ int TWin32ProgressImage::TextWidth(const std::string& ansiText, const TFontSpec&
     return static_cast<int>(size.cx);
 }
 
-void TWin32ProgressImage::TextOut(int x, int y, const std::string& ansiText,
-                                  const TFontSpec& font)
+void TWin32ProgressImage::TextOut(int x, int y, const std::string& ansiText, const TFontSpec& font)
 {
     const std::wstring text = WideFromAnsi(ansiText);
     SelectFont(font);

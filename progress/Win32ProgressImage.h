@@ -55,9 +55,9 @@ private:
     HGDIOBJ FInitialFont = nullptr;
     int FWidth = 0;
     int FHeight = 0;
-    HFONT FFont = nullptr;      // the font last selected, owned
-    TFontSpec FFontSpec;        // what FFont was made from
-    bool FFontChosen = false;   // FFontSpec describes the font in the context
+    HFONT FFont = nullptr;    // the font last selected, owned
+    TFontSpec FFontSpec;      // what FFont was made from
+    bool FFontChosen = false; // FFontSpec describes the font in the context
 };
 
 } // namespace parivox

@@ -76,8 +76,7 @@ bool RegisterProgressClass()
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
         windowClass.lpszClassName = ClassName;
-        return RegisterClassExW(&windowClass) != 0
-               || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+        return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
     }();
     return registered;
 }
@@ -105,10 +104,10 @@ TWindowHandle TWin32ProgressWindow::CreateMainWindow(int left, int top, int widt
     if (!RegisterProgressClass())
         return 0;
     // Children clipped: a frame copied to the window never covers the button.
-    HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, ClassName,
-                                  WideFromAnsi(title).c_str(), WS_POPUP | WS_CLIPCHILDREN, left,
-                                  top, width, height, nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
+    HWND window
+        = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, ClassName, WideFromAnsi(title).c_str(),
+                          WS_POPUP | WS_CLIPCHILDREN, left, top, width, height, nullptr, nullptr,
+                          GetModuleHandleW(nullptr), nullptr);
     if (!window)
         return 0;
     FWindow = window;

@@ -14,8 +14,7 @@ int main(int argc, char** argv)
     const std::wstring name = L"ParivoxTests" + std::to_wstring(GetCurrentProcessId());
     HWINSTA station = CreateWindowStationW(name.c_str(), 0, WINSTA_ALL_ACCESS, nullptr);
     if (!station || !SetProcessWindowStation(station)) {
-        std::fprintf(stderr, "no window station of the tests' own (error %lu)\n",
-                     GetLastError());
+        std::fprintf(stderr, "no window station of the tests' own (error %lu)\n", GetLastError());
         return 1;
     }
 #endif
