@@ -236,8 +236,7 @@ TEST_F(Win32ProgressWindow, PlacedAboveTheBottomAndSizedByItsLines)
                 total += line.Height;
             const RECT r = Rect(window);
             return total > 0 && r.bottom - r.top == total + 70 && r.bottom - r.top >= minHeight
-                   && r.right - r.left == width
-                   && r.left == (area.right - area.left - width) / 2
+                   && r.right - r.left == width && r.left == (area.right - area.left - width) / 2
                    && r.top == area.bottom - (total + 70) - 100;
         });
     };
