@@ -90,7 +90,7 @@ EOF
 system_headers='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd\.h|sys/[^>]*|fcntl\.h|dirent\.h|[Ww][Ii][Nn][Dd][Oo][Ww][Ss]\.[Hh]|malloc\.h|X11/[^>]*)>'
 door=(
   ':!:platform/posix/**' ':!:platform/win32/**'
-  ':!:progress/X11*'
+  ':!:progress/X11*' ':!:progress/Win32*' ':!:tests/progress/Win32*'
   ':!:tests/support/posix/**' ':!:tests/support/win32/**' ':!:bench/posix/**'
   ':!:tests/platform/posix/**'
   ':!:tests/progress/X*' ':!:tests/app/WindowEndToEndTest.cpp'
