@@ -191,7 +191,13 @@ package_stage() {
   local dir=build-windows-release
   rm -f "$dir"/parivox-*-win64.zip
   cpack --config "$dir/CPackConfig.cmake" -B "$dir" >/dev/null
-  ls "$dir"/parivox-*-win64.zip
+  local zip top
+  zip=$(ls "$dir"/parivox-*-win64.zip)
+  # Exactly the program and its two texts, in a folder named as the zip.
+  top=$(basename "$zip" .zip)
+  diff <(cmake -E tar tf "$zip" | sort) \
+    <(printf '%s\n' "$top/LICENSE.txt" "$top/README.txt" "$top/parivox.exe")
+  echo "$zip"
 }
 
 [ $# -gt 0 ] || { echo "usage: windows.sh build|test|compare|package..." >&2; exit 2; }
