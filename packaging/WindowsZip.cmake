@@ -3,9 +3,8 @@
 # texts with CR LF line ends as Notepad shows them. Included from the top level on Windows.
 install(TARGETS parivox RUNTIME DESTINATION .)
 
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE parivox_licence)
-string(REPLACE "\n" "\r\n" parivox_licence "${parivox_licence}")
-file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/packaging/LICENSE.txt CONTENT "${parivox_licence}")
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/packaging/LICENSE.txt @ONLY
+               NEWLINE_STYLE CRLF)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/LICENSE.txt DESTINATION .)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/README-windows.txt DESTINATION . RENAME README.txt)
 

@@ -37,9 +37,21 @@ windows_path() {
   echo "Z:${path//\//\\}"
 }
 
+# stands_alone EXE: whether the program needs no DLL but Windows's own (the MinGW runtime,
+# libstdc++, winpthread and zlib linked in), so that it runs wherever it is copied.
+stands_alone() {
+  local dlls
+  dlls=$(x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p')
+  if echo "$dlls" | grep -Eiq '^(lib.*|zlib.*)\.dll$'; then
+    echo "windows: $1 needs DLLs that are not Windows's:" $(echo "$dlls" | grep -Ei '^(lib|zlib)') >&2
+    return 1
+  fi
+}
+
 build_stage() {
   bash scripts/windows-deps.sh
   bash scripts/build.sh windows
+  stands_alone build-windows/app/parivox.exe
 }
 
 # --- The test programs.
@@ -191,7 +203,14 @@ package_stage() {
   local dir=build-windows-release
   rm -f "$dir"/parivox-*-win64.zip
   cpack --config "$dir/CPackConfig.cmake" -B "$dir" >/dev/null
-  ls "$dir"/parivox-*-win64.zip
+  local zip top
+  stands_alone "$dir/app/parivox.exe"
+  zip=$(ls "$dir"/parivox-*-win64.zip)
+  # Exactly the program and its two texts, in a folder named as the zip.
+  top=$(basename "$zip" .zip)
+  diff <(cmake -E tar tf "$zip" | sort) \
+    <(printf '%s\n' "$top/LICENSE.txt" "$top/README.txt" "$top/parivox.exe")
+  echo "$zip"
 }
 
 [ $# -gt 0 ] || { echo "usage: windows.sh build|test|compare|package..." >&2; exit 2; }
