@@ -19,7 +19,7 @@ run: build
 test: deps
 	@bash scripts/test.sh
 
-check: deps
+check: deps deps-windows
 	@bash scripts/check.sh
 
 bench: deps

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `make check`, the whole gate CI runs: every stage of `make test`, then everything under
-# AddressSanitizer and UBSan and the threaded parts under ThreadSanitizer. The stages are in
-# scripts/stages.sh.
+# AddressSanitizer and UBSan, the threaded parts under ThreadSanitizer, then the Windows build,
+# its tests under Wine and its zip. The stages are in scripts/stages.sh and scripts/windows.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/stages.sh
@@ -16,6 +16,15 @@ stage_wait
 stage "ThreadSanitizer tests (progress viewer; the comparison's reader; the window's run)" \
   tsan_test_stage
 
-# --- The Windows stages go here, after the Linux ones, each a `stage` as above.
+# The Windows build (MinGW-w64), its tests under Wine, its reports against the Linux build's
+# byte for byte, and its zip (scripts/windows.sh).
+windows_build_stage() { bash scripts/windows.sh build; }
+windows_test_stage() { bash scripts/windows.sh test; }
+windows_compare_stage() { bash scripts/windows.sh compare; }
+windows_package_stage() { bash scripts/windows.sh package; }
+stage "Windows build (MinGW-w64 cross build)" windows_build_stage
+stage "Windows tests under Wine" windows_test_stage
+stage "Windows reports against the Linux build's, byte for byte" windows_compare_stage
+stage "Windows zip (make package-windows)" windows_package_stage
 
 stages_done

@@ -6,7 +6,8 @@
 #   compare  `parivox.exe compare` under Wine against the Linux build's `parivox compare`, byte
 #            for byte in every form, on samples/ and on a generated folder (the time lines aside)
 #   package  parivox-VERSION-win64.zip from the windows-release preset
-# Wine runs in a prefix of its own made for the stage (quiet, no display), removed at the end.
+# Wine runs in a prefix of its own made for the stage (quiet; a display only for the tests, which
+# open the progress window), removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,7 +24,8 @@ with_wine() {
   [ -n "$wine_exe" ] || { echo "windows: Wine is not installed (make deps-windows)" >&2; return 1; }
   WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/parivox-wine.XXXXXX")
   export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  unset DISPLAY WAYLAND_DISPLAY
+  # The test stage keeps the display it was given: the progress window's tests open windows.
+  [ -n "${PARIVOX_WINE_DISPLAY:-}" ] || unset DISPLAY WAYLAND_DISPLAY
   # shellcheck disable=SC2064
   trap "'$(dirname "$wine_exe")/wineserver' -k 2>/dev/null || true; rm -rf '$WINEPREFIX'" EXIT
   "$wine_exe" wineboot -i >/dev/null 2>&1
@@ -87,8 +89,10 @@ run_tests() {
   filter=-$(echo "$skips" | paste -sd:)
   mapfile -t programs < <(find build-windows/tests -name '*.exe' -not -path '*/CMakeFiles/*' | sort)
   [ ${#programs[@]} -gt 0 ] || { echo "windows: no test program in build-windows/tests" >&2; return 1; }
-  export PARIVOX_SOURCE_DIR PARIVOX_EXE
+  export PARIVOX_SOURCE_DIR PARIVOX_EXE PARIVOX_CORPUS_DIR
   PARIVOX_SOURCE_DIR=$(windows_path .)
+  # The DBF corpus beside the clone, as ctest hands it on Linux; its tests skip without it.
+  PARIVOX_CORPUS_DIR=$(windows_path "${PARIVOX_CORPUS_DIR:-../shared/corpus}")
   PARIVOX_EXE=$(windows_path build-windows/app/parivox.exe)
   local logs program
   logs=$(mktemp -d)
@@ -122,7 +126,14 @@ run_tests() {
   return "$failed"
 }
 
-test_stage() { with_wine run_tests; }
+# On a display of its own (Xvfb), for the tests that open the progress window.
+test_stage() {
+  if [ -n "${PARIVOX_WINE_DISPLAY:-}" ]; then
+    with_wine run_tests
+  else
+    xvfb-run -a -s "-screen 0 1280x1024x24" env PARIVOX_WINE_DISPLAY=1 bash scripts/windows.sh test
+  fi
+}
 
 # --- The comparison with the Linux build.
 
