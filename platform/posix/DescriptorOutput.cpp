@@ -3,7 +3,6 @@
 #include "platform/Signals.h"
 
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace parivox {
@@ -18,11 +17,6 @@ TDescriptorOutput::TDescriptorOutput(TStandardStream stream)
 {
 }
 
-TDescriptorOutput::~TDescriptorOutput()
-{
-    Drain();
-}
-
 bool TDescriptorOutput::WriteOut(const char* data, std::size_t size)
 {
     while (size > 0 && FError == 0) {
@@ -35,43 +29,6 @@ bool TDescriptorOutput::WriteOut(const char* data, std::size_t size)
         }
     }
     return FError == 0;
-}
-
-bool TDescriptorOutput::Drain()
-{
-    const bool written = WriteOut(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-    setp(FBuffer.data(), FBuffer.data() + FBuffer.size());
-    return written;
-}
-
-TDescriptorOutput::int_type TDescriptorOutput::overflow(int_type c)
-{
-    if (!Drain())
-        return traits_type::eof();
-    if (traits_type::eq_int_type(c, traits_type::eof()))
-        return traits_type::not_eof(c);
-    *pptr() = traits_type::to_char_type(c);
-    pbump(1);
-    return c;
-}
-
-std::streamsize TDescriptorOutput::xsputn(const char* data, std::streamsize size)
-{
-    const auto count = static_cast<std::size_t>(size);
-    if (count <= static_cast<std::size_t>(epptr() - pptr())) {
-        std::memcpy(pptr(), data, count);
-        pbump(static_cast<int>(count));
-        return size;
-    }
-    // A large piece goes out directly, after what is buffered.
-    if (!Drain() || !WriteOut(data, count))
-        return 0;
-    return size;
-}
-
-int TDescriptorOutput::sync()
-{
-    return Drain() ? 0 : -1;
 }
 
 } // namespace parivox

@@ -5,7 +5,6 @@
 #include "platform/win32/Wide.h"
 
 #include <algorithm>
-#include <cstring>
 #include <io.h>
 
 namespace parivox {
@@ -56,11 +55,6 @@ TDescriptorOutput::TDescriptorOutput(TStandardStream stream)
     setp(FBuffer.data(), FBuffer.data() + FBuffer.size());
 }
 
-TDescriptorOutput::~TDescriptorOutput()
-{
-    Drain();
-}
-
 // A console shows text, not bytes: the UTF-8 the program writes is handed over as UTF-16, so
 // that Cyrillic shows whatever the console's code page. Redirected, the bytes go as they are.
 bool TDescriptorOutput::WriteToConsole(const char* data, std::size_t size)
@@ -101,43 +95,6 @@ bool TDescriptorOutput::WriteOut(const char* data, std::size_t size)
         size -= written;
     }
     return FError == 0;
-}
-
-bool TDescriptorOutput::Drain()
-{
-    const bool written = WriteOut(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-    setp(FBuffer.data(), FBuffer.data() + FBuffer.size());
-    return written;
-}
-
-TDescriptorOutput::int_type TDescriptorOutput::overflow(int_type c)
-{
-    if (!Drain())
-        return traits_type::eof();
-    if (traits_type::eq_int_type(c, traits_type::eof()))
-        return traits_type::not_eof(c);
-    *pptr() = traits_type::to_char_type(c);
-    pbump(1);
-    return c;
-}
-
-std::streamsize TDescriptorOutput::xsputn(const char* data, std::streamsize size)
-{
-    const auto count = static_cast<std::size_t>(size);
-    if (count <= static_cast<std::size_t>(epptr() - pptr())) {
-        std::memcpy(pptr(), data, count);
-        pbump(static_cast<int>(count));
-        return size;
-    }
-    // A large piece goes out directly, after what is buffered.
-    if (!Drain() || !WriteOut(data, count))
-        return 0;
-    return size;
-}
-
-int TDescriptorOutput::sync()
-{
-    return Drain() ? 0 : -1;
 }
 
 } // namespace parivox

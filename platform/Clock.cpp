@@ -1,3 +1,5 @@
+// Now and the zone's offset, from the local time the system part gives (platform/LocalTime.h).
+#include "platform/LocalTime.h"
 #include "platform/Regional.h"
 
 #include <chrono>
@@ -11,7 +13,7 @@ TDateTime Now()
     const auto now = system_clock::now();
     const std::time_t t = system_clock::to_time_t(now);
     std::tm local{};
-    localtime_s(&local, &t);
+    LocalFields(t, local);
     const int ms
         = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
     return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday)
@@ -33,10 +35,9 @@ int UtcOffsetMinutes(TDateTime local)
     fields.tm_isdst = -1; // the zone's rules decide whether summer time was in force
     const std::time_t t = std::mktime(&fields);
     std::tm back{};
-    if (t == static_cast<std::time_t>(-1) || localtime_s(&back, &t) != 0)
+    if (t == static_cast<std::time_t>(-1) || !LocalFields(t, back))
         return 0;
-    // The local fields read as if they were UTC, less the moment itself.
-    return static_cast<int>((_mkgmtime(&back) - t) / 60);
+    return static_cast<int>(UtcOffsetSeconds(t, back) / 60);
 }
 
 } // namespace parivox
