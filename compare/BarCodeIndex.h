@@ -133,7 +133,7 @@ public:
     }
 
     // Files `row` under `barCode`, setting its category and name numbers. `barCodeHash` is
-    // AnsiFoldedHash(barCode). Inlined into the loop of AddRows: what a usual row needs
+    // BarCodeHash(barCode). Inlined into the loop of AddRows: what a usual row needs
     // is here, what a new barcode, name or category needs is not.
     void AddRow(std::string_view barCode, std::uint64_t barCodeHash, std::string_view name,
                 std::string_view category, TGoodsInfo row)

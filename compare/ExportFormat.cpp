@@ -1,5 +1,6 @@
 #include "compare/ExportFormat.h"
 
+#include "compare/BarCodeHash.h"
 #include "compare/RowBatch.h"
 #include "dataset/Field.h"
 #include "dataset/ValueArea.h"
@@ -59,6 +60,8 @@ void TExportRows::Resolve()
     if (FDirect) {
         FNext = static_cast<std::size_t>(FTable.RecordNumber() - 1); // the first row shown
         FRecord.assign(FDataSize + OemBlock, ' ');
+        FRowRoom = FKodInfo->Width + FNameInfo->Width + FCategoryInfo->Width + OemBlock;
+        FIsDelLogical = FIsDel->DataType() == ftBoolean;
     }
 }
 
@@ -111,35 +114,43 @@ bool TExportRows::ReadDirect(TRowBatch& batch)
     if (FNext == count)
         return false;
     const std::size_t index = FNext++;
-    // The record goes to a buffer with room behind it, so that its texts are stripped and
-    // converted in whole blocks; a record shorter than its fields (a header that
-    // under-states the record length) reads as blanks past its end.
-    const std::size_t length = std::min(FRecords->Length(index), FDataSize);
-    std::memcpy(FRecord.data(), FRecords->Data(index), length);
-    if (length < FDataSize)
-        std::memset(FRecord.data() + length, ' ', FDataSize - length);
-    const char* record = FRecord.data();
+    // The texts are stripped and converted in whole blocks, reading up to OemBlock - 1 bytes
+    // past a field's end. A record followed by the next one of the file's bytes is read in
+    // place; the last, or one shorter than its fields (a header that under-states the
+    // record length, read as blanks past its end), from a copy with room behind it.
+    const char* record = FRecords->Data(index);
+    const std::size_t length = FRecords->Length(index);
+    if (length < FDataSize || index + 1 == count || FRecords->Data(index + 1) != record + length
+        || FRecords->Length(index + 1) < OemBlock) {
+        const std::size_t kept = std::min(length, FDataSize);
+        std::memcpy(FRecord.data(), record, kept);
+        if (kept < FDataSize)
+            std::memset(FRecord.data() + kept, ' ', FDataSize - kept);
+        record = FRecord.data();
+    }
     const bool oem = FTable.OEM();
-    const auto text = [&](const TDBFFieldInfo& info) {
+    // Room for the three texts at once: each is written where the one before it ended.
+    char* out = batch.Texts.Room(FRowRoom);
+    const auto text = [&](const TDBFFieldInfo& info) __attribute__((always_inline))
+    {
         const std::string_view kept = StripTrailing(FieldBytes(info, record));
-        char* out = batch.Texts.Room(kept.size() + OemBlock);
         if (oem)
             OemToCharBlocks(kept.data(), out, kept.size());
         else
             std::memcpy(out, kept.data(), kept.size());
+        out += kept.size();
         return batch.Texts.Grow(kept.size());
     };
     TReadRow& row = batch.Rows.emplace_back();
     row.Row.RecordNo = static_cast<std::int32_t>(index + 1);
     row.Row.FileNo = batch.FileNo;
-    row.Row.IsDeleted = FIsDel->DataType() == ftBoolean
-                            ? IsTrue(FieldBytes(*FIsDelInfo, record), oem)
-                            : IsOne(FieldBytes(*FIsDelInfo, record), oem);
+    row.Row.IsDeleted = FIsDelLogical ? IsTrue(FieldBytes(*FIsDelInfo, record), oem)
+                                      : IsOne(FieldBytes(*FIsDelInfo, record), oem);
     row.Row.IsMain = IsOne(FieldBytes(*FIsMainInfo, record), oem);
     std::tie(row.BarCodeAt, row.BarCodeSize) = text(*FKodInfo);
     std::tie(row.NameAt, row.NameSize) = text(*FNameInfo);
     std::tie(row.CategoryAt, row.CategorySize) = text(*FCategoryInfo);
-    row.BarCodeHash = AnsiFoldedHash(batch.BarCode(row));
+    row.BarCodeHash = BarCodeHash(batch.BarCode(row));
     return true;
 }
 
@@ -165,7 +176,7 @@ bool TExportRows::ReadFields(TRowBatch& batch)
         row.Row.FileNo = batch.FileNo;
         row.Row.IsDeleted = isDeleted;
         row.Row.IsMain = isMain;
-        row.BarCodeHash = AnsiFoldedHash(batch.BarCode(row));
+        row.BarCodeHash = BarCodeHash(batch.BarCode(row));
         batch.Rows.push_back(row);
     } catch (...) {
         batch.Texts.Truncate(start);

@@ -65,7 +65,9 @@ private:
     const TDBFFieldInfo* FNameInfo = nullptr;
     const TDBFFieldInfo* FIsDelInfo = nullptr;
     const TDBFFieldInfo* FIsMainInfo = nullptr;
-    std::string FRecord; // the record being read, with room behind it
+    std::size_t FRowRoom = 0; // the batch's room a row's texts may take, OemBlock behind them
+    bool FIsDelLogical = false;
+    std::string FRecord; // a copy of the record being read, with room behind it
     std::string FText;   // the fields path's text of one field
 };
 
