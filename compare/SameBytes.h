@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace parivox {
 
 inline bool SameBytes(std::string_view a, std::string_view b) noexcept
@@ -21,6 +25,18 @@ inline bool SameBytes(std::string_view a, std::string_view b) noexcept
         std::memcpy(&w, at, 8);
         return w;
     };
+#if defined(__SSE2__)
+    if (n >= 16) {
+        // Whole blocks of sixteen, then the last sixteen bytes (overlapping the blocks
+        // before them); one test at the end.
+        const auto block
+            = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+        __m128i same = _mm_cmpeq_epi8(block(p + n - 16), block(q + n - 16));
+        for (std::size_t i = 0; i + 16 < n; i += 16)
+            same = _mm_and_si128(same, _mm_cmpeq_epi8(block(p + i), block(q + i)));
+        return _mm_movemask_epi8(same) == 0xFFFF;
+    }
+#endif
     if (n >= 8) {
         // Whole words, then the last eight bytes (overlapping the words before them).
         std::uint64_t diff = 0;

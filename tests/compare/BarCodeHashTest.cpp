@@ -26,7 +26,8 @@ TEST(BarCodeHash, FollowsTheFoldAtEveryLength)
         {"digits and signs", "0123456789 -/@"},
         {"Latin", "azAZ09kK"},
         {"Cyrillic", Utf8ToAnsi("абяАБЯёЁ47")},
-        {"upper half", "\x80\x8A\xA8\xB8\xC0\xDF\xE0\xFF" "12"},
+        {"upper half", "\x80\x8A\xA8\xB8\xC0\xDF\xE0\xFF"
+                       "12"},
     };
     for (const auto& c : cases) {
         for (std::size_t length = 0; length <= 40; ++length) {
