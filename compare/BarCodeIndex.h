@@ -99,10 +99,11 @@ public:
         PrefetchLine(entry->FirstNameText + entry->FirstNameSize - 1);
     }
 
-    // Files a batch's rows (TRowBatch) in reading order, calling `beforeRow(row)` before
-    // each. The barcode slot a row probes is usually far out of the cache, and the entry and
-    // first name behind it too: each step of a row's lookup is started a few rows ahead, once
-    // the step before it has had time to load, so that the row finds all of them loaded.
+    // Files a batch's rows (TRowBatch) in reading order, calling `beforeRow(row, i)` before
+    // each (i: its place in the batch). The barcode slot a row probes is usually far out of the
+    // cache, and the entry and first name behind it too: each step of a row's lookup is started a
+    // few rows ahead, once the step before it has had time to load, so that the row finds all of
+    // them loaded.
     template <class TBatch, class TBeforeRow>
     void AddRows(const TBatch& batch, TBeforeRow&& beforeRow)
     {
@@ -126,7 +127,7 @@ public:
             if (i + NameAhead < count)
                 PrefetchFirstName(guessed[(i + NameAhead) % 8]);
             const auto& row = rows[i];
-            beforeRow(row);
+            beforeRow(row, i);
             AddRow(batch.BarCode(row), row.BarCodeHash, batch.Name(row), batch.Category(row),
                    row.Row);
         }
