@@ -15,11 +15,32 @@
 #include <string_view>
 #include <tuple>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace parivox {
 
 const char* const ExportFieldNames[6] = {"ISDEL", "CATEGORY", "KOD", "NAME", "ISMAIN", "KEYNUMBER"};
 
 namespace {
+
+// Copies sixteen bytes from `from` to `to` when all are ASCII, which both code pages hold
+// alike: a barcode of digits is taken without a call to the conversion.
+inline bool CopiedAscii16(const char* from, char* to) noexcept
+{
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    if (_mm_movemask_epi8(bytes) != 0)
+        return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+    return true;
+#else
+    (void)from;
+    (void)to;
+    return false;
+#endif
+}
 
 // A number field equal to 1, as the field object reads it: the one-byte marks the files
 // carry here, anything else through the field's own decoding.
@@ -146,9 +167,9 @@ std::size_t TExportRows::ReadDirect(TRowBatch& batch, std::size_t limit)
         const auto text = [&](TPlace at) __attribute__((always_inline))
         {
             const std::string_view kept = StripTrailing(bytes(record, at));
-            if (oem)
+            if (oem && !(kept.size() <= OemBlock && CopiedAscii16(kept.data(), out)))
                 OemToCharBlocks(kept.data(), out, kept.size());
-            else
+            else if (!oem)
                 std::memcpy(out, kept.data(), kept.size());
             out += kept.size();
             return batch.Texts.Grow(kept.size());
