@@ -6,6 +6,7 @@
 
 #include "compare/BlockVector.h"
 #include "compare/HashSlots.h"
+#include "compare/SameBytes.h"
 #include "compare/TextArena.h"
 #include "compare/TextPool.h"
 #include "platform/AnsiText.h"
@@ -13,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -52,6 +54,8 @@ struct alignas(64) TBarCodeEntry {
     // where that text lies.
     const char* FirstNameText = nullptr;
     std::uint32_t FirstNameSize = 0;
+    std::uint32_t FirstCategorySize = 0;
+    const char* FirstCategoryText = nullptr; // and the first category's, likewise
 
     std::string_view Text() const noexcept
     {
@@ -59,6 +63,10 @@ struct alignas(64) TBarCodeEntry {
                               : std::string_view(Stored.Data, Stored.Length);
     }
     std::string_view FirstNameBytes() const noexcept { return {FirstNameText, FirstNameSize}; }
+    std::string_view FirstCategoryBytes() const noexcept
+    {
+        return {FirstCategoryText, FirstCategorySize};
+    }
 };
 // One cache line: a lookup that has loaded its entry has everything it needs but the name.
 static_assert(sizeof(TBarCodeEntry) <= 64);
@@ -71,17 +79,20 @@ public:
     // The later steps of the same lookup, each once the step before has had time to load:
     // the barcode's entry, then its first name's bytes. A barcode not filed yet has neither,
     // but will file its name, most likely a new one: the name pool's slots are loaded
-    // instead (hashing the name here is cheap next to the misses it saves).
-    void PrefetchEntry(std::uint64_t barCodeHash, std::string_view name) const noexcept
+    // instead (hashing the name here is cheap next to the misses it saves). Returns the
+    // entry guessed, for PrefetchFirstName.
+    const TBarCodeEntry* PrefetchEntry(std::uint64_t barCodeHash,
+                                       std::string_view name) const noexcept
     {
-        if (const TBarCodeEntry* entry = Filed(barCodeHash))
+        const TBarCodeEntry* entry = Filed(barCodeHash);
+        if (entry)
             PrefetchLine(entry);
         else
             FNames.Prefetch(name);
+        return entry;
     }
-    void PrefetchFirstName(std::uint64_t barCodeHash) const noexcept
+    static void PrefetchFirstName(const TBarCodeEntry* entry) noexcept
     {
-        const TBarCodeEntry* entry = Filed(barCodeHash);
         if (!entry || entry->FirstNameSize == 0)
             return;
         // A name often crosses into a second cache line; its comparison reads both.
@@ -89,36 +100,67 @@ public:
         PrefetchLine(entry->FirstNameText + entry->FirstNameSize - 1);
     }
 
-    // Files a batch's rows (TRowBatch) in reading order, calling `beforeRow(row)` before
-    // each. The barcode slot a row probes is usually far out of the cache, and the entry and
-    // first name behind it too: each step of a row's lookup is started a few rows ahead, once
-    // the step before it has had time to load, so that the row finds all of them loaded.
+    // Files a batch's rows (TRowBatch) in reading order, calling `beforeRow(row, i)` before
+    // each (i: its place in the batch). The barcode slot a row probes is usually far out of the
+    // cache, and the entry and first name behind it too: each step of a row's lookup is started a
+    // few rows ahead, once the step before it has had time to load, so that the row finds all of
+    // them loaded.
     template <class TBatch, class TBeforeRow>
     void AddRows(const TBatch& batch, TBeforeRow&& beforeRow)
     {
         constexpr std::size_t SlotAhead = 12, EntryAhead = 8, NameAhead = 4;
+        // The entries guessed at EntryAhead, by row number modulo 8, taken up at NameAhead.
+        const TBarCodeEntry* guessed[8] = {};
+        static_assert(EntryAhead - NameAhead < std::size(guessed));
         const auto& rows = batch.Rows;
         const std::size_t count = rows.size();
         for (std::size_t i = 0; i < count && i < SlotAhead; ++i)
             Prefetch(rows[i].BarCodeHash);
+        for (std::size_t i = 0; i < count && i < EntryAhead; ++i)
+            guessed[i % 8] = Filed(rows[i].BarCodeHash);
         for (std::size_t i = 0; i < count; ++i) {
             if (i + SlotAhead < count)
                 Prefetch(rows[i + SlotAhead].BarCodeHash);
-            if (i + EntryAhead < count)
-                PrefetchEntry(rows[i + EntryAhead].BarCodeHash, batch.Name(rows[i + EntryAhead]));
+            if (i + EntryAhead < count) {
+                const auto& ahead = rows[i + EntryAhead];
+                guessed[(i + EntryAhead) % 8] = PrefetchEntry(ahead.BarCodeHash, batch.Name(ahead));
+            }
             if (i + NameAhead < count)
-                PrefetchFirstName(rows[i + NameAhead].BarCodeHash);
+                PrefetchFirstName(guessed[(i + NameAhead) % 8]);
             const auto& row = rows[i];
-            beforeRow(row);
+            beforeRow(row, i);
             AddRow(batch.BarCode(row), row.BarCodeHash, batch.Name(row), batch.Category(row),
                    row.Row);
         }
     }
 
     // Files `row` under `barCode`, setting its category and name numbers. `barCodeHash` is
-    // AnsiFoldedHash(barCode).
+    // BarCodeHash(barCode). Inlined into the loop of AddRows: what a usual row needs
+    // is here, what a new barcode, name or category needs is not.
     void AddRow(std::string_view barCode, std::uint64_t barCodeHash, std::string_view name,
-                std::string_view category, TGoodsInfo row);
+                std::string_view category, TGoodsInfo row)
+    {
+        const std::uint32_t code = FIndex.FindOrAdd(
+            barCodeHash,
+            [&](std::uint32_t id) {
+                // Most rows spell their barcode as it was first met.
+                const std::string_view text = FBarCodes[id].Text();
+                return SameBytes(text, barCode) || AnsiSameText(text, barCode);
+            },
+            [&] { return NewBarCode(barCode); });
+        TBarCodeEntry& entry = FBarCodes[code];
+        // Most rows repeat the name and category their barcode was first met with: one
+        // comparison then saves a lookup.
+        row.Category
+            = entry.FirstCategory != NoId && SameBytes(entry.FirstCategoryBytes(), category)
+                  ? entry.FirstCategory
+                  : FileCategory(entry, category);
+        row.GoodsName = entry.FirstName != NoId && SameBytes(entry.FirstNameBytes(), name)
+                            ? entry.FirstName
+                            : FileName(entry, name);
+        FRows.Add(row);
+        FRowBarCode.Add(code);
+    }
 
     const TTextPool& Categories() const noexcept { return FCategories; }
     const TNamePool& Names() const noexcept { return FNames; }
@@ -129,6 +171,12 @@ public:
     std::uint32_t RowBarCode(std::uint32_t id) const noexcept { return FRowBarCode[id]; }
 
 private:
+    std::uint32_t NewBarCode(std::string_view barCode);
+    // The number of a category or name other than the entry's first (the first itself
+    // when the entry has none yet); a name of another class marks the names as differing.
+    std::uint32_t FileCategory(TBarCodeEntry& entry, std::string_view category);
+    std::uint32_t FileName(TBarCodeEntry& entry, std::string_view name);
+
     // The entry the slot for this hash names, if any: a guess for prefetching (the slot may
     // belong to another barcode), never a lookup.
     const TBarCodeEntry* Filed(std::uint64_t barCodeHash) const noexcept

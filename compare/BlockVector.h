@@ -41,13 +41,9 @@ public:
 
     std::uint32_t Add(const T& value)
     {
-        if (FSize == NoId)
-            throw Exception("Too many entries in the barcode index");
-        if ((FSize & Mask) == 0) {
-            FBlocks.reserve(FBlocks.size() + 1);
-            FBlocks.push_back(static_cast<T*>(TBlockMemory::Allocate(BlockBytes)));
-        }
-        std::construct_at(&(*this)[FSize], value);
+        if (FSize == FBlockEnd) [[unlikely]]
+            NewBlock();
+        std::construct_at(FTail++, value);
         return FSize++;
     }
 
@@ -55,8 +51,22 @@ private:
     static constexpr std::uint32_t BlockSize = 1u << BlockBits;
     static constexpr std::uint32_t Mask = BlockSize - 1;
     static constexpr std::size_t BlockBytes = sizeof(T) * BlockSize;
+    // Out of the way of Add's inlined path: a block is begun once per BlockSize entries.
+    [[gnu::noinline]] void NewBlock()
+    {
+        if (FSize == NoId)
+            throw Exception("Too many entries in the barcode index");
+        FBlocks.reserve(FBlocks.size() + 1);
+        FBlocks.push_back(static_cast<T*>(TBlockMemory::Allocate(BlockBytes)));
+        FTail = FBlocks.back();
+        // The last block ends at NoId, the number no entry gets.
+        FBlockEnd = FSize > NoId - BlockSize ? NoId : FSize + BlockSize;
+    }
+
     std::vector<T*> FBlocks;
     std::uint32_t FSize = 0;
+    std::uint32_t FBlockEnd = 0; // the number the next block begins with (NoId: the end)
+    T* FTail = nullptr;          // where the entry numbered FSize goes
 };
 
 } // namespace parivox

@@ -94,9 +94,14 @@ public:
                     FSink.SetStepText(ReadingStepText(FileNameToAnsi(FFiles.back())));
                 }
                 const double total = batch->RecordTotal;
-                FIndex.AddRows(*batch, [&](const TReadRow& row) {
-                    FSink.SetPercent(row.Row.RecordNo / total * 100.0);
-                    FSink.CheckCancel();
+                const std::size_t last = batch->Rows.size() - 1;
+                FIndex.AddRows(*batch, [&](const TReadRow& row, std::size_t i) {
+                    // Before every ProgressRows-th row and the batch's last: a row is filed
+                    // in a few dozen nanoseconds, two calls for each would cost a tenth of it.
+                    if (i % ProgressRows == 0 || i == last) {
+                        FSink.SetPercent(row.Row.RecordNo / total * 100.0);
+                        FSink.CheckCancel();
+                    }
                 });
             }
         } catch (const std::bad_alloc&) {
@@ -168,6 +173,7 @@ private:
     const TComparisonInput& FInput;
     const TClock& FClock;
     TProgressSink& FSink;
+    static constexpr std::size_t ProgressRows = 64;               // rows filed per progress call
     static constexpr std::size_t MaxFiles = std::size_t{1} << 30; // TGoodsInfo::FileNo
     std::vector<std::string> FFiles; // names of the files read, as given, by file number
     TBarCodeIndex FIndex;

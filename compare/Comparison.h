@@ -25,7 +25,9 @@ public:
     // 0..100.
     virtual void SetPercent(double percent);
     // Raises when the user has cancelled; the exception ends the run. Called after every
-    // SetPercent, and every few milliseconds while the run waits for a file to be read.
+    // SetPercent (while the files are read, before every 64th row of a batch and its last
+    // row; then once per barcode), and every few milliseconds while the run waits for a file
+    // to be read.
     virtual void CheckCancel();
     // The comparison starts reading file `number` (from 1) of `count`.
     virtual void FileOpened(std::size_t number, std::size_t count);

@@ -1,5 +1,6 @@
 #include "compare/ExportFormat.h"
 
+#include "compare/BarCodeHash.h"
 #include "compare/RowBatch.h"
 #include "dataset/Field.h"
 #include "dataset/ValueArea.h"
@@ -14,15 +15,31 @@
 #include <string_view>
 #include <tuple>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace parivox {
 
 const char* const ExportFieldNames[6] = {"ISDEL", "CATEGORY", "KOD", "NAME", "ISMAIN", "KEYNUMBER"};
 
 namespace {
 
-std::string_view FieldBytes(const TDBFFieldInfo& info, const char* record) noexcept
+// Copies sixteen bytes from `from` to `to` when all are ASCII, which both code pages hold
+// alike: a barcode of digits is taken without a call to the conversion.
+inline bool CopiedAscii16(const char* from, char* to) noexcept
 {
-    return {record + info.Offset, info.Width};
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    if (_mm_movemask_epi8(bytes) != 0)
+        return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+    return true;
+#else
+    (void)from;
+    (void)to;
+    return false;
+#endif
 }
 
 // A number field equal to 1, as the field object reads it: the one-byte marks the files
@@ -59,6 +76,8 @@ void TExportRows::Resolve()
     if (FDirect) {
         FNext = static_cast<std::size_t>(FTable.RecordNumber() - 1); // the first row shown
         FRecord.assign(FDataSize + OemBlock, ' ');
+        FRowRoom = FKodInfo->Width + FNameInfo->Width + FCategoryInfo->Width + OemBlock;
+        FIsDelLogical = FIsDel->DataType() == ftBoolean;
     }
 }
 
@@ -93,54 +112,80 @@ bool TExportRows::PlaceDirect()
            && FIsMain->DataType() == ftInteger;
 }
 
-bool TExportRows::ReadInto(TRowBatch& batch)
+std::size_t TExportRows::ReadRows(TRowBatch& batch, std::size_t limit)
 {
     if (!FResolved) {
         if (FTable.AtEnd())
-            return false;
+            return 0;
         Resolve();
     }
-    return FDirect ? ReadDirect(batch) : ReadFields(batch);
+    if (FDirect)
+        return ReadDirect(batch, limit);
+    std::size_t read = 0;
+    while (read < limit && ReadFields(batch))
+        ++read;
+    return read;
 }
 
-bool TExportRows::ReadDirect(TRowBatch& batch)
+std::size_t TExportRows::ReadDirect(TRowBatch& batch, std::size_t limit)
 {
+    // What every row needs, loaded once for the run of rows.
     const std::size_t count = FRecords->Count();
-    while (FNext < count && FRecords->Data(FNext)[0] == '*')
-        ++FNext;
-    if (FNext == count)
-        return false;
-    const std::size_t index = FNext++;
-    // The record goes to a buffer with room behind it, so that its texts are stripped and
-    // converted in whole blocks; a record shorter than its fields (a header that
-    // under-states the record length) reads as blanks past its end.
-    const std::size_t length = std::min(FRecords->Length(index), FDataSize);
-    std::memcpy(FRecord.data(), FRecords->Data(index), length);
-    if (length < FDataSize)
-        std::memset(FRecord.data() + length, ' ', FDataSize - length);
-    const char* record = FRecord.data();
     const bool oem = FTable.OEM();
-    const auto text = [&](const TDBFFieldInfo& info) {
-        const std::string_view kept = StripTrailing(FieldBytes(info, record));
-        char* out = batch.Texts.Room(kept.size() + OemBlock);
-        if (oem)
-            OemToCharBlocks(kept.data(), out, kept.size());
-        else
-            std::memcpy(out, kept.data(), kept.size());
-        return batch.Texts.Grow(kept.size());
+    struct TPlace {
+        std::size_t Offset, Width;
     };
-    TReadRow& row = batch.Rows.emplace_back();
-    row.Row.RecordNo = static_cast<std::int32_t>(index + 1);
-    row.Row.FileNo = batch.FileNo;
-    row.Row.IsDeleted = FIsDel->DataType() == ftBoolean
-                            ? IsTrue(FieldBytes(*FIsDelInfo, record), oem)
-                            : IsOne(FieldBytes(*FIsDelInfo, record), oem);
-    row.Row.IsMain = IsOne(FieldBytes(*FIsMainInfo, record), oem);
-    std::tie(row.BarCodeAt, row.BarCodeSize) = text(*FKodInfo);
-    std::tie(row.NameAt, row.NameSize) = text(*FNameInfo);
-    std::tie(row.CategoryAt, row.CategorySize) = text(*FCategoryInfo);
-    row.BarCodeHash = AnsiFoldedHash(batch.BarCode(row));
-    return true;
+    const auto place = [](const TDBFFieldInfo* info) { return TPlace{info->Offset, info->Width}; };
+    const TPlace kod = place(FKodInfo), name = place(FNameInfo), category = place(FCategoryInfo),
+                 isDel = place(FIsDelInfo), isMain = place(FIsMainInfo);
+    const auto bytes = [](const char* record, TPlace at) {
+        return std::string_view(record + at.Offset, at.Width);
+    };
+    std::size_t read = 0;
+    for (; read < limit; ++read) {
+        while (FNext < count && FRecords->Data(FNext)[0] == '*')
+            ++FNext;
+        if (FNext == count)
+            break;
+        const std::size_t index = FNext++;
+        // The texts are stripped and converted in whole blocks, reading up to OemBlock - 1
+        // bytes past a field's end. A record followed by the next one of the file's bytes is
+        // read in place; the last, or one shorter than its fields (a header that under-states
+        // the record length, read as blanks past its end), from a copy with room behind it.
+        const char* record = FRecords->Data(index);
+        const std::size_t length = FRecords->Length(index);
+        if (length < FDataSize || index + 1 == count || FRecords->Data(index + 1) != record + length
+            || FRecords->Length(index + 1) < OemBlock) {
+            const std::size_t kept = std::min(length, FDataSize);
+            std::memcpy(FRecord.data(), record, kept);
+            if (kept < FDataSize)
+                std::memset(FRecord.data() + kept, ' ', FDataSize - kept);
+            record = FRecord.data();
+        }
+        // Room for the three texts at once: each is written where the one before it ended.
+        char* out = batch.Texts.Room(FRowRoom);
+        const auto text = [&](TPlace at) __attribute__((always_inline))
+        {
+            const std::string_view kept = StripTrailing(bytes(record, at));
+            if (oem && !(kept.size() <= OemBlock && CopiedAscii16(kept.data(), out)))
+                OemToCharBlocks(kept.data(), out, kept.size());
+            else if (!oem)
+                std::memcpy(out, kept.data(), kept.size());
+            out += kept.size();
+            return batch.Texts.Grow(kept.size());
+        };
+        TReadRow& row = batch.Rows.emplace_back();
+        row.Row.RecordNo = static_cast<std::int32_t>(index + 1);
+        row.Row.FileNo = batch.FileNo;
+        row.Row.IsDeleted
+            = FIsDelLogical ? IsTrue(bytes(record, isDel), oem) : IsOne(bytes(record, isDel), oem);
+        row.Row.IsMain = IsOne(bytes(record, isMain), oem);
+        std::tie(row.BarCodeAt, row.BarCodeSize) = text(kod);
+        std::tie(row.NameAt, row.NameSize) = text(name);
+        std::tie(row.CategoryAt, row.CategorySize) = text(category);
+        row.BarCodeHash = BarCodeHash(batch.BarCode(row));
+    }
+    return read;
 }
 
 bool TExportRows::ReadFields(TRowBatch& batch)
@@ -165,7 +210,7 @@ bool TExportRows::ReadFields(TRowBatch& batch)
         row.Row.FileNo = batch.FileNo;
         row.Row.IsDeleted = isDeleted;
         row.Row.IsMain = isMain;
-        row.BarCodeHash = AnsiFoldedHash(batch.BarCode(row));
+        row.BarCodeHash = BarCodeHash(batch.BarCode(row));
         batch.Rows.push_back(row);
     } catch (...) {
         batch.Texts.Truncate(start);

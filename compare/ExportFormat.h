@@ -36,7 +36,10 @@ public:
 
     // Appends the next row to `batch` (file number batch.FileNo); false after the last. A
     // row that fails is not appended.
-    bool ReadInto(TRowBatch& batch);
+    bool ReadInto(TRowBatch& batch) { return ReadRows(batch, 1) == 1; }
+    // Appends up to `limit` rows, as that many ReadInto would; the count appended, fewer
+    // than `limit` only after the last row.
+    std::size_t ReadRows(TRowBatch& batch, std::size_t limit);
     // The path the rows are read by, settled at the first row.
     bool ReadsDirect() const noexcept { return FDirect; }
 
@@ -44,7 +47,7 @@ private:
     void Resolve();
     // Places the fields for the direct path; false when it does not fit them.
     bool PlaceDirect();
-    bool ReadDirect(TRowBatch& batch);
+    std::size_t ReadDirect(TRowBatch& batch, std::size_t limit);
     bool ReadFields(TRowBatch& batch);
 
     TMemDBFTable& FTable;
@@ -65,7 +68,9 @@ private:
     const TDBFFieldInfo* FNameInfo = nullptr;
     const TDBFFieldInfo* FIsDelInfo = nullptr;
     const TDBFFieldInfo* FIsMainInfo = nullptr;
-    std::string FRecord; // the record being read, with room behind it
+    std::size_t FRowRoom = 0; // the batch's room a row's texts may take, OemBlock behind them
+    bool FIsDelLogical = false;
+    std::string FRecord; // a copy of the record being read, with room behind it
     std::string FText;   // the fields path's text of one field
 };
 

@@ -162,7 +162,7 @@ bool TExportReader::ReadFile(const std::stop_token& stop, std::uint32_t fileNo,
                     return false;
                 batch = NewBatch(fileNo, recordTotal);
             }
-            if (!rows.ReadInto(*batch))
+            if (rows.ReadRows(*batch, BatchRows - batch->Rows.size()) == 0)
                 break;
         }
         batch->FileEnd = true;

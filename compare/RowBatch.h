@@ -18,7 +18,7 @@ namespace parivox {
 // One row as the reader hands it over: its texts in the batch's Texts, the barcode's folded
 // hash already taken.
 struct TReadRow {
-    std::uint64_t BarCodeHash = 0; // AnsiFoldedHash of the barcode
+    std::uint64_t BarCodeHash = 0; // BarCodeHash of the barcode
     std::uint32_t BarCodeAt = 0, BarCodeSize = 0;
     std::uint32_t NameAt = 0, NameSize = 0;
     std::uint32_t CategoryAt = 0, CategorySize = 0;

@@ -494,9 +494,10 @@ TEST_F(ComparisonTest, ProgressCallsInBothPhases)
                                         "Построение списка штрих-кодов для файла: b.dbf",
                                         "Сбор данных для штрих-кода: " + bar1,
                                         "Сбор данных для штрих-кода: " + bar2));
-    // Rows 1, 3, 4 of 4 (row 2 flagged deleted), row 1 of 1, then barcode 0 and 1 of 2.
-    EXPECT_THAT(Sink.Percents, ElementsAre(25.0, 75.0, 100.0, 100.0, 0.0, 50.0));
-    EXPECT_EQ(6, Sink.Checks);
+    // Rows 1 and 4 of 4 (the first and last of its batch; row 2 is flagged deleted), row 1
+    // of 1, then barcode 0 and 1 of 2.
+    EXPECT_THAT(Sink.Percents, ElementsAre(25.0, 100.0, 100.0, 0.0, 50.0));
+    EXPECT_EQ(5, Sink.Checks);
     // Every Percent is followed by CheckCancel; Stop comes once, last.
     for (std::size_t i = 0; i < Sink.Events.size(); ++i) {
         if (Sink.Events[i] == "percent") {
@@ -507,11 +508,27 @@ TEST_F(ComparisonTest, ProgressCallsInBothPhases)
     EXPECT_EQ("stop", Sink.Events.back());
 }
 
+// While the files are read, the progress is shown before every 64th row of a batch and
+// before its last row, with that row's figure.
+TEST_F(ComparisonTest, ProgressWhileReadingComesEvery64RowsAndAtTheLast)
+{
+    std::vector<TExportRow> rows;
+    for (int i = 0; i < 200; ++i)
+        rows.push_back({std::to_string(i), "A"});
+    Write("a.dbf", rows);
+    Run({"a.dbf"});
+    ASSERT_GE(Sink.Percents.size(), 5u);
+    EXPECT_THAT(std::vector<double>(Sink.Percents.begin(), Sink.Percents.begin() + 5),
+                ElementsAre(0.5, 32.5, 64.5, 96.5, 100.0));
+    EXPECT_EQ(5u + 200u, Sink.Percents.size()); // then one per barcode
+}
+
 TEST_F(ComparisonTest, CancelInEitherPhase)
 {
     Write("a.dbf", {{"1", "A"}, {"2", "B"}, {"1", "C"}});
-    // Three rows, then two barcodes: calls 1-3 are rows, 4-5 barcodes.
-    for (int at : {1, 3, 4, 5}) {
+    // Three rows, then two barcodes: calls 1-2 are rows (the first and the last), 3-4
+    // barcodes.
+    for (int at : {1, 2, 3, 4}) {
         SCOPED_TRACE(at);
         Sink = {};
         Sink.CancelAt = at;

@@ -1,5 +1,6 @@
 #include "compare/ExportReader.h"
 
+#include "compare/BarCodeHash.h"
 #include "dbf/MemDBFTable.h"
 #include "platform/FileRead.h"
 #include "tests/compare/ExportFixtures.h"
@@ -144,7 +145,7 @@ TEST(ExportReader, RowsComeInReadingOrderAcrossBatchesAndFiles)
                 EXPECT_EQ("Name " + std::to_string(row.Row.RecordNo), batch->Name(row));
             }
             EXPECT_EQ(batch->FileNo == 0 ? "C" : "Category", batch->Category(row));
-            EXPECT_EQ(AnsiFoldedHash(batch->BarCode(row)), row.BarCodeHash);
+            EXPECT_EQ(BarCodeHash(batch->BarCode(row)), row.BarCodeHash);
         }
     }
     EXPECT_EQ((std::vector<int>{1, 1}), opened);
