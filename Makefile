@@ -1,10 +1,14 @@
 # Entry points; the work is in scripts/. See README.md.
-.PHONY: all deps build run test check bench fuzz package clean
+.PHONY: all deps deps-windows build run test check bench fuzz package package-windows clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
+
+# The cross compiler, Wine and what the Windows build's libraries are built from.
+deps-windows:
+	@bash scripts/install-deps.sh windows
 
 build: deps
 	@bash scripts/build.sh dev
@@ -29,5 +33,10 @@ package:
 	@bash scripts/install-deps.sh package
 	@bash scripts/package.sh
 
+# The portable zip for Windows, build-windows-release/parivox-VERSION-win64.zip.
+package-windows: deps-windows
+	@bash scripts/windows.sh package
+
 clean:
-	rm -rf build build-asan build-tsan build-fuzz build-release build-package build-logs
+	rm -rf build build-asan build-tsan build-fuzz build-release build-package build-logs \
+	  build-windows build-windows-release build-windows-deps

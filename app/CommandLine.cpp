@@ -9,6 +9,7 @@
 #include "platform/DescriptorOutput.h"
 #include "platform/Directory.h"
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 #include "platform/FileNameText.h"
 #include "platform/FileWrite.h"
 #include "platform/Signals.h"
@@ -17,7 +18,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -47,16 +47,11 @@ private:
     std::string FText;
 };
 
-std::string SystemReason(int error)
-{
-    return std::strerror(error);
-}
-
 // A file or folder name as the command line prints it, in lists and messages alike: UTF-8
 // as given, a name that is no UTF-8 read as code page 1251, control bytes escaped.
 std::string ShownName(const std::string& name)
 {
-    return EscapeControlBytes(FileNameToUtf8(name));
+    return EscapePathControlBytes(FileNameToUtf8(name));
 }
 
 // Raises when what was written to `out` did not all reach its file: a report cut short must
@@ -70,7 +65,7 @@ void FinishOutput(std::ostream& out)
     const int error = descriptor && descriptor->Error() != 0 ? descriptor->Error() : EIO;
     if (error == EINTR)
         CheckInterrupt();
-    throw EReported("cannot write the report: " + SystemReason(error));
+    throw EReported("cannot write the report: " + SystemErrorText(error));
 }
 
 // The progress line: the step (ANSI), `file` and the percentage, as UTF-8 in fewer than
@@ -159,15 +154,17 @@ private:
 // comparison takes it (an empty text is the root folder).
 void RequireFolder(const std::string& folder)
 {
-    const std::string path = IncludeTrailingPathDelimiter(folder);
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
-    if (dir)
+    std::string reason;
+    switch (CheckFolder(IncludeTrailingPathDelimiter(folder), reason)) {
+    case TFolderAccess::Readable:
         return;
-    const int error = errno;
-    if (error == ENOENT)
+    case TFolderAccess::Missing:
         throw EFileError(FormatStr("Folder \"%s\" not found", FileNameToAnsi(folder).c_str()));
+    case TFolderAccess::Refused:
+        break;
+    }
     throw EFileError(FormatStr("Cannot open folder \"%s\". %s", FileNameToAnsi(folder).c_str(),
-                               Utf8ToAnsi(SystemReason(error)).c_str()));
+                               Utf8ToAnsi(reason).c_str()));
 }
 
 // An option a command takes: its long and short spelling and whether a value follows it,
@@ -354,6 +351,9 @@ TOutputChoice ChooseOutput(const TParsedCommand& parsed, const TCommandLineIO& i
 void WriteOutput(const TOutputChoice& choice, const std::string& bytes, TCommandLineIO& io)
 {
     if (choice.Output.empty()) {
+        // A console shows the text the bytes stand for, in whichever encoding they are.
+        if (auto* descriptor = dynamic_cast<TDescriptorOutput*>(io.Out.rdbuf()))
+            descriptor->SetAnsiText(!choice.Options.Utf8);
         io.Out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         FinishOutput(io.Out);
     } else {

@@ -1,5 +1,7 @@
 #include "app/EscapedText.h"
 
+#include "platform/Directory.h"
+
 namespace parivox {
 
 std::string EscapeControlBytes(std::string_view text)
@@ -46,6 +48,21 @@ std::string EscapeControlBytes(std::string_view text)
         }
     }
     return escaped;
+}
+
+std::string EscapePathControlBytes(std::string_view path)
+{
+    if (PathDelimiter != '\\')
+        return EscapeControlBytes(path);
+    std::string escaped;
+    for (std::size_t start = 0;;) {
+        const std::size_t delimiter = path.find('\\', start);
+        escaped += EscapeControlBytes(path.substr(start, delimiter - start));
+        if (delimiter == std::string_view::npos)
+            return escaped;
+        escaped += '\\';
+        start = delimiter + 1;
+    }
 }
 
 } // namespace parivox

@@ -13,4 +13,8 @@ namespace parivox {
 // unambiguous. Bytes from 0x80 up (UTF-8 text) pass unchanged.
 std::string EscapeControlBytes(std::string_view text);
 
+// A path escaped as EscapeControlBytes escapes a text, except that where the backslash is the
+// path delimiter (Windows) it stays single: no name can hold one there.
+std::string EscapePathControlBytes(std::string_view path);
+
 } // namespace parivox

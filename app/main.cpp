@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/MemorySettings.h"
 #include "platform/DescriptorOutput.h"
+#include "platform/ProgramArguments.h"
 #include "platform/Terminal.h"
 
 #ifdef PARIVOX_WITH_WINDOW
@@ -15,16 +16,16 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 int main(int argc, char** argv)
 {
     parivox::ApplyMemorySettings();
+    parivox::PrepareStandardStreams();
     if (argc > 1 && parivox::IsCommandLineCommand(argv[1])) {
-        const std::vector<std::string> args(argv + 1, argv + argc);
+        const std::vector<std::string> args = parivox::ProgramArguments(argc, argv);
         // Standard output through a buffer that keeps the reason of a failed write.
-        parivox::TDescriptorOutput outBuffer(STDOUT_FILENO);
+        parivox::TDescriptorOutput outBuffer(parivox::TStandardStream::Output);
         std::ostream out(&outBuffer);
         using parivox::TStandardStream;
         parivox::TCommandLineIO io{out,

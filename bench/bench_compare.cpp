@@ -8,6 +8,7 @@
 // faster run counts. Peak memory is the child's maximum resident set (wait4).
 // Exit status 1 when a report's remark count differs from the generator's own count.
 
+#include "bench/ChildRun.h"
 #include "bench/gen_exports.h"
 
 #include <algorithm>
@@ -20,9 +21,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -31,38 +29,8 @@ using parivox::bench::TExportShape;
 
 namespace {
 
-struct TRun {
-    double Seconds = 0;
-    double CpuSeconds = 0; // user + system
-    double PeakMB = 0;
-    int Status = -1;
-};
-
-TRun RunChild(const std::vector<std::string>& args, const std::string& stdoutPath)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!stdoutPath.empty() && !std::freopen(stdoutPath.c_str(), "w", stdout))
-            _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    TRun run;
-    run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.PeakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    run.CpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-                     + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using parivox::bench::RunChild;
+using parivox::bench::TRun;
 
 TRun Best(const std::vector<std::string>& args, const std::string& stdoutPath, int times)
 {

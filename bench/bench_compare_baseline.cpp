@@ -4,6 +4,7 @@
 //
 //   baseline_compare FILE...   prints "rows R barcodes B differing D"
 
+#include "bench/ChildRun.h"
 #include "platform/AnsiText.h"
 #include "platform/CodePage.h"
 
@@ -11,12 +12,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -34,27 +32,6 @@ struct THash {
         return std::hash<std::string_view>{}(s);
     }
 };
-
-// The whole file into `buffer`, which is reused from file to file.
-bool ReadFile(const char* path, std::vector<char>& buffer)
-{
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    bool ok = fstat(fd, &info) == 0;
-    if (ok) {
-        buffer.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (ok && done < buffer.size()) {
-            const ssize_t n = read(fd, buffer.data() + done, buffer.size() - done);
-            ok = n > 0;
-            done += ok ? static_cast<std::size_t>(n) : 0;
-        }
-    }
-    close(fd);
-    return ok;
-}
 
 std::uint16_t U16(const char* p)
 {
@@ -80,7 +57,7 @@ int main(int argc, char** argv)
     std::vector<char> file;
     {
         for (int a = 1; a < argc; ++a) {
-            if (!ReadFile(argv[a], file)) {
+            if (!parivox::bench::ReadFileDirectly(argv[a], file)) {
                 std::fprintf(stderr, "baseline_compare: cannot read %s\n", argv[a]);
                 return 2;
             }

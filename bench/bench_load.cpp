@@ -15,6 +15,7 @@
 #include "bench/DbfLayout.h"
 #include "dbf/DBFAccess.h"
 #include "platform/ByteStream.h"
+#include "platform/Compiler.h"
 #include "platform/FileRead.h"
 
 #include <algorithm>
@@ -164,14 +165,14 @@ int main(int argc, char** argv)
         const double fresh = BestSeconds(3, [&] {
             std::unique_ptr<char[]> copy(new char[size]);
             std::memcpy(copy.get(), bytes.Data(), size);
-            asm volatile("" : : "r"(copy.get()) : "memory");
+            TreatAsRead(copy.get());
         });
         Print("memcpy into a fresh block", fresh, size);
         std::unique_ptr<char[]> copy(new char[size]);
         std::memset(copy.get(), 0, size);
         const double touched = BestSeconds(3, [&] {
             std::memcpy(copy.get(), bytes.Data(), size);
-            asm volatile("" : : "r"(copy.get()) : "memory");
+            TreatAsRead(copy.get());
         });
         Print("memcpy into a touched block", touched, size);
     }

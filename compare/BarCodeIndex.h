@@ -9,6 +9,7 @@
 #include "compare/TextArena.h"
 #include "compare/TextPool.h"
 #include "platform/AnsiText.h"
+#include "platform/Compiler.h"
 
 #include <cstddef>
 #include <cstdint>

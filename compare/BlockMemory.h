@@ -1,5 +1,5 @@
 #pragma once
-// Memory for large blocks of the comparison's index: 2 MB aligned and offered to the kernel
+// Memory for large blocks of the comparison's index: 2 MB aligned and offered to the system
 // as huge pages, so that filling millions of rows costs a page fault per 2 MB, not per 4 KB.
 // Smaller requests are plain heap memory.
 

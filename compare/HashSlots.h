@@ -4,6 +4,7 @@
 
 #include "compare/BlockMemory.h"
 #include "compare/BlockVector.h" // NoId
+#include "platform/Compiler.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,17 +12,6 @@
 #include <utility>
 
 namespace parivox {
-
-// Starts loading the cache line at `address` for a use a little later.
-inline void PrefetchLine(const void* address) noexcept
-{
-#if defined(__x86_64__)
-    // g++ 12 at -O2 drops __builtin_prefetch in these loops; the instruction itself stays.
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
-#else
-    __builtin_prefetch(address);
-#endif
-}
 
 class THashSlots {
 public:

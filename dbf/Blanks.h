@@ -3,6 +3,8 @@
 // padded with them, numbers are right-aligned behind them, and the table's filter and
 // search strip them from what the user typed.
 
+#include "platform/Compiler.h"
+
 #include <cstddef>
 #include <string_view>
 
@@ -18,7 +20,7 @@ inline bool IsBlank(char c) noexcept
 }
 
 // Inlined always: a text field is read on every row of a scan.
-inline __attribute__((always_inline)) std::string_view StripTrailing(std::string_view text) noexcept
+PARIVOX_ALWAYS_INLINE std::string_view StripTrailing(std::string_view text) noexcept
 {
     // Text fields are mostly padding: look at 16 bytes at a time from the end.
     std::size_t n = text.size();

@@ -4,13 +4,8 @@
 #include "platform/Exception.h"
 #include "platform/FileRead.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace parivox {
@@ -25,49 +20,22 @@ std::size_t NameStart(const std::string& path)
 
 } // namespace
 
-TMemoFile::TMemoFile(const std::string& path) : FPath(path)
-{
-    FHandle = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    // Nothing is ever written to the memo file, so one we may only read (a read-only
-    // export folder) serves as well; the lock below still keeps other holders out.
-    if (FHandle < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-        FHandle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (FHandle < 0)
-        RaiseFileError("open", path, errno);
-    if (::flock(FHandle, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(FHandle);
-        FHandle = -1;
-        RaiseFileError("open", path, error);
-    }
-}
+TMemoFile::TMemoFile(const std::string& path) : FPath(path), FFile(TFileHandle::OpenLocked(path)) {}
 
 TMemoFile::TMemoFile(TFileBytes bytes) noexcept : FBytes(std::move(bytes)) {}
 
-TMemoFile::~TMemoFile()
-{
-    if (FHandle >= 0)
-        ::close(FHandle); // releases the lock
-}
+TMemoFile::~TMemoFile() = default;
 
 void TMemoFile::ReadHeader(std::array<char, HeaderSize>& header)
 {
-    if (FHandle < 0) {
+    if (!FFile.IsOpen()) {
         if (FBytes.Size() < header.size())
             throw Exception("Stream read error");
         std::memcpy(header.data(), FBytes.Data(), header.size());
         return;
     }
-    std::size_t done = 0;
-    while (done < header.size()) {
-        const ssize_t got = ::pread(FHandle, header.data() + done, header.size() - done,
-                                    static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            throw Exception("Stream read error");
-        done += static_cast<std::size_t>(got);
-    }
+    if (!FFile.ReadAt(0, header.data(), header.size()))
+        throw Exception("Stream read error");
 }
 
 std::string MemoFileNameFor(const std::string& dbfPath)
@@ -81,8 +49,7 @@ std::string MemoFileNameFor(const std::string& dbfPath)
 
 std::string ResolveFileNameCase(const std::string& path, const TFolderEntries* folder)
 {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0)
+    if (PathExists(path))
         return path;
     const std::size_t start = NameStart(path);
     const std::string folderPath = path.substr(0, start);

@@ -2,13 +2,14 @@
 // The memo file beside a DBF file, held open and locked while its table is open.
 //
 // No other holder may touch it until the table closes: the file is opened read-write
-// (read-only when that is all the file allows) and locked with flock(LOCK_EX | LOCK_NB), so a
-// second holder, in this process or another, fails to open it. Only the 512-byte header is
-// ever read.
+// (read-only when that is all the file allows) and locked exclusively without waiting
+// (TFileHandle::OpenLocked), so a second holder, in this process or another, fails to open it.
+// Only the 512-byte header is ever read.
 // A table opened from bytes in memory hands its memo bytes over instead; the header is then
 // read from them by the same rule.
 
 #include "platform/Directory.h"
+#include "platform/FileHandle.h"
 #include "platform/FileRead.h"
 
 #include <array>
@@ -34,8 +35,8 @@ public:
     void ReadHeader(std::array<char, HeaderSize>& header);
 
 private:
-    int FHandle = -1;
     std::string FPath;
+    TFileHandle FFile; // closed for the memory form
     TFileBytes FBytes; // the memory form's contents
 };
 

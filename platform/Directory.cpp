@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <dirent.h>
-#include <memory>
 #include <utility>
 
 namespace parivox {
@@ -62,22 +60,6 @@ bool MatchesMask(const std::string& name, const std::string& mask) noexcept
 
 namespace {
 
-// The names of `folder` as readdir gives them, "." and ".." left out.
-std::vector<std::string> ReadFolder(const std::string& folder)
-{
-    std::vector<std::string> names;
-    const std::string path = folder.empty() ? std::string(".") : folder;
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(path.c_str()), closedir);
-    if (!dir)
-        return names;
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..")
-            names.emplace_back(name);
-    }
-    return names;
-}
-
 // Case-insensitive order of the names as the program sees them (ANSI), then bytes.
 std::vector<std::string> Matching(const std::vector<std::string>& all, const std::string& mask)
 {
@@ -105,7 +87,7 @@ std::vector<std::string> Matching(const std::vector<std::string>& all, const std
 
 std::vector<std::string> FindEntries(const std::string& folder, const std::string& mask)
 {
-    return Matching(ReadFolder(folder), mask);
+    return Matching(ListFolder(folder), mask);
 }
 
 TFolderEntries::TFolderEntries(std::string folder) : FFolder(std::move(folder)) {}
@@ -113,7 +95,7 @@ TFolderEntries::TFolderEntries(std::string folder) : FFolder(std::move(folder)) 
 void TFolderEntries::Read() const
 {
     std::call_once(FReadOnce, [this] {
-        FNames = ReadFolder(FFolder);
+        FNames = ListFolder(FFolder);
         FByFoldedName.reserve(FNames.size());
         for (std::size_t i = 0; i < FNames.size(); ++i) {
             const auto [at, added] = FByFoldedName.try_emplace(AnsiLowerCase(FNames[i]), i);

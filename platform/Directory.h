@@ -14,7 +14,11 @@
 namespace parivox {
 
 // The path delimiter this platform joins folder and file names with.
+#ifdef _WIN32
+inline constexpr char PathDelimiter = '\\';
+#else
 inline constexpr char PathDelimiter = '/';
+#endif
 
 // True when `path` is non-empty and ends in a path delimiter ('/' or '\').
 bool EndsWithPathDelimiter(const std::string& path) noexcept;
@@ -27,6 +31,20 @@ bool MatchesMask(const std::string& name, const std::string& mask) noexcept;
 // or cannot be read yields nothing. Names are the file system's bytes, in the order of the
 // names as shown (FileNameToAnsi).
 std::vector<std::string> FindEntries(const std::string& folder, const std::string& mask);
+
+// What the system part answers about folders and paths (UTF-8 text, whatever the system
+// takes).
+
+// The names of the entries of `folder` (the current folder when empty) as the system gives
+// them, "." and ".." left out; nothing when the folder cannot be read.
+std::vector<std::string> ListFolder(const std::string& folder);
+
+enum class TFolderAccess { Readable, Missing, Refused };
+// Whether `folder` can be listed; when it cannot, `reason` gets the system's reason.
+TFolderAccess CheckFolder(const std::string& folder, std::string& reason);
+
+// True when something, of any kind, exists at `path`.
+bool PathExists(const std::string& path) noexcept;
 
 // The entries of one folder, read once (at the first question) and then asked any number of
 // times: a refresh or a comparison that opens many files of a folder reads it once, however

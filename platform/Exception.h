@@ -2,6 +2,8 @@
 // The exception family every layer raises. Messages are ANSI (code page 1251) bytes,
 // exactly the texts the system defines; conversion to Unicode happens at the Qt boundary.
 
+#include "platform/Compiler.h"
+
 #include <exception>
 #include <string>
 
@@ -9,13 +11,13 @@ namespace parivox {
 
 // printf-style formatting into a std::string; the attribute lets the compiler check
 // every format against its arguments.
-std::string FormatStr(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatStr(const char* fmt, ...) PARIVOX_PRINTF_FORMAT(1, 2);
 
 // The general error class: what the DBF engine and the platform raise.
 class Exception : public std::exception {
 public:
     explicit Exception(std::string message);
-    static Exception CreateFmt(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+    static Exception CreateFmt(const char* fmt, ...) PARIVOX_PRINTF_FORMAT(1, 2);
 
     const std::string& Message() const noexcept { return FMessage; }
     const char* what() const noexcept override { return FMessage.c_str(); }

@@ -4,8 +4,6 @@
 #include "platform/Exception.h"
 #include "platform/FileNameText.h"
 
-#include <cstring>
-
 namespace parivox {
 
 void RaiseFileError(const char* what, const std::string& path, const char* reason)
@@ -16,8 +14,7 @@ void RaiseFileError(const char* what, const std::string& path, const char* reaso
 
 void RaiseFileError(const char* what, const std::string& path, int error)
 {
-    // strerror follows the C locale, which Qt sets from the environment: UTF-8 at worst.
-    RaiseFileError(what, path, std::strerror(error));
+    RaiseFileError(what, path, SystemErrorText(error).c_str());
 }
 
 void RaiseNotEnoughMemory(const std::string& path)

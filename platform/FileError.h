@@ -6,6 +6,10 @@
 
 namespace parivox {
 
+// The system's reason for its error number `error` (errno here, the system's own error codes
+// where that is another set), as UTF-8 text.
+std::string SystemErrorText(int error);
+
 // Raises EFileError "Cannot <what> file \"<path>\". <reason>" for the system error `error`;
 // the path (shown as FileNameToAnsi reads it) and the reason are put into the message as
 // ANSI text like every other message. `what` is "open", "read", "create" or "write".

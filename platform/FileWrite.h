@@ -27,6 +27,11 @@ namespace parivox {
 // SIGINT, SIGTERM and SIGHUP are held back from creation to the end (TInterruptScope): one
 // that comes stops the writing with EInterrupted, the temporary file is removed, and the
 // signal is then delivered again.
+//
+// On Windows the temporary file is flushed (FlushFileBuffers) and put in place with
+// ReplaceFileW, which keeps the replaced file's attributes and security, or, for a new target
+// or where that fails, MoveFileExW (replacing, written through); symbolic links are the
+// system's to follow. Ctrl-C and Ctrl-Break stand for the signals.
 class TFileReplacement {
 public:
     explicit TFileReplacement(const std::string& path);
@@ -46,9 +51,13 @@ private:
     std::string FPath;           // as given, for the messages
     std::string FTarget;         // the file written: a link's target, else the path
     std::string FTempPath;       // empty for a direct write
+#ifdef _WIN32
+    void* FHandle = nullptr;
+#else
     int FFd = -1;
-    bool FExisted = false;
     unsigned FMode = 0; // the replaced file's permissions
+#endif
+    bool FExisted = false;
 };
 
 // Replaces the file `path` with `bytes` through a TFileReplacement.

@@ -10,4 +10,9 @@ bool IsTerminal(TStandardStream stream) noexcept;
 // The terminal's width in columns; 0 when the stream is no terminal or does not say.
 int TerminalColumns(TStandardStream stream) noexcept;
 
+// Sets standard output and standard error up for the command line, once, first thing: the
+// bytes written reach a file or a pipe as they are (no newline translation), and a console
+// shows the UTF-8 written to standard error as the text it is. Nothing to do on POSIX.
+void PrepareStandardStreams();
+
 } // namespace parivox

@@ -1,8 +1,8 @@
 #pragma once
-// Drawing helpers of the progress window: colour and font mapping and the filled,
-// outlined rectangle. Used by the viewer thread and the window backend; tests use them
-// to build reference images.
+// QtGui drawing helpers of the X11 backend: colour and font mapping and the filled, outlined
+// rectangle. Used by its images and its button; tests use them to build reference images.
 
+#include "progress/ProgressImage.h"
 #include "progress/ProgressTypes.h"
 
 #include <QColor>
@@ -16,15 +16,13 @@ class QPainter;
 
 namespace parivox {
 
-// RGB colours as they are; system colours from the usual desktop scheme; clDefault as the
-// window-text colour.
+// ColorToRgb's colour.
 QColor ColorToQColor(TColor color);
 
-// Sizes are points at 96 dots per inch, rounded to the nearest pixel (8 pt = 11 px), so a
-// frame looks the same whatever the screen's resolution. The face is asked for by name;
-// fontconfig picks a substitute with Cyrillic glyphs when the face is missing.
-int PointsToPixels(int points);
+// The face is asked for by name; fontconfig picks a substitute with Cyrillic glyphs when the
+// face is missing. The size as FontPixels takes it.
 QFont ProgressFont(std::string_view ansiFaceName, int sizePoints, TFontStyles style);
+QFont ProgressFont(const TFontSpec& spec);
 // The font a new drawing surface starts with: 8 pt, plain, the interface face.
 QFont SurfaceFont();
 

@@ -1,6 +1,6 @@
 #include "progress/ProgressThread.h"
 
-#include <QCoreApplication>
+#include "progress/ProgressWindow.h"
 
 #include <algorithm>
 #include <chrono>
@@ -38,11 +38,11 @@ void JoinEndedThreads()
         thread.join();
 }
 
-// Whether WaitForStoppingThreads is among the application's post routines (a later
+// Whether WaitForStoppingThreads is among the application's end routines (a later
 // application object needs it added again).
 std::atomic<bool> PostRoutineAdded{false};
 
-// Runs when the application object is destroyed, before Qt goes away under the threads.
+// Runs when the application ends, before the drawing system goes away under the threads.
 void WaitForStoppingThreads()
 {
     PostRoutineAdded.store(false);
@@ -73,7 +73,7 @@ TThread::~TThread()
 void TThread::Start()
 {
     if (!PostRoutineAdded.exchange(true))
-        qAddPostRoutine(&WaitForStoppingThreads);
+        AtApplicationEnd(&WaitForStoppingThreads);
     JoinEndedThreads(); // threads of earlier viewers: their bodies are over
     // The body waits for FStartLock, so that a body that ends at once (and deletes its
     // object) finds FThread stored and never races the assignment.

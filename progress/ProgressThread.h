@@ -10,7 +10,7 @@
 //   FreeOnTerminate on:  the body's thread deletes the object when the body returns; after
 //                        Stop() the owner must not touch it again.
 // When the application object is destroyed it waits (up to a few seconds) for every thread
-// that has been asked to stop, so no thread is still ending while Qt goes away.
+// that has been asked to stop, so no thread is still ending while the drawing system goes away.
 
 #include <atomic>
 #include <mutex>

@@ -2,10 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Regional.h"
-#include "progress/ProgressPaint.h"
-#include "progress/X11ProgressWindow.h"
-
-#include <QGuiApplication>
+#include "progress/ProgressWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,13 +53,6 @@ TViewerRegistry& ViewerRegistry()
     return *registry;
 }
 
-// Whether windows of the progress class can be made: the drawing system (fonts, images)
-// needs an initialised QGuiApplication.
-bool ClassRegistered()
-{
-    return QGuiApplication::instance() != nullptr;
-}
-
 } // namespace
 
 TProgressSettings& ProgressSettings()
@@ -89,7 +79,7 @@ namespace {
 // Raises before the viewer takes anything, so a refused construction leaves nothing behind.
 const TProgressSettings& CheckedSettings()
 {
-    if (!ClassRegistered())
+    if (!ProgressDrawingReady())
         throw EProgressException(Texts().ClassNotRegistered);
     return ProgressSettings();
 }
@@ -318,7 +308,7 @@ std::string TProgressViewer::ElapsedTimeText() const
 
 void TProgressViewer::Run()
 {
-    FWindow = OpenX11ProgressWindow(); // none without a display: the viewer runs windowless
+    FWindow = OpenProgressWindow(); // none without a display: the viewer runs windowless
     if (FWindow)
         PlaceWindow(FWindow->WorkArea());
     try {
@@ -386,9 +376,8 @@ void TProgressViewer::CreateProgressWindow()
 {
     if (!FWindow)
         return;
-    const TWindowHandle window
-        = FWindow->CreateMainWindow(FWindowLeft, FWindowTop, FWindowWidth, FWindowHeight,
-                                    QStringLiteral("ProgressWnd"), &ProgressWndProc);
+    const TWindowHandle window = FWindow->CreateMainWindow(
+        FWindowLeft, FWindowTop, FWindowWidth, FWindowHeight, "ProgressWnd", &ProgressWndProc);
     if (!window) {
         FWindow.reset(); // no window: run without one
         return;
@@ -396,7 +385,7 @@ void TProgressViewer::CreateProgressWindow()
     FWindowHandle.store(window, std::memory_order_release);
     RegisterWindow();
     FButtonHandle = FWindow->CreateButton(FWindowWidth - 120, FWindowHeight - 30, 100, 25,
-                                          AnsiToQString(FSettings.ProgressCancelCaption));
+                                          FSettings.ProgressCancelCaption);
     if (FButtonHandle && FShowCancel)
         FWindow->ShowButton(true);
 }

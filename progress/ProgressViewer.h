@@ -9,9 +9,9 @@
 // Text: every text of this interface (lines, caption, font names, settings, messages) is
 // ANSI, code page 1251, like the rest of the system; it becomes Unicode only when drawn.
 //
-// Requirements: a QGuiApplication exists (fonts come from Qt's font database). Without a
-// display the viewer runs without a window: nothing is shown, CheckCancel never raises, and
-// Stop ends it as usual.
+// Requirements: the window backend's drawing is ready (ProgressDrawingReady: on Linux a
+// QGuiApplication exists, whose font database gives the fonts). Without a display the viewer
+// runs without a window: nothing is shown, CheckCancel never raises, and Stop ends it as usual.
 //
 // Threads:
 //   owner (or a work procedure): SetString, ChangeStringParams, SetCaption, SetPercent,
@@ -31,8 +31,6 @@
 #include "progress/ProgressThread.h"
 #include "progress/ProgressTypes.h"
 #include "progress/ProgressWindow.h"
-
-#include <QImage>
 
 #include <atomic>
 #include <chrono>
@@ -91,7 +89,7 @@ public:
     // otherwise a block runs across it; showCancelButton: the button is shown (Esc cancels in
     // either case); workProc: when given, runs once on a TAdditionalThread started with the
     // viewer. The viewer thread starts when the constructor returns.
-    // Raises EProgressException when the drawing system is not initialised (no QGuiApplication).
+    // Raises EProgressException when the drawing system is not ready (ProgressDrawingReady).
     TProgressViewer(const std::string& caption, bool progressKnown, bool showCancelButton,
                     TProgressViewerEvent workProc = {});
     ~TProgressViewer() override;
@@ -200,10 +198,11 @@ private:
     TProgressViewerEvent FOnCancel;     // under SizeLock
 
     std::mutex FFrameLock, FBackLock, FTextLock, FBarLock; // the image locks, in this order
-    QImage FFrameBitmap;                                   // viewer thread only, under FFrameLock
-    QImage FBackBitmap;                                    // viewer thread only, under FBackLock
-    QImage FTextBitmap;                                    // viewer thread only, under FTextLock
-    QImage FBarBitmap;                                     // viewer thread only, under FBarLock
+    // The images, viewer thread only, each under its lock; none until first drawn.
+    std::unique_ptr<TProgressImage> FFrameBitmap; // under FFrameLock
+    std::unique_ptr<TProgressImage> FBackBitmap;  // under FBackLock
+    std::unique_ptr<TProgressImage> FTextBitmap;  // under FTextLock; none when the lines are empty
+    std::unique_ptr<TProgressImage> FBarBitmap;   // under FBarLock
 
     std::int32_t FWindowLeft = 0;                     // viewer thread only
     std::int32_t FWindowTop = 0;                      // viewer thread only

@@ -1,10 +1,7 @@
 // The viewer's drawing, all on the viewer thread: the lines laid out into the text image, the
 // background composed from it, and each frame painted with the bar and the time.
-#include "progress/ProgressPaint.h"
+#include "progress/ProgressImage.h"
 #include "progress/ProgressViewer.h"
-
-#include <QFontMetrics>
-#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -87,63 +84,34 @@ void TProgressViewer::LayoutIfInvalid()
         FLayoutValid.store(true);
 }
 
-namespace {
-
-int TextFlags(const TStringInfo& line)
-{
-    int flags = Qt::AlignTop;
-    if (line.WordWrap)
-        flags |= Qt::TextWordWrap;
-    switch (line.Alignment) {
-    case taLeftJustify:
-        return flags | Qt::AlignLeft;
-    case taRightJustify:
-        return flags | Qt::AlignRight;
-    default:
-        return flags | Qt::AlignHCenter;
-    }
-}
-
-} // namespace
-
 void TProgressViewer::LayoutStrings(std::vector<TStringInfo>& lines, TColor backColor)
 {
     int total = 0;
     {
         TImagesLock images(*this);
         const int w = FWindowWidth - 20;
-        FTextBitmap = QImage();
+        FTextBitmap.reset();
 
-        std::vector<QFont> fonts;
-        std::vector<QString> texts;
+        std::vector<TFontSpec> fonts;
         fonts.reserve(lines.size());
-        texts.reserve(lines.size());
         {
-            // Measuring pass: a painter on a small image measures as the block will draw.
-            QImage probe(1, 1, QImage::Format_RGB32);
-            QPainter measure(&probe);
+            // Measuring pass, on a small image of the same kind as the block.
+            const std::unique_ptr<TProgressImage> probe = NewProgressImage(1, 1);
             for (TStringInfo& line : lines) {
-                fonts.push_back(ProgressFont(line.FontName, line.FontSize, line.FontStyle));
-                texts.push_back(AnsiToQString(line.Text));
-                measure.setFont(fonts.back());
-                const QRect bounds
-                    = measure.boundingRect(QRect(0, 0, w, 0), TextFlags(line), texts.back());
-                line.Height = std::max(bounds.height(), 0);
+                fonts.push_back(
+                    TFontSpec{line.FontName, line.FontSize, line.FontStyle, line.FontColor});
+                line.Height = probe->MeasureText(line.Text, fonts.back(), w, line.WordWrap);
                 total += line.Height;
             }
         }
         if (total > 0) {
-            FTextBitmap = QImage(w, total, QImage::Format_RGB32);
-            FTextBitmap.fill(ColorToQColor(backColor));
-            QPainter painter(&FTextBitmap);
+            FTextBitmap = NewProgressImage(w, total);
+            FTextBitmap->Fill(backColor);
             int top = 0;
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 const TStringInfo& line = lines[i];
-                const QRect rect(0, top, w, line.Height);
-                painter.setClipRect(rect);
-                painter.setFont(fonts[i]);
-                painter.setPen(ColorToQColor(line.FontColor));
-                painter.drawText(rect, TextFlags(line), texts[i]);
+                FTextBitmap->DrawText(line.Text, fonts[i], 0, top, w, top + line.Height,
+                                      line.Alignment, line.WordWrap);
                 top += line.Height;
             }
         }
@@ -155,18 +123,12 @@ void TProgressViewer::LayoutStrings(std::vector<TStringInfo>& lines, TColor back
 void TProgressViewer::ComposeBackground()
 {
     TImagesLock images(*this);
-    FFrameBitmap = QImage(FWindowWidth, FWindowHeight, QImage::Format_RGB32);
-    {
-        QPainter painter(&FFrameBitmap);
-        painter.setPen(Qt::black);
-        painter.setBrush(ColorToQColor(clBtnFace));
-        DrawRectangle(painter, 0, 0, FWindowWidth, FWindowHeight);
-    }
-    FBackBitmap = FFrameBitmap.copy();
-    if (!FTextBitmap.isNull() && FTextBitmap.height() > 0) {
-        QPainter painter(&FBackBitmap);
-        painter.drawImage(10, 2, FTextBitmap);
-    }
+    FFrameBitmap = NewProgressImage(FWindowWidth, FWindowHeight);
+    FFrameBitmap->Rectangle(0, 0, FWindowWidth, FWindowHeight, clBtnFace);
+    FBackBitmap = NewProgressImage(FWindowWidth, FWindowHeight);
+    FBackBitmap->Assign(*FFrameBitmap);
+    if (FTextBitmap && FTextBitmap->Height() > 0)
+        FBackBitmap->Draw(10, 2, *FTextBitmap);
 }
 
 void TProgressViewer::PaintFrame()
@@ -182,17 +144,15 @@ void TProgressViewer::PaintFrame()
         }
     } showAtEnd{*this};
 
-    FFrameBitmap = FBackBitmap;
-    if (FFrameBitmap.isNull())
+    if (!FBackBitmap || !FFrameBitmap)
         return; // no background yet
-    const int barWidth = FFrameBitmap.width() - 40;
+    FFrameBitmap->Assign(*FBackBitmap);
+    const int barWidth = FFrameBitmap->Width() - 40;
     if (barWidth > 0) {
-        FBarBitmap = QImage(barWidth, 20, QImage::Format_RGB32);
-        QPainter bar(&FBarBitmap);
-        bar.setPen(Qt::black);
-        bar.setBrush(Qt::white);
-        DrawRectangle(bar, 0, 0, barWidth, 20);
-        bar.setBrush(ColorToQColor(FSettings.ProgressBarColor));
+        if (!FBarBitmap || FBarBitmap->Width() != barWidth)
+            FBarBitmap = NewProgressImage(barWidth, 20);
+        TProgressImage& bar = *FBarBitmap;
+        bar.Rectangle(0, 0, barWidth, 20, clWhite);
         if (FProgressKnown) {
             // Clamp and write back, unless the owner has written a new value meanwhile.
             double seen = FPercent.load();
@@ -204,17 +164,11 @@ void TProgressViewer::PaintFrame()
             if (percent != seen || std::isnan(seen))
                 FPercent.compare_exchange_strong(seen, percent);
             const int filled = TruncToInt((barWidth - 4) * percent / 100);
-            DrawRectangle(bar, 2, 2, filled + 2, 18);
+            bar.Rectangle(2, 2, filled + 2, 18, FSettings.ProgressBarColor);
             if (FSettings.ProgressShowPercent) {
-                const QString text = QString::number(TruncToInt(percent)) + QStringLiteral(" %");
-                QFont font = SurfaceFont();
-                font.setBold(true);
-                bar.setFont(font);
-                bar.setBrush(Qt::NoBrush);
-                bar.setPen(ColorToQColor(clWindowText));
-                const QFontMetrics metrics(font, &FBarBitmap);
-                const int x = (barWidth - metrics.horizontalAdvance(text)) / 2;
-                bar.drawText(x, 4 + metrics.ascent(), text);
+                const std::string text = std::to_string(TruncToInt(percent)) + " %";
+                const TFontSpec font = SurfaceFontSpec(fsBold);
+                bar.TextOut((barWidth - bar.TextWidth(text, font)) / 2, 4, text, font);
             }
         } else {
             // The running block: 10 pixels a frame, back to -40 past the right end.
@@ -226,28 +180,24 @@ void TProgressViewer::PaintFrame()
                     position = -40;
             } while (!FPercent.compare_exchange_weak(seen, position));
             const int x = TruncToInt(position);
-            DrawRectangle(bar, x, 2, x + 40, 18);
+            bar.Rectangle(x, 2, x + 40, 18, FSettings.ProgressBarColor);
         }
     }
-    QPainter frame(&FFrameBitmap);
     if (FSettings.ProgressShowTime) {
-        const QString shown = AnsiToQString(ElapsedTimeText());
-        const QFont font = SurfaceFont();
-        frame.setFont(font);
-        frame.setPen(ColorToQColor(clWindowText));
-        const QFontMetrics metrics(font, &FFrameBitmap);
-        const int x = FShowCancel ? 20 : FWindowWidth - metrics.horizontalAdvance(shown) - 20;
-        frame.drawText(x, FWindowHeight - 25 + metrics.ascent(), shown);
+        const std::string shown = ElapsedTimeText();
+        const TFontSpec font = SurfaceFontSpec();
+        const int x = FShowCancel ? 20 : FWindowWidth - FFrameBitmap->TextWidth(shown, font) - 20;
+        FFrameBitmap->TextOut(x, FWindowHeight - 25, shown, font);
     }
-    if (!FBarBitmap.isNull() && barWidth > 0)
-        frame.drawImage(20, FWindowHeight - 60, FBarBitmap);
+    if (FBarBitmap && barWidth > 0)
+        FFrameBitmap->Draw(20, FWindowHeight - 60, *FBarBitmap);
 }
 
 void TProgressViewer::ShowFrame()
 {
     // Called through PVM_PAINTFRAME inside PaintFrame, with the images locked.
-    if (FWindowHandle.load() && !FFrameBitmap.isNull())
-        FWindow->PutFrame(FFrameBitmap);
+    if (FWindowHandle.load() && FFrameBitmap)
+        FWindow->PutFrame(*FFrameBitmap);
 }
 
 } // namespace parivox

@@ -1,8 +1,10 @@
-#include "progress/X11ProgressWindow.h"
-
+// The X11 backend of the progress window: one connection of the viewer thread's own, a plain
+// X window with a child window drawn as the button, frames sent as images.
+#include "platform/CodePage.h"
 #include "progress/ProgressPaint.h"
+#include "progress/ProgressWindow.h"
+#include "progress/QtProgressImage.h"
 
-#include <QByteArray>
 #include <QImage>
 #include <QSysInfo>
 
@@ -67,17 +69,17 @@ public:
     ~TX11ProgressWindow() override;
 
     TWorkArea WorkArea() override;
-    TWindowHandle CreateMainWindow(int left, int top, int width, int height, const QString& title,
-                                   TWindowProc proc) override;
+    TWindowHandle CreateMainWindow(int left, int top, int width, int height,
+                                   const std::string& title, TWindowProc proc) override;
     TWindowHandle CreateButton(int left, int top, int width, int height,
-                               const QString& caption) override;
+                               const std::string& caption) override;
     void SetWindowPos(int left, int top, int width, int height) override;
     void SetButtonPos(int left, int top, int width, int height) override;
     void ShowButton(bool show) override;
     void HideWindow() override;
     void ProcessMessages() override;
     void RepaintButton() override;
-    void PutFrame(const QImage& frame) override;
+    void PutFrame(const TProgressImage& frame) override;
     bool Lost() const override { return FLost; }
 
 private:
@@ -176,7 +178,7 @@ TWorkArea TX11ProgressWindow::WorkArea()
 }
 
 TWindowHandle TX11ProgressWindow::CreateMainWindow(int left, int top, int width, int height,
-                                                   const QString& title, TWindowProc proc)
+                                                   const std::string& title, TWindowProc proc)
 {
     LastXError = 0;
     const Window root = XRootWindow(FDisplay, FScreen);
@@ -196,10 +198,10 @@ TWindowHandle TX11ProgressWindow::CreateMainWindow(int left, int top, int width,
     FWindow = window;
     FProc = proc;
 
-    const QByteArray name = title.toUtf8();
-    XStoreName(FDisplay, window, name.constData());
+    const std::string name = AnsiToUtf8(title);
+    XStoreName(FDisplay, window, name.c_str());
     XChangeProperty(FDisplay, window, Intern("_NET_WM_NAME"), Intern("UTF8_STRING"), 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(name.constData()),
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(name.data()),
                     static_cast<int>(name.size()));
     XClassHint classHint{};
     char resName[] = "parivox";
@@ -249,7 +251,7 @@ TWindowHandle TX11ProgressWindow::CreateMainWindow(int left, int top, int width,
 }
 
 TWindowHandle TX11ProgressWindow::CreateButton(int left, int top, int width, int height,
-                                               const QString& caption)
+                                               const std::string& caption)
 {
     if (!FWindow)
         return 0;
@@ -264,7 +266,7 @@ TWindowHandle TX11ProgressWindow::CreateButton(int left, int top, int width, int
     if (!button || LastXError != 0)
         return 0;
     FButton = button;
-    FButtonCaption = caption;
+    FButtonCaption = AnsiToQString(caption);
     FButtonWidth = width;
     FButtonHeight = height;
     return static_cast<TWindowHandle>(button);
@@ -384,11 +386,12 @@ void TX11ProgressWindow::RepaintButton()
     PutImage(FButton, RenderButton(FButtonWidth, FButtonHeight, FButtonCaption, FButtonPressed));
 }
 
-void TX11ProgressWindow::PutFrame(const QImage& frame)
+void TX11ProgressWindow::PutFrame(const TProgressImage& frame)
 {
     if (!FWindow)
         return;
-    PutImage(FWindow, frame);
+    // One backend is built into the program, so the frame is one of its images.
+    PutImage(FWindow, static_cast<const TQtProgressImage&>(frame).Image());
 }
 
 bool TX11ProgressWindow::FastPixelLayout() const
@@ -460,7 +463,7 @@ void TX11ProgressWindow::PutImage(Window target, const QImage& source)
 
 } // namespace
 
-std::unique_ptr<TProgressWindow> OpenX11ProgressWindow()
+std::unique_ptr<TProgressWindow> OpenProgressWindow()
 {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name)

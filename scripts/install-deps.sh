@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# install-deps.sh [package]: installs the Debian packages that building, testing and running
-# need; with "package", only what building the program and its Debian package needs.
+# install-deps.sh [package|windows]: installs the Debian packages that building, testing and
+# running need; with "package", only what building the program and its Debian package needs;
+# with "windows", what that and the Windows build, its tests and its zip need.
 # Idempotent: asks dpkg first and calls apt-get only for what is missing.
 set -euo pipefail
 
@@ -32,7 +33,20 @@ PACKAGES=(
   python3 time                      # make bench: the data sets' generator, peak memory per run
 )
 
-[ "${1:-}" = package ] && PACKAGES=("${BUILD[@]}")
+# The Windows build, its tests under Wine and its zip (`make check`, `make package-windows`),
+# on top of what the program is built from.
+WINDOWS=(
+  g++-mingw-w64-x86-64-posix        # the cross compiler, POSIX thread model (std::thread)
+  libz-mingw-w64-dev                # zlib for the cross-built libxlsxwriter (scripts/windows-deps.sh)
+  dpkg-dev                          # dpkg-source unpacks and checks libxlsxwriter's source package
+  googletest                        # GoogleTest's sources, compiled with the cross compiler
+  wine64                            # runs the Windows tests and program
+)
+
+case "${1:-}" in
+  package) PACKAGES=("${BUILD[@]}") ;;
+  windows) PACKAGES=("${BUILD[@]}" "${WINDOWS[@]}") ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -11,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace parivox::fuzz {
 
@@ -22,10 +23,16 @@ public:
     TScratchFolder()
     {
         const auto temp = std::filesystem::temp_directory_path();
-        std::string pattern = (temp / "quickcheck.XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        for (int attempt = 0; attempt < 100 && FPath.empty(); ++attempt) {
+            const auto folder = temp / ("quickcheck." + std::to_string(random() % 1000000000));
+            std::error_code error;
+            if (std::filesystem::create_directory(folder, error))
+                FPath = folder.string();
+        }
+        if (FPath.empty())
             throw std::runtime_error("cannot make a scratch folder");
-        FPath = pattern;
     }
     ~TScratchFolder()
     {

@@ -6,6 +6,7 @@
 #include "tests/compare/ExportFixtures.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/SignalCounter.h"
+#include "tests/support/SystemDoor.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -17,18 +18,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <spawn.h>
 #include <sstream>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace parivox {
 namespace {
@@ -453,7 +447,7 @@ TEST_F(CommandLineTest, AFailedWriteOnStandardOutputIsAFailure)
     };
     for (const std::vector<std::string>& args : commands) {
         SCOPED_TRACE(args[0] + " " + args[1 % args.size()]);
-        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        const int full = test::OpenForWriting("/dev/full");
         ASSERT_LE(0, full);
         int status = 0;
         {
@@ -463,7 +457,7 @@ TEST_F(CommandLineTest, AFailedWriteOnStandardOutputIsAFailure)
             Err.str("");
             status = RunCommandLine(args, io);
         }
-        ::close(full);
+        test::CloseDescriptor(full);
         EXPECT_EQ(2, status);
         EXPECT_EQ("parivox: cannot write the report: No space left on device\n", Err.str());
     }
@@ -474,11 +468,17 @@ using test::TSignalCounter;
 // A signal during the run cancels it: nothing is written, no temporary file stays, and the
 // signal is delivered again once the run is undone (here to the counter, by default ending the
 // program); the status is the shell's for that signal.
+#ifdef SIGHUP
+constexpr int InterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+#else
+constexpr int InterruptSignals[] = {SIGINT, SIGTERM}; // Windows has no hang-up signal
+#endif
+
 TEST_F(CommandLineTest, AnInterruptedRunChangesNothingAndEndsWithTheSignalsStatus)
 {
     const std::string output = Dir.File("report.txt");
     std::ofstream(output) << "old";
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : InterruptSignals) {
         SCOPED_TRACE(signal);
         const TSignalCounter counter(signal);
         std::ostringstream out, err;
@@ -573,63 +573,16 @@ TEST(WindowDisplay, TheWindowStartsOnlyWhereQtFindsADisplay)
 }
 
 // The executable itself: what main chooses and what reaches the streams and the exit status.
-struct TProgramRun {
-    int Status = -1; // exit status, or 128 + the signal that ended it
-    std::string Out;
-    std::string Err;
-};
+using test::TProgramRun;
+using test::TRunEnd;
 
 // Runs the program with `args`; `unset` names variables taken out of its environment.
-// `stdoutPath` replaces the file standard output is read back from; `wait` waits for the
-// program and gives its raw status (waitpid's).
+// `stdoutPath` replaces the file standard output is read back from.
 TProgramRun RunProgram(const std::vector<std::string>& args,
                        const std::vector<std::string>& unset = {},
-                       const std::string& stdoutPath = {},
-                       const std::function<int(pid_t)>& wait = {})
+                       const std::string& stdoutPath = {}, TRunEnd end = TRunEnd::Wait)
 {
-    test::TTempDir dir;
-    const std::string outPath = stdoutPath.empty() ? dir.File("out") : stdoutPath;
-    const std::string errPath = dir.File("err");
-    std::vector<std::string> argStore{test::ExePath().string()};
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argStore)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) {
-        bool keep = true;
-        for (const std::string& name : unset)
-            keep = keep
-                   && !(std::strncmp(*e, name.c_str(), name.size()) == 0
-                        && (*e)[name.size()] == '=');
-        if (keep)
-            envp.push_back(*e);
-    }
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0600);
-    TProgramRun run;
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
-        return run;
-    }
-    int status = 0;
-    if (wait)
-        status = wait(pid);
-    else
-        waitpid(pid, &status, 0);
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.Out = stdoutPath.empty() ? ReadFile(outPath) : std::string();
-    run.Err = ReadFile(errPath);
-    return run;
+    return test::RunProgram(test::ExePath().string(), args, unset, stdoutPath, end);
 }
 
 TEST(Program, HelpVersionAndUsageErrorsFollowUnixConventions)
@@ -722,21 +675,12 @@ TEST(Program, AFullDiskOrAnInterruptionIsWhatTheProgramEndsWith)
     // Writing to a pipe nobody reads waits; SIGINT then ends the run with its status and
     // leaves the pipe and the folder as they were.
     const std::string fifo = dir.File("out.fifo");
-    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
-    const auto interrupt = [](pid_t pid) {
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            kill(pid, SIGINT); // again until it ends: one before the run waits ends it too
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return status;
-    };
-    const TProgramRun run = RunProgram({"compare", "-o", fifo, dir.Path()}, {}, {}, interrupt);
+    ASSERT_TRUE(test::MakeFifo(fifo));
+    const TProgramRun run
+        = RunProgram({"compare", "-o", fifo, dir.Path()}, {}, {}, TRunEnd::InterruptAgain);
     EXPECT_EQ(130, run.Status);
     EXPECT_THAT(run.Err, IsEmpty());
-    struct stat info {};
-    ASSERT_EQ(0, ::lstat(fifo.c_str(), &info));
-    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(test::IsFifo(fifo));
     int files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         ++files;

@@ -7,6 +7,7 @@
 #include "app/ReportWriters.h"
 #include "compare/ReportText.h"
 #include "tests/compare/ExportFixtures.h"
+#include "tests/support/SystemDoor.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -323,15 +324,10 @@ TEST_F(ReportFormatsTest, JsonMembersComeInReadingOrderAndTimesCarryTheirUtcOffs
     const std::string savedZone = saved ? saved : "";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Zone);
-        setenv("TZ", c.Zone, 1);
-        tzset();
+        test::SetTimeZone(c.Zone);
         EXPECT_EQ(c.Expected, IsoDateTime(EncodeDate(2024, c.Month, 15) + EncodeTime(10, 0, 9, 0)));
     }
-    if (saved)
-        setenv("TZ", savedZone.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
+    test::SetTimeZone(savedZone);
 }
 
 // A script must find the file a row names: the UTF-8 forms carry names exactly; only the

@@ -7,6 +7,7 @@
 #include "app/Unit1.h"
 #include "app/WindowFonts.h"
 #include "tests/app/WindowTestSupport.h"
+#include "tests/support/SystemDoor.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -37,7 +38,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 
 namespace parivox {
 namespace {
@@ -481,15 +481,11 @@ TEST_F(WindowFormTest, FailedWriteLeavesTheOldFileIntact)
     };
     Form.Memo1->setPlainText(QString(100000, QLatin1Char('x')));
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    Form.Button3->click();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        const test::TFileSizeCap cap(4096);
+        ASSERT_TRUE(cap.Applied());
+        Form.Button3->click();
+    }
 
     EXPECT_EQ(ReadBytes(path), "the previous report");
     ASSERT_EQ(Errors.size(), 1);

@@ -8,6 +8,7 @@
 #include "fuzz/harness/Harness.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/FolderFiles.h"
+#include "tests/support/SystemDoor.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 using namespace parivox;
 using fuzz::OpenVerdict;
@@ -137,7 +137,7 @@ TEST(QuickCheck, AgreesWithTheOpenOnOtherEntries)
 {
     test::TTempDir dir;
     fs::create_directory(dir.File("folder.dbf"));
-    ASSERT_EQ(0, ::mkfifo(dir.File("pipe.dbf").c_str(), 0600));
+    ASSERT_TRUE(test::MakeFifo(dir.File("pipe.dbf")));
     Export().Version(0x83).WriteFile(dir.File("memofolder.dbf"));
     fs::create_directory(dir.File("memofolder.dbt"));
     Export().Version(0x83).WriteFile(dir.File("held.dbf"));

@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/FileRead.h"
+#include "tests/support/SystemDoor.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <functional>
 #include <stop_token>
 #include <string_view>
-#include <sys/stat.h>
 
 using namespace parivox;
 using parivox::test::TTempDir;
@@ -117,7 +117,7 @@ TEST(FileRead, ErrorsNameTheFileAndTheReason)
 {
     TTempDir dir;
     // A pipe named like a table must be refused at once, not waited on.
-    ASSERT_EQ(::mkfifo(dir.File("pipe.dbf").c_str(), 0600), 0);
+    ASSERT_TRUE(test::MakeFifo(dir.File("pipe.dbf")));
     struct Case {
         std::string path;
         std::string message;

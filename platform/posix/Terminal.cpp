@@ -27,4 +27,6 @@ int TerminalColumns(TStandardStream stream) noexcept
     return size.ws_col;
 }
 
+void PrepareStandardStreams() {}
+
 } // namespace parivox

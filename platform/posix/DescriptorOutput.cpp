@@ -13,6 +13,11 @@ TDescriptorOutput::TDescriptorOutput(int fd) : FFd(fd)
     setp(FBuffer.data(), FBuffer.data() + FBuffer.size());
 }
 
+TDescriptorOutput::TDescriptorOutput(TStandardStream stream)
+    : TDescriptorOutput(stream == TStandardStream::Output ? STDOUT_FILENO : STDERR_FILENO)
+{
+}
+
 TDescriptorOutput::~TDescriptorOutput()
 {
     Drain();

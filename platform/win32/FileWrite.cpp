@@ -1,0 +1,142 @@
+#include "platform/FileWrite.h"
+
+#include "platform/Exception.h"
+#include "platform/FileError.h"
+#include "platform/win32/Wide.h"
+
+#include <algorithm>
+
+namespace parivox {
+
+namespace {
+
+// The folder part of `path` with its delimiter, empty for a bare name.
+std::string FolderOf(const std::string& path)
+{
+    const std::string::size_type delimiter = path.find_last_of("/\\:");
+    return delimiter == std::string::npos ? std::string() : path.substr(0, delimiter + 1);
+}
+
+HANDLE Handle(void* handle)
+{
+    return static_cast<HANDLE>(handle);
+}
+
+// Opens `target` as a direct write opens it.
+HANDLE OpenDirect(const std::string& target, bool create)
+{
+    return ::CreateFileW(win32::Widen(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                         create ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Creates a fresh file beside `target` for writing. The name is short whatever the target's
+// length, so a target name near the system's limit still gets one.
+HANDLE CreateTemporary(const std::string& target, std::string& tempPath)
+{
+    const std::string folder = FolderOf(target);
+    for (int attempt = 0;; ++attempt) {
+        tempPath = folder + FormatStr(".parivox-%lu-%d.tmp", ::GetCurrentProcessId(), attempt);
+        const HANDLE handle = ::CreateFileW(win32::Widen(tempPath).c_str(), GENERIC_WRITE, 0,
+                                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS
+            || attempt >= 100)
+            return handle;
+    }
+}
+
+} // namespace
+
+TFileReplacement::TFileReplacement(const std::string& path) : FPath(path), FTarget(path)
+{
+    CheckInterrupt();
+    const std::wstring wide = win32::Widen(FTarget);
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    FExisted = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!FExisted) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND) {
+            // A device ("NUL", "CON") answers no attributes: it is written as it is.
+            const HANDLE device = OpenDirect(FTarget, false);
+            if (device != INVALID_HANDLE_VALUE && ::GetFileType(device) != FILE_TYPE_DISK) {
+                FHandle = device;
+                return;
+            }
+            if (device != INVALID_HANDLE_VALUE)
+                ::CloseHandle(device);
+            RaiseFileError("create", FPath, static_cast<int>(error));
+        }
+    }
+    if (FExisted && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        RaiseFileError("create", FPath, "Is a directory");
+    // A replace would replace a read-only file too; refuse it as opening it for writing would.
+    if (FExisted && (attributes & FILE_ATTRIBUTE_READONLY))
+        RaiseFileError("create", FPath, ERROR_ACCESS_DENIED);
+    HANDLE handle = CreateTemporary(FTarget, FTempPath);
+    if (handle == INVALID_HANDLE_VALUE) {
+        // No temporary file in that folder: the target itself may still be writable.
+        FTempPath.clear();
+        handle = OpenDirect(FTarget, true);
+        if (handle == INVALID_HANDLE_VALUE)
+            win32::RaiseLastError("create", FPath);
+    }
+    FHandle = handle;
+}
+
+TFileReplacement::~TFileReplacement()
+{
+    if (FHandle)
+        ::CloseHandle(Handle(FHandle));
+    if (!FTempPath.empty())
+        ::DeleteFileW(win32::Widen(FTempPath).c_str());
+}
+
+void TFileReplacement::Write(std::string_view bytes)
+{
+    // In pieces, so that an interruption is seen soon even where the disk is slow.
+    constexpr std::size_t piece = std::size_t{1} << 20;
+    CheckInterrupt();
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        if (!::WriteFile(Handle(FHandle), bytes.data(),
+                         static_cast<DWORD>(std::min(bytes.size(), piece)), &written, nullptr))
+            win32::RaiseLastError("write", FPath);
+        CheckInterrupt();
+        bytes.remove_prefix(written);
+    }
+}
+
+void TFileReplacement::Commit()
+{
+    DWORD error = 0;
+    // The data reaches the disk before the name points at it: a crash after the replace must
+    // not leave an empty or partial report under the old name. A device has nothing to flush.
+    if (::GetFileType(Handle(FHandle)) == FILE_TYPE_DISK && !::FlushFileBuffers(Handle(FHandle)))
+        error = ::GetLastError();
+    if (!::CloseHandle(Handle(FHandle)) && error == 0)
+        error = ::GetLastError();
+    FHandle = nullptr;
+    if (error != 0)
+        RaiseFileError("write", FPath, static_cast<int>(error));
+    if (Direct())
+        return;
+    CheckInterrupt(); // the last moment at which the old file can still stay
+    const std::wstring target = win32::Widen(FTarget);
+    const std::wstring temp = win32::Widen(FTempPath);
+    const bool replaced = FExisted
+                          && ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
+                                            REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+    if (!replaced
+        && !::MoveFileExW(temp.c_str(), target.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        win32::RaiseLastError("write", FPath);
+    FTempPath.clear();
+}
+
+void WriteWholeFile(const std::string& path, std::string_view bytes)
+{
+    TFileReplacement file(path);
+    file.Write(bytes);
+    file.Commit();
+}
+
+} // namespace parivox
