@@ -28,8 +28,8 @@ inline constexpr TRect Label6{12, 267, 335, 16};
 inline constexpr TRect Button1{353, 269, 200, 32};
 inline constexpr TRect CheckBarCodes{32, 284, 265, 17};
 inline constexpr TRect Label4{12, 307, 828, 16};
-inline constexpr TRect Memo1{16, 328, 835, 228}; // anchored to all four sides
-inline constexpr TRect Button2{16, 567, 89, 27}; // anchored to the left and bottom
+inline constexpr TRect Memo1{16, 328, 835, 228};  // anchored to all four sides
+inline constexpr TRect Button2{16, 567, 89, 27};  // anchored to the left and bottom
 inline constexpr TRect Button3{120, 567, 97, 27}; // anchored to the left and bottom
 
 // Character heights in pixels of the window's face (Tahoma): every control's, and the

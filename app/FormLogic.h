@@ -56,7 +56,7 @@ public:
     explicit TFormLogic(TFormFace& face) : FFace(face) {}
 
     // The window's events. Each runs guarded: a failure goes to ShowError and no further.
-    void Refresh();                               // at creation, and "Обновить список файлов"
+    void Refresh(); // at creation, and "Обновить список файлов"
     void FolderChosen(const std::string& folder); // confirmed in the dialog, or dropped
     void Compare();                               // "Начать сравнение"
     void Copy();                                  // "Копировать"

@@ -2,6 +2,7 @@
 // boxes, over export files built in code.
 
 #include "app/FormLogic.h"
+
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "tests/support/DbfWriter.h"
@@ -91,10 +92,7 @@ public:
     }
     std::optional<std::string> AskSaveName() override { return SaveAnswer; }
     void ShowError(const std::string& message) override { Errors.push_back(message); }
-    void ShowInformation(const std::string& message) override
-    {
-        Informations.push_back(message);
-    }
+    void ShowInformation(const std::string& message) override { Informations.push_back(message); }
     std::unique_ptr<TProgressSink> CreateProgressDisplay() override
     {
         return Progress ? Progress() : std::make_unique<TProgressSink>();
@@ -116,10 +114,10 @@ class FormLogicTest : public testing::Test {
 protected:
     FormLogicTest()
     {
-        WriteExport(Dir.File("shop1.dbf"), {{"2001234567893", "Sweets", "Milk chocolate", "0",
-                                             "1", "1"}});
-        WriteExport(Dir.File("shop2.dbf"), {{"2001234567893", "Sweets", "Dark chocolate", "0",
-                                             "1", "1"}});
+        WriteExport(Dir.File("shop1.dbf"),
+                    {{"2001234567893", "Sweets", "Milk chocolate", "0", "1", "1"}});
+        WriteExport(Dir.File("shop2.dbf"),
+                    {{"2001234567893", "Sweets", "Dark chocolate", "0", "1", "1"}});
         WriteExport(Dir.File("other.dbf"), {}, {"KOD", "CATEGORY", "NAME", "ISDEL", "ISMAIN"});
         Face.FolderText = Dir.Path();
     }
@@ -193,19 +191,24 @@ TEST_F(FormLogicTest, AFailedRunKeepsTheMemoAndShowsWhy)
          [](TFakeFace&, const test::TTempDir& dir) {
              std::filesystem::remove(dir.File("shop2.dbf"));
          },
-         "Cannot open file", {"stop"}, true},
+         "Cannot open file",
+         {"stop"},
+         true},
         {"cancelled",
          [](TFakeFace& face, const test::TTempDir&) {
              face.Progress = [&face] { return std::make_unique<TCancellingSink>(face.Log); };
          },
-         "Прервано пользователем!", {"stop"}, true},
+         "Прервано пользователем!",
+         {"stop"},
+         true},
         {"no display",
          [](TFakeFace& face, const test::TTempDir&) {
-             face.Progress = []() -> std::unique_ptr<TProgressSink> {
-                 throw std::runtime_error("Нет окна");
-             };
+             face.Progress
+                 = []() -> std::unique_ptr<TProgressSink> { throw std::runtime_error("Нет окна"); };
          },
-         "Нет окна", {}, false},
+         "Нет окна",
+         {},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -294,12 +297,8 @@ TEST(FormLogic, ReportFileBytesAreCp1251WithCrLf)
         std::string Bytes;
     };
     const std::vector<Case> cases = {
-        {"", ""},
-        {"a\nb\n", "a\r\nb\r\n"},
-        {"a\r\nb", "a\r\nb"},
-        {"a\rb", "a\rb"},
-        {"Ёж\u00A0", "\xA8\xE6\xA0"},
-        {"\u4E2D", "?"},
+        {"", ""},         {"a\nb\n", "a\r\nb\r\n"},     {"a\r\nb", "a\r\nb"},
+        {"a\rb", "a\rb"}, {"Ёж\u00A0", "\xA8\xE6\xA0"}, {"\u4E2D", "?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
