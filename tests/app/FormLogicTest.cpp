@@ -5,6 +5,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/Utf8Path.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -332,6 +333,9 @@ TEST(FormLogic, StartTargetOfAFileIsItsFolderAndName)
 {
     const test::TTempDir dir;
     std::ofstream(dir.File("shop1.dbf")) << "x";
+    // Paths are UTF-8 whatever the system: a Cyrillic one must not pass through a code page.
+    std::filesystem::create_directory(Utf8Path(dir.File("Выгрузка")));
+    std::ofstream(Utf8Path(dir.File("Выгрузка/магазин.dbf"))) << "x";
     const std::filesystem::path folder = std::filesystem::path(dir.Path());
     struct Case {
         std::string Argument;
@@ -342,6 +346,7 @@ TEST(FormLogic, StartTargetOfAFileIsItsFolderAndName)
         {dir.Path(), dir.Path(), ""},
         {dir.File("shop1.dbf"), folder.string(), "shop1.dbf"},
         {dir.File("missing.dbf"), dir.File("missing.dbf"), ""},
+        {dir.File("Выгрузка/магазин.dbf"), dir.File("Выгрузка"), "магазин.dbf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Argument);
