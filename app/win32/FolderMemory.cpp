@@ -23,8 +23,8 @@ std::optional<std::string> LoadLastFolder()
         || bytes < sizeof(wchar_t))
         return std::nullopt;
     std::wstring folder(bytes / sizeof(wchar_t), L'\0');
-    if (::RegGetValueW(HKEY_CURRENT_USER, KeyName, ValueName, RRF_RT_REG_SZ, nullptr,
-                       folder.data(), &bytes)
+    if (::RegGetValueW(HKEY_CURRENT_USER, KeyName, ValueName, RRF_RT_REG_SZ, nullptr, folder.data(),
+                       &bytes)
         != ERROR_SUCCESS)
         return std::nullopt;
     folder.resize(bytes / sizeof(wchar_t));
@@ -38,9 +38,9 @@ std::optional<std::string> LoadLastFolder()
 void SaveLastFolder(const std::string& folder)
 {
     const std::wstring wide = WideText(folder);
-    const LSTATUS status = ::RegSetKeyValueW(
-        HKEY_CURRENT_USER, KeyName, ValueName, REG_SZ, wide.c_str(),
-        static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
+    const LSTATUS status
+        = ::RegSetKeyValueW(HKEY_CURRENT_USER, KeyName, ValueName, REG_SZ, wide.c_str(),
+                            static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
     if (status != ERROR_SUCCESS)
         throw Exception("Cannot keep the folder in the registry");
 }

@@ -7,14 +7,13 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 
-#include <commctrl.h>
-#include <commdlg.h>
-#include <shellapi.h>
-#include <shobjidl.h>
-
 #include <algorithm>
 #include <array>
+#include <commctrl.h>
+#include <commdlg.h>
 #include <cstring>
+#include <shellapi.h>
+#include <shobjidl.h>
 
 namespace parivox::win32 {
 
@@ -57,10 +56,9 @@ struct TControlDesign {
 };
 
 // The browse button sits at the folder edit's right end, as wide as the edit is high.
-constexpr design::TRect FolderEditPlace{design::DirectoryEdit1.Left, design::DirectoryEdit1.Top,
-                                        design::DirectoryEdit1.Width
-                                            - design::DirectoryEdit1.Height,
-                                        design::DirectoryEdit1.Height};
+constexpr design::TRect FolderEditPlace{
+    design::DirectoryEdit1.Left, design::DirectoryEdit1.Top,
+    design::DirectoryEdit1.Width - design::DirectoryEdit1.Height, design::DirectoryEdit1.Height};
 constexpr design::TRect BrowsePlace{FolderEditPlace.Left + FolderEditPlace.Width,
                                     design::DirectoryEdit1.Top, design::DirectoryEdit1.Height,
                                     design::DirectoryEdit1.Height};
@@ -224,15 +222,15 @@ void TMainWindow::MakeFonts()
     FBoldFont = make(design::FontHeight, FW_BOLD);
     FButtonFont = make(design::Button1FontHeight, FW_BOLD);
     for (const TControl& control : FControls) {
-        const HFONT font = control.Id == IdLabel2  ? FBoldFont
+        const HFONT font = control.Id == IdLabel2    ? FBoldFont
                            : control.Id == IdCompare ? FButtonFont
                                                      : FFont;
         ::SendMessageW(control.Handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
     if (FFileList) {
         // Rows as high as designed: the row height follows the small images' height.
-        const HIMAGELIST rows = ::ImageList_Create(1, Scale(design::FileListItemHeight),
-                                                   ILC_COLOR, 1, 0);
+        const HIMAGELIST rows
+            = ::ImageList_Create(1, Scale(design::FileListItemHeight), ILC_COLOR, 1, 0);
         const HIMAGELIST old = ListView_SetImageList(FFileList, rows, LVSIL_SMALL);
         if (old)
             ::ImageList_Destroy(old);
@@ -277,8 +275,8 @@ void TMainWindow::CreateControls()
 
     // The copy button's hint, two lines.
     FHint = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                              FWindow, nullptr, instance, nullptr);
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FWindow,
+                              nullptr, instance, nullptr);
     std::wstring hint = ControlText(design::Button2Hint); // copied by the tooltip
     TOOLINFOW tool{};
     tool.cbSize = sizeof(tool);
@@ -565,8 +563,8 @@ std::optional<std::string> TMainWindow::AskSaveName()
     std::wstring buffer = FSaveFileName;
     buffer.resize(32768, L'\0');
     std::wstring filter;
-    for (const char* text : {design::TextFileFilter, design::WorkbookFilter,
-                             design::AllFilesFilter}) {
+    for (const char* text :
+         {design::TextFileFilter, design::WorkbookFilter, design::AllFilesFilter}) {
         const std::string name = text;
         const std::size_t open = name.rfind('(');
         filter += WideText(name) + L'\0' + WideText(name.substr(open + 1, name.size() - open - 2))

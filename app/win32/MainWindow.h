@@ -4,10 +4,9 @@
 
 #include "app/FormLogic.h"
 
-#include <windows.h>
-
 #include <string>
 #include <vector>
+#include <windows.h>
 
 namespace parivox::win32 {
 

@@ -1,8 +1,7 @@
 #include "app/win32/WideText.h"
 
-#include <windows.h>
-
 #include <climits>
+#include <windows.h>
 
 namespace parivox::win32 {
 

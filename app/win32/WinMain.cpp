@@ -10,18 +10,18 @@
 #include "platform/ProgramArguments.h"
 
 #include <commctrl.h>
-#include <objbase.h>
-#include <windows.h>
-
 #include <exception>
+#include <objbase.h>
 #include <string>
 #include <vector>
+#include <windows.h>
 
 int main(int argc, char** argv)
 {
     using namespace parivox;
     int code = 1;
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const HRESULT com
+        = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     try {
         INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
         ::InitCommonControlsEx(&controls);
