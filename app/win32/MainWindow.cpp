@@ -350,11 +350,11 @@ LRESULT CALLBACK TMainWindow::WindowProc(HWND window, UINT message, WPARAM wPara
     }
     auto* self = reinterpret_cast<TMainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self && self->FMemo)
-        return self->Handle(message, wParam, lParam);
+        return self->Handle(window, message, wParam, lParam);
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT TMainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TMainWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND:
@@ -382,7 +382,7 @@ LRESULT TMainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         ::PostQuitMessage(0);
         return 0;
     default:
-        return ::DefWindowProcW(FWindow, message, wParam, lParam);
+        return ::DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
