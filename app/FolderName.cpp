@@ -59,16 +59,4 @@ QByteArray FolderBytesOf(const QString& text)
     return path;
 }
 
-QByteArray AbsoluteFolder(const QByteArray& folder)
-{
-    const std::filesystem::path path(folder.toStdString());
-    std::error_code error;
-    if (folder.isEmpty() || path.is_absolute() || !std::filesystem::is_directory(path, error))
-        return folder;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error)
-        return folder;
-    return QByteArray::fromStdString(absolute.lexically_normal().string());
-}
-
 } // namespace parivox

@@ -17,8 +17,4 @@ QString ShownFileName(const QByteArray& bytes);
 // neither way stays as encoded.
 QByteArray FolderBytesOf(const QString& text);
 
-// `folder` as an absolute path when it is a relative one that exists, else as it is: a
-// folder kept for a later start must not depend on the current folder.
-QByteArray AbsoluteFolder(const QByteArray& folder);
-
 } // namespace parivox

@@ -3,20 +3,13 @@
 #include "app/DirectoryEdit.h"
 #include "app/ErrorBox.h"
 #include "app/FolderName.h"
+#include "app/FormDesign.h"
 #include "app/QtTranslations.h"
-#include "app/ReportXlsx.h"
 #include "app/SaveDialog.h"
-#include "app/SaveReport.h"
 #include "app/ViewerProgressSink.h"
 #include "app/WindowFonts.h"
-#include "compare/Comparison.h"
-#include "compare/FileList.h"
-#include "compare/ReportText.h"
 #include "platform/CodePage.h"
-#include "platform/Exception.h"
 #include "platform/FileNameText.h"
-#include "platform/FileWrite.h"
-#include "platform/Regional.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,8 +40,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace parivox {
@@ -60,24 +51,17 @@ QString U(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-// The window is laid out for this client size; anchored controls follow the difference.
-constexpr int DesignWidth = 868;
-constexpr int DesignHeight = 606;
-constexpr QRect Memo1Design{16, 328, 835, 228};
-constexpr QRect Button2Design{16, 567, 89, 27};
-constexpr QRect Button3Design{120, 567, 97, 27};
+constexpr QRect Rect(design::TRect r)
+{
+    return {r.Left, r.Top, r.Width, r.Height};
+}
 
-constexpr const char* Label2Text
-    = "Вы обновили библиотеки Kalmo9.dll и KalmoRep9.dll? Если так, то выберите меню \"Экспорт \\ Параметры экспорта для товаров"
-      "\n"
-      "и найдите флаг \"Экспортировать все товары\". Нашли? Значит все в порядке! Снимите его и нажмите \"ОК\". Начнем?";
-constexpr const char* Label1Text
-    = "1. Выполните на АЗС или в Офисе экспорт справочника товаров (из меню \"Экспорт\") для всех товарных отделов для всех АЗС."
-      "\n"
-      "Обязательно укажите несколько последних смен (диапазон должен быть не менее 2-х месяцев).";
-constexpr const char* Button2Hint = "Убедитесь, что текущая раскладка - "
-                                    "\n"
-                                    "РУССКАЯ!";
+// The window is laid out for this client size; anchored controls follow the difference.
+constexpr int DesignWidth = design::Width;
+constexpr int DesignHeight = design::Height;
+constexpr QRect Memo1Design = Rect(design::Memo1);
+constexpr QRect Button2Design = Rect(design::Button2);
+constexpr QRect Button3Design = Rect(design::Button3);
 
 // Rows of the file list are 16 pixels high, as laid out.
 class TFixedHeightDelegate : public QStyledItemDelegate {
@@ -112,7 +96,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QStri
 
 // The memo's text character for character: toPlainText() would turn no-break spaces (0xA0 in
 // goods names) into blanks. Paragraph and line separators are the line breaks the user sees.
-QString MemoText(const QPlainTextEdit& memo)
+QString MemoContents(const QPlainTextEdit& memo)
 {
     QString text = memo.document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
@@ -140,26 +124,6 @@ QString ReportMemoText(const std::vector<std::string>& lines)
     }
     return text;
 }
-
-// The run's view of the window's progress display: everything passes through but the run's
-// Stop, which waits for the end of this object's life. So the display stays up until the
-// report is in the memo (a large one takes the memo a while), and it is stopped however the
-// run ends.
-class TStopLastSink final : public TProgressSink {
-public:
-    explicit TStopLastSink(TProgressSink& display) : FDisplay(display) {}
-    ~TStopLastSink() override { FDisplay.Stop(); }
-    TStopLastSink(const TStopLastSink&) = delete;
-    TStopLastSink& operator=(const TStopLastSink&) = delete;
-
-    void SetStepText(const std::string& ansi) override { FDisplay.SetStepText(ansi); }
-    void SetPercent(double percent) override { FDisplay.SetPercent(percent); }
-    void CheckCancel() override { FDisplay.CheckCancel(); }
-    void Stop() override {}
-
-private:
-    TProgressSink& FDisplay;
-};
 
 // A listed file's name as the folder gave it: names that are not UTF-8 show decoded the
 // way file dialogs show them, but are opened by their own bytes.
@@ -198,7 +162,7 @@ std::string ItemFileName(const QListWidgetItem& item)
 
 QString DefaultExportFolder()
 {
-    return QStringLiteral("C:\\VORTA\\Export");
+    return U(design::DefaultExportFolder);
 }
 
 QByteArray StartFolderBytes()
@@ -218,15 +182,8 @@ QString StartFolder()
 
 TWindowStart WindowStartOf(const QByteArray& argument)
 {
-    const std::filesystem::path path(argument.toStdString());
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return {argument, {}};
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error)
-        return {argument, {}};
-    return {QByteArray::fromStdString(absolute.parent_path().string()),
-            QByteArray::fromStdString(absolute.filename().string())};
+    const TStartTarget start = StartTargetOf(argument.toStdString());
+    return {QByteArray::fromStdString(start.Folder), QByteArray::fromStdString(start.File)};
 }
 
 QIcon ProgramIcon()
@@ -245,16 +202,15 @@ TForm1::TForm1(const QByteArray& folder, QWidget* parent)
           QMessageBox::information(this, QCoreApplication::applicationName(), message);
       }),
       CreateProgress([]() -> std::unique_ptr<TProgressSink> {
-          return std::make_unique<TViewerProgressSink>(
-              Utf8ToAnsi("Сравнение справочников товаров"));
+          return std::make_unique<TViewerProgressSink>(Utf8ToAnsi(design::ProgressCaption));
       })
 {
     // Before any control measures its text: the layout holds only in the designed faces.
     RegisterWindowFonts();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(U("Программа для поиска товаров с одинаковым штрих-кодом"));
+    setWindowTitle(U(design::Caption));
     setWindowIcon(ProgramIcon());
-    setFont(WindowFont(13, false));
+    setFont(WindowFont(design::FontHeight, false));
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
@@ -300,46 +256,42 @@ bool TForm1::SelectListedFile(const QByteArray& name)
 
 void TForm1::CreateControls()
 {
-    Label2 = MakeLabel(this, "Label2", {8, 8, 851, 32}, U(Label2Text));
-    Label2->setFont(WindowFont(13, true));
-    Label1 = MakeLabel(this, "Label1", {8, 46, 760, 32}, U(Label1Text));
+    Label2 = MakeLabel(this, "Label2", Rect(design::Label2), U(design::Label2Text));
+    Label2->setFont(WindowFont(design::FontHeight, true));
+    Label1 = MakeLabel(this, "Label1", Rect(design::Label1), U(design::Label1Text));
     Label1->setWordWrap(true);
-    Label3 = MakeLabel(this, "Label3", {8, 88, 277, 16},
-                       U("2. Укажите полученные файлы экспорта (dbf):"));
-    Label7 = MakeLabel(this, "Label7", {16, 111, 130, 16}, U("Укажите директорию:"));
-    Label8 = MakeLabel(this, "Label8", {221, 110, 459, 16},
-                       U("Поставьте флаг напротив файлов, соответствующих справочникам товаров:"));
+    Label3 = MakeLabel(this, "Label3", Rect(design::Label3), U(design::Label3Text));
+    Label7 = MakeLabel(this, "Label7", Rect(design::Label7), U(design::Label7Text));
+    Label8 = MakeLabel(this, "Label8", Rect(design::Label8), U(design::Label8Text));
 
-    DirectoryEdit1 = Place(new TDirectoryEdit(this), "DirectoryEdit1", {16, 128, 185, 24});
+    DirectoryEdit1
+        = Place(new TDirectoryEdit(this), "DirectoryEdit1", Rect(design::DirectoryEdit1));
     DirectoryEdit1->InitialDir = DefaultExportFolder();
     DirectoryEdit1->OnAfterDialog
         = [this](QString& name, bool& action) { DirectoryEdit1AfterDialog(name, action); };
 
-    clbFileList = Place(new QListWidget(this), "clbFileList", {221, 128, 363, 125});
-    clbFileList->setItemDelegate(new TFixedHeightDelegate(16, clbFileList));
+    clbFileList = Place(new QListWidget(this), "clbFileList", Rect(design::FileList));
+    clbFileList->setItemDelegate(new TFixedHeightDelegate(design::FileListItemHeight, clbFileList));
     clbFileList->setSortingEnabled(false);
 
-    SpeedButton1 = Place(new QToolButton(this), "SpeedButton1", {12, 165, 185, 22});
-    SpeedButton1->setText(U("Обновить список файлов"));
+    SpeedButton1 = Place(new QToolButton(this), "SpeedButton1", Rect(design::SpeedButton1));
+    SpeedButton1->setText(U(design::SpeedButton1Text));
     SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
 
-    Label6 = MakeLabel(this, "Label6", {12, 267, 335, 16},
-                       U("3. Начните сравнение с помощью нажатия этой кнопки:"));
+    Label6 = MakeLabel(this, "Label6", Rect(design::Label6), U(design::Label6Text));
 
-    Button1 = Place(new QPushButton(U("Начать сравнение"), this), "Button1", {353, 269, 200, 32});
-    Button1->setFont(WindowFont(16, true));
+    Button1
+        = Place(new QPushButton(U(design::Button1Text), this), "Button1", Rect(design::Button1));
+    Button1->setFont(WindowFont(design::Button1FontHeight, true));
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
-    cbCheckBarCodes = Place(new QCheckBox(U("Проверять правильность штрих-кодов"), this),
-                            "cbCheckBarCodes", {32, 284, 265, 17});
+    cbCheckBarCodes = Place(new QCheckBox(U(design::CheckBarCodesText), this), "cbCheckBarCodes",
+                            Rect(design::CheckBarCodes));
     cbCheckBarCodes->setChecked(true);
 
-    Label4 = MakeLabel(
-        this, "Label4", {12, 307, 828, 16},
-        U("4. Ознакомьтесь с результатами сравнения. При необходимости сохраните результаты в "
-          "файл или скопируйте в MS Word и распечатайте:"));
+    Label4 = MakeLabel(this, "Label4", Rect(design::Label4), U(design::Label4Text));
 
     Memo1 = Place(new QPlainTextEdit(this), "Memo1", Memo1Design);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -352,11 +304,11 @@ void TForm1::CreateControls()
     DirectoryEdit1->installEventFilter(this);
     Memo1->viewport()->installEventFilter(this);
 
-    Button2 = Place(new QPushButton(U("Копировать"), this), "Button2", Button2Design);
-    Button2->setToolTip(U(Button2Hint));
+    Button2 = Place(new QPushButton(U(design::Button2Text), this), "Button2", Button2Design);
+    Button2->setToolTip(U(design::Button2Hint));
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
-    Button3 = Place(new QPushButton(U("Сохранить..."), this), "Button3", Button3Design);
+    Button3 = Place(new QPushButton(U(design::Button3Text), this), "Button3", Button3Design);
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
 
     // No default button: Enter in the folder edit or the list must not start a comparison.
@@ -375,11 +327,11 @@ void TForm1::CreateControls()
     setTabOrder(Button2, Button3);
 
     SaveDialog1 = std::make_unique<TSaveDialog>(this);
-    SaveDialog1->Title = U("Укажите имя файла");
-    SaveDialog1->FileName = U("РезультатСравнения");
-    SaveDialog1->InitialDir = QStringLiteral("C:\\VORTA");
-    SaveDialog1->Filters
-        = QStringList{U("Текстовый файл (*.txt)"), U("Книга Excel (*.xlsx)"), U("Все файлы (*.*)")};
+    SaveDialog1->Title = U(design::SaveTitle);
+    SaveDialog1->FileName = U(design::SaveFileName);
+    SaveDialog1->InitialDir = U(design::SaveInitialDir);
+    SaveDialog1->Filters = QStringList{U(design::TextFileFilter), U(design::WorkbookFilter),
+                                       U(design::AllFilesFilter)};
     SaveDialog1->DefaultSuffix = QStringLiteral("txt");
 }
 
@@ -397,31 +349,26 @@ void TForm1::resizeEvent(QResizeEvent* event)
 
 void TForm1::FormCreate()
 {
-    RunGuarded(ErrorBox, [this] { RefreshFileList(); });
+    FLogic.Refresh();
 }
 
 void TForm1::SpeedButton1Click()
 {
-    RunGuarded(ErrorBox, [this] { RefreshFileList(); });
+    FLogic.Refresh();
 }
 
 void TForm1::DirectoryEdit1AfterDialog(QString& name, bool& action)
 {
-    RunGuarded(ErrorBox, [&] {
-        if (!action)
-            return;
+    FLogic.Guarded([&] {
         // A folder whose name is no UTF-8 comes back from the dialog decoded with losses.
-        SetFolder(FolderBytesOf(name));
-        RefreshFileList();
+        if (action)
+            FLogic.FolderChosen(FolderBytesOf(name).toStdString());
     });
 }
 
 void TForm1::FolderDropped(const QByteArray& folder)
 {
-    RunGuarded(ErrorBox, [&] {
-        SetFolder(folder);
-        RefreshFileList();
-    });
+    FLogic.FolderChosen(folder.toStdString());
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
@@ -462,23 +409,32 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::Button1Click()
 {
-    RunGuarded(ErrorBox, [this] { CompareFiles(); });
+    FLogic.Compare();
 }
 
 void TForm1::Button2Click()
 {
-    RunGuarded(ErrorBox, [this] { QGuiApplication::clipboard()->setText(MemoText(*Memo1)); });
+    FLogic.Copy();
 }
 
 void TForm1::Button3Click()
 {
-    RunGuarded(ErrorBox, [this] { SaveReport(); });
+    FLogic.Save();
 }
 
-void TForm1::RefreshFileList()
+std::string TForm1::Folder() const
+{
+    return FolderBytes().toStdString();
+}
+
+void TForm1::ShowFolder(const std::string& folder)
+{
+    SetFolder(QByteArray::fromStdString(folder));
+}
+
+void TForm1::ShowFileList(const std::vector<std::string>& names)
 {
     clbFileList->clear();
-    const std::vector<std::string> names = ListExportFiles(FolderBytes().toStdString());
     for (const std::string& name : names) {
         const QByteArray bytes = QByteArray::fromStdString(name);
         auto* item = new QListWidgetItem(ShownFileName(bytes), clbFileList);
@@ -488,65 +444,67 @@ void TForm1::RefreshFileList()
     }
 }
 
-void TForm1::CompareFiles()
+std::vector<std::string> TForm1::TickedFiles() const
 {
-    TComparisonInput input;
-    input.CheckBarCodes = cbCheckBarCodes->isChecked();
-    const QByteArray folder = FolderBytes();
-    input.Folder = folder.toStdString();
+    std::vector<std::string> names;
     for (int i = 0; i < clbFileList->count(); ++i) {
         const QListWidgetItem* item = clbFileList->item(i);
         if (item->checkState() == Qt::Checked)
-            input.FileNames.push_back(ItemFileName(*item));
+            names.push_back(ItemFileName(*item));
     }
-
-    const std::unique_ptr<TProgressSink> display = CreateProgress();
-    TStopLastSink progress(*display);
-    // Remembered once the run starts, whether or not it completes: the next start opens here,
-    // whatever the current folder is then. The settings file is written and synced to disk
-    // beside the run, which does not wait for the disk.
-    const QByteArray absolute = AbsoluteFolder(folder);
-    const QVariant remembered = IsValidUtf8(absolute.toStdString())
-                                    ? QVariant(QString::fromUtf8(absolute))
-                                    : QVariant(absolute);
-    const auto rememberFolder = [remembered] {
-        try {
-            QSettings().setValue(LastFolderKey, remembered);
-        } catch (...) {
-            // Out of memory: the run goes on, the folder is not remembered.
-        }
-    };
-    std::jthread remember;
-    try {
-        remember = std::jthread(rememberFolder);
-    } catch (const std::system_error&) {
-        rememberFolder(); // no thread to spare: written before the run
-    }
-    // The memo changes only when the whole run succeeded; a failure leaves it as it was.
-    TComparisonResult result = parivox::CompareExports(
-        input, [] { return Now(); }, progress);
-
-    Memo1->setPlainText(ReportMemoText(ReportLines(result)));
-    FLastResult = std::move(result);
-    FLastFolder = FileNameToUtf8(input.Folder);
+    return names;
 }
 
-void TForm1::SaveReport()
+bool TForm1::CheckBarCodes() const
+{
+    return cbCheckBarCodes->isChecked();
+}
+
+void TForm1::ShowReport(const std::vector<std::string>& ansiLines)
+{
+    Memo1->setPlainText(ReportMemoText(ansiLines));
+}
+
+std::string TForm1::MemoText() const
+{
+    return MemoContents(*Memo1).toStdString();
+}
+
+void TForm1::PutOnClipboard(const std::string& text)
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+std::optional<std::string> TForm1::AskSaveName()
 {
     if (!SaveDialog1->Execute())
-        return;
-    const QString& fileName = SaveDialog1->FileName;
-    if (fileName.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
-        // The workbook is made from the last comparison's findings, not from the memo's text.
-        if (!FLastResult)
-            throw Exception(Utf8ToAnsi("Книга Excel составляется по результатам сравнения: "
-                                       "сначала выполните сравнение."));
-        WriteWholeFile(QFile::encodeName(fileName).toStdString(),
-                       ReportXlsx(*FLastResult, FLastFolder));
-    } else {
-        SaveReportFile(fileName, MemoText(*Memo1));
-    }
-    InformationBox(U("Файл успешно сохранен!"));
+        return std::nullopt;
+    return QFile::encodeName(SaveDialog1->FileName).toStdString();
+}
+
+void TForm1::ShowError(const std::string& message)
+{
+    if (ErrorBox)
+        ErrorBox(QString::fromStdString(message));
+}
+
+void TForm1::ShowInformation(const std::string& message)
+{
+    if (InformationBox)
+        InformationBox(QString::fromStdString(message));
+}
+
+std::unique_ptr<TProgressSink> TForm1::CreateProgressDisplay()
+{
+    return CreateProgress();
+}
+
+void TForm1::RememberFolder(const std::string& folder)
+{
+    // Kept as text when it is UTF-8, else as its bytes.
+    const QByteArray bytes = QByteArray::fromStdString(folder);
+    QSettings().setValue(LastFolderKey, IsValidUtf8(folder) ? QVariant(QString::fromUtf8(bytes))
+                                                            : QVariant(bytes));
 }
 
 int RunWindow(int argc, char** argv)

@@ -1,8 +1,8 @@
 #pragma once
-// The main window: the folder and the export files to compare, the comparison's button,
-// the report and its export. The comparison itself lives in a widget-free unit.
+// The main window's Qt face: the folder and the export files to compare, the comparison's
+// button, the report and its export. What they do lives in the widget-free TFormLogic.
 
-#include "compare/ComparisonResult.h"
+#include "app/FormLogic.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QIcon;
@@ -47,7 +48,7 @@ TWindowStart WindowStartOf(const QByteArray& argument);
 // The window's icon: the installed theme's, else the one built into the program.
 QIcon ProgramIcon();
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, private TFormFace {
     Q_OBJECT
 public:
     // `folder` is the folder edit's text at start; the file list is filled from it before
@@ -109,16 +110,25 @@ protected:
 private:
     void SetFolder(const QByteArray& folder);
     void CreateControls();
-    void RefreshFileList();
-    void CompareFiles();
-    void SaveReport();
+
+    // TFormFace
+    std::string Folder() const override;
+    void ShowFolder(const std::string& folder) override;
+    void ShowFileList(const std::vector<std::string>& names) override;
+    std::vector<std::string> TickedFiles() const override;
+    bool CheckBarCodes() const override;
+    void ShowReport(const std::vector<std::string>& ansiLines) override;
+    std::string MemoText() const override;
+    void PutOnClipboard(const std::string& text) override;
+    std::optional<std::string> AskSaveName() override;
+    void ShowError(const std::string& message) override;
+    void ShowInformation(const std::string& message) override;
+    std::unique_ptr<TProgressSink> CreateProgressDisplay() override;
+    void RememberFolder(const std::string& folder) override;
 
     QByteArray FFolder;   // the folder's bytes, as last set
     QString FFolderShown; // the edit's text for them
-    // What the last completed comparison found and where, for the workbook a save may ask
-    // for (the memo holds its text form).
-    std::optional<TComparisonResult> FLastResult;
-    std::string FLastFolder; // UTF-8
+    TFormLogic FLogic{*this};
 };
 
 // The program's window mode: names the application (for its settings), loads Qt's Russian

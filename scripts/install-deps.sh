@@ -41,6 +41,7 @@ WINDOWS=(
   dpkg-dev                          # dpkg-source unpacks and checks libxlsxwriter's source package
   googletest                        # GoogleTest's sources, compiled with the cross compiler
   wine64                            # runs the Windows tests and program
+  imagemagick                       # the window program's icon, made from the package's picture
 )
 
 case "${1:-}" in

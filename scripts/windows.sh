@@ -54,6 +54,7 @@ build_stage() {
   bash scripts/windows-deps.sh
   bash scripts/build.sh windows
   stands_alone build-windows/app/parivox.exe
+  stands_alone build-windows/app/parivoxw.exe
 }
 
 # --- The test programs.
