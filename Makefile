@@ -33,7 +33,8 @@ package:
 	@bash scripts/install-deps.sh package
 	@bash scripts/package.sh
 
-# The portable zip for Windows, build-windows-release/parivox-VERSION-win64.zip.
+# The portable zip and the installer for Windows, build-windows-release/parivox-VERSION-win64.zip
+# and parivox-VERSION-win64-setup.exe.
 package-windows: deps-windows
 	@bash scripts/windows.sh package
 

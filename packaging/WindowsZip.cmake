@@ -1,7 +1,12 @@
 # The portable zip for Windows (`make package-windows`): parivox-VERSION-win64.zip holding a
-# folder of the same name with parivox.exe, the window parivoxw.exe, the licence and a README
-# on the command line, both texts with CR LF line ends as Notepad shows them. Included from the top level on Windows.
-install(TARGETS parivox parivoxw RUNTIME DESTINATION .)
+# folder of the same name with parivox.exe, the window parivoxw.exe where the build has it, the
+# licence and a README on the command line, both texts with CR LF line ends as Notepad shows
+# them. Included from the top level on Windows.
+install(TARGETS parivox RUNTIME DESTINATION .)
+# The window, in the builds that have it.
+if(TARGET parivoxw)
+  install(TARGETS parivoxw RUNTIME DESTINATION .)
+endif()
 
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/packaging/LICENSE.txt @ONLY
                NEWLINE_STYLE CRLF)

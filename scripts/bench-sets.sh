@@ -18,11 +18,16 @@
 # files with a barcode pool of a tenth of the rows, written by build/bench/gen_exports (8 GB
 # of disk for the largest), and prints time per million rows and peak memory per input byte.
 #
+# PARIVOX_BENCH_SETS=windows times the Windows build under Wine on the medium set instead:
+# `parivox.exe compare --quiet --no-check` (build-windows-release, brought up to date first)
+# against the Linux build's, in pairs as above, in a Wine prefix made for the run. No target:
+# Wine's file calls are not Windows's, and the wineserver's own time is not counted.
+#
 # Environment:
 #   PARIVOX_BENCH_DATA    cache of the generated sets (default /tmp/parivox-bench-data); a set
 #                         is generated once and reused while its stamp holds the same command
 #   PARIVOX_BENCH_SETS    the sets to run: "medium large" (default), or "scale", or any of
-#                         medium, large, 1M, 10M, 50M
+#                         medium, large, 1M, 10M, 50M; or "windows"
 #   PARIVOX_BENCH_PAIRS   counted pairs per set (default and least: 7 medium, 5 large)
 #   PARIVOX_BENCH_WINDOW_ROUNDS  counted rounds of the window phase (default 3)
 #   PARIVOX_BENCH_SCALE_RUNS     runs per scale set (default 2)
@@ -262,6 +267,79 @@ $(mb "$best_kb") $k")
          "(target < $scale_peak_gb GB: $(verdict "${peak_mb[50M]}" $((scale_peak_gb * 1000))))"
   fi
 }
+
+# --- The Windows build under Wine against the Linux build.
+windows_pairs() {
+  local folder=$1 exe=$2 pairs=$3 pair w_s=() w_cpu=() w_kb=() l_s=() wall_r=() cpu_r=()
+  local target
+  target=$(windows_path "$folder")
+  # One server for every run, so that none pays for starting it: wineboot's one ended, one that
+  # stays started.
+  "$(dirname "$wine_exe")/wineserver" -k
+  "$(dirname "$wine_exe")/wineserver" -w
+  "$(dirname "$wine_exe")/wineserver" -p
+  for ((pair = 0; pair <= pairs; pair++)); do
+    local keep=-
+    [ "$pair" -ne 0 ] || keep=
+    timed "$scratch/w$pair$keep" "$wine_exe" "$exe" compare --quiet --no-check "$target"
+    if [ "$T_STATUS" -gt 1 ]; then
+      echo "parivox.exe compare failed (status $T_STATUS):"
+      cat "$scratch/w$pair$keep.err"
+      return 1
+    fi
+    local ws=$T_SECONDS wc=$T_CPU wk=$T_PEAK_KB
+    run_parivox "$scratch/l$pair$keep" "$folder"
+    local line="windows ${ws} s cpu ${wc} s ${wk} KB | linux ${T_SECONDS} s cpu $T_CPU s"
+    line+=" ${T_PEAK_KB} KB | wall $(ratio "$ws" "$T_SECONDS")x cpu $(ratio "$wc" "$T_CPU")x"
+    if [ "$pair" -eq 0 ]; then
+      echo "   warm-up: $line"
+      continue
+    fi
+    echo "   pair $pair: $line"
+    w_s+=("$ws") w_cpu+=("$wc") w_kb+=("$wk") l_s+=("$T_SECONDS")
+    wall_r+=("$(ratio "$ws" "$T_SECONDS")") cpu_r+=("$(ratio "$wc" "$T_CPU")")
+  done
+  local w_count l_count
+  w_count=$(grep -ao '[0-9]\+' "$scratch/w0.out" | tail -n 1 || true)
+  l_count=$(grep -ao '[0-9]\+' "$scratch/l0.out" | tail -n 1 || true)
+  if [ -n "$w_count" ] && [ "$w_count" = "$l_count" ]; then
+    echo "   both count $w_count barcodes with differing names"
+  else
+    echo "   WARNING: \"$w_count\" remarks on Windows, \"$l_count\" on Linux"
+  fi
+  echo "   parivox.exe under Wine: median $(median "${w_s[@]}") s" \
+       "(cpu $(median "${w_cpu[@]}") s), peak $(mb "$(median "${w_kb[@]}")") MB;" \
+       "parivox: median $(median "${l_s[@]}") s"
+  echo "   pair ratios Windows under Wine / Linux: wall $(median "${wall_r[@]}")x" \
+       "($(spread "${wall_r[@]}")), cpu $(median "${cpu_r[@]}")x ($(spread "${cpu_r[@]}"))"
+  echo "   (no target: Wine's file calls are not Windows's; the wineserver's time is not counted)"
+}
+
+run_windows() {
+  local folder exe=build-windows-release/app/parivox.exe pairs
+  echo "== The Windows build (build-windows-release) brought up to date ..."
+  { bash scripts/windows-deps.sh && bash scripts/build.sh windows-release; } \
+    >"$scratch/windows-build.log" 2>&1 || { cat "$scratch/windows-build.log"; exit 1; }
+  folder=$(prepare medium)
+  [ -n "$folder" ] || { echo "No medium set."; exit 1; }
+  pairs=${PARIVOX_BENCH_PAIRS:-${set_pairs[medium]}}
+  [[ $pairs =~ ^[0-9]+$ ]] && [ "$pairs" -ge "${set_pairs[medium]}" ] || pairs=${set_pairs[medium]}
+  echo
+  echo "== Set medium under Wine: $folder, $(input_bytes_of "$folder" |
+    awk '{ printf "%.0f", $1 / 1e6 }') MB of *.dbf; 1 warm-up + $pairs counted pairs, each" \
+    "parivox.exe (the Windows build) then parivox (the Linux build)"
+  echo "   (load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores)"
+  # A subshell: the prefix's clean-up at its exit leaves this script's own.
+  (with_wine windows_pairs "$folder" "$(realpath "$exe")" "$pairs")
+}
+
+if [ "$sets" = windows ]; then
+  # wine_exe, with_wine and windows_path.
+  # shellcheck source=scripts/wine-prefix.sh
+  . scripts/wine-prefix.sh
+  run_windows
+  exit 0
+fi
 
 case " $sets " in
   *" 1M "* | *" 10M "* | *" 50M "*)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # install-deps.sh [package|windows]: installs the Debian packages that building, testing and
 # running need; with "package", only what building the program and its Debian package needs;
-# with "windows", what that and the Windows build, its tests and its zip need.
+# with "windows", what that and the Windows build, its tests, its zip and its installer need.
 # Idempotent: asks dpkg first and calls apt-get only for what is missing.
 set -euo pipefail
 
@@ -33,8 +33,8 @@ PACKAGES=(
   python3 time                      # make bench: the data sets' generator, peak memory per run
 )
 
-# The Windows build, its tests under Wine and its zip (`make check`, `make package-windows`),
-# on top of what the program is built from.
+# The Windows build, its tests under Wine, its zip and its installer (`make check`,
+# `make package-windows`), on top of what the program is built from.
 WINDOWS=(
   g++-mingw-w64-x86-64-posix        # the cross compiler, POSIX thread model (std::thread)
   libz-mingw-w64-dev                # zlib for the cross-built libxlsxwriter (scripts/windows-deps.sh)
@@ -42,6 +42,7 @@ WINDOWS=(
   googletest                        # GoogleTest's sources, compiled with the cross compiler
   wine64                            # runs the Windows tests and program
   imagemagick                       # the window program's icon, made from the package's picture
+  nsis                              # makensis: the installer CPack builds beside the zip
 )
 
 case "${1:-}" in

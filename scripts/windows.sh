@@ -5,39 +5,16 @@
 #   test     every test program of build-windows/ under Wine, less tests/windows-skips.txt
 #   compare  `parivox.exe compare` under Wine against the Linux build's `parivox compare`, byte
 #            for byte in every form, on samples/ and on a generated folder (the time lines aside)
-#   package  parivox-VERSION-win64.zip from the windows-release preset
+#   package  parivox-VERSION-win64.zip and parivox-VERSION-win64-setup.exe from the
+#            windows-release preset; the installer installed, run and uninstalled under Wine
 # Wine runs in a prefix of its own made for the stage (quiet; a display only for the tests, which
 # open the progress window), removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-wine_exe=""
-for candidate in wine64 /usr/lib/wine/wine64 wine; do
-  if command -v "$candidate" >/dev/null; then
-    wine_exe=$(command -v "$candidate")
-    break
-  fi
-done
-
-# with_wine FUNCTION: runs FUNCTION with a fresh Wine prefix, ended and removed afterwards.
-with_wine() {
-  [ -n "$wine_exe" ] || { echo "windows: Wine is not installed (make deps-windows)" >&2; return 1; }
-  WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/parivox-wine.XXXXXX")
-  export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  # The test stage keeps the display it was given: the progress window's tests open windows.
-  [ -n "${PARIVOX_WINE_DISPLAY:-}" ] || unset DISPLAY WAYLAND_DISPLAY
-  # shellcheck disable=SC2064
-  trap "'$(dirname "$wine_exe")/wineserver' -k 2>/dev/null || true; rm -rf '$WINEPREFIX'" EXIT
-  "$wine_exe" wineboot -i >/dev/null 2>&1
-  "$@"
-}
-
-# A path of this machine as the Windows programs see it (Wine's drive Z: is the root).
-windows_path() {
-  local path
-  path=$(realpath -m "$1")
-  echo "Z:${path//\//\\}"
-}
+# wine_exe, with_wine and windows_path.
+# shellcheck source=scripts/wine-prefix.sh
+. scripts/wine-prefix.sh
 
 # stands_alone EXE: whether the program needs no DLL but Windows's own (the MinGW runtime,
 # libstdc++, winpthread and zlib linked in), so that it runs wherever it is copied.
@@ -207,22 +184,129 @@ run_comparison() {
 
 compare_stage() { with_wine run_comparison; }
 
-# --- The zip.
+# --- The zip and the installer.
+
+# unix_path PATH: a Windows path of the prefix as a path of this machine.
+unix_path() { "$wine_exe" winepath -u "$1" | tr -d '\r'; }
+
+# windows_folder VARIABLE: the folder Windows's environment VARIABLE names.
+windows_folder() { "$wine_exe" cmd /c echo "%$1%" | tr -d '\r'; }
+
+# The installer's registry keys, under HKCU or HKLM.
+installer_keys=(
+  'Software\Microsoft\Windows\CurrentVersion\Uninstall\Parivox'
+  'Software\Classes\Applications\parivoxw.exe'
+  'Software\Classes\.dbf\OpenWithList\parivoxw.exe'
+)
+
+# The ways of installing: the mode's switch, the folder given with /D= (empty: the mode's own),
+# the registry root, the mode's own folder (its first part a variable of Windows's) and the
+# variable naming the Start menu's parent.
+per_user="CurrentUser||HKCU|LOCALAPPDATA\Programs\Parivox|APPDATA"
+per_user_given="CurrentUser|C:\Tools\Parivox|HKCU||APPDATA"
+all_users="AllUsers||HKLM|ProgramW6432\Parivox|ProgramData"
+
+# read_mode LINE: the mode's fields into switch, given, root, folder (Windows's), menu (this
+# machine's path of its Start menu folder) and what (its name in messages).
+read_mode() {
+  local own menu_var
+  IFS='|' read -r switch given root own menu_var <<<"$1"
+  folder=$given
+  [ -n "$folder" ] || folder="$(windows_folder "${own%%\\*}")\\${own#*\\}"
+  menu="$(unix_path "$(windows_folder "$menu_var")")/Microsoft/Windows/Start Menu/Programs/Parivox"
+  what="/$switch${given:+ /D=$given}"
+}
+
+# installed MODE: the installation of MODE is where it should be, runs, and has its shortcuts
+# and registry keys (setup_version and setup_window: the package's version and whether it
+# holds parivoxw.exe).
+installed() {
+  local switch given root folder menu what location ran shortcuts=2 key failed=0
+  read_mode "$1"
+  location=$("$wine_exe" reg query "$root\\${installer_keys[0]}" /v InstallLocation 2>&1 |
+    tr -d '\r' | sed -n 's/^ *InstallLocation *REG_SZ *//p')
+  [ "$location" = "$folder" ] ||
+    { echo "installer $what: installed into \"$location\", not \"$folder\""; return 1; }
+  ran=$("$wine_exe" "$folder\\parivox.exe" --version 2>&1 | tr -d '\r') || true
+  [ "$ran" = "parivox $setup_version" ] ||
+    { echo "installer $what: parivox.exe --version: $ran"; failed=1; }
+  [ "$setup_window" -eq 0 ] || shortcuts=3
+  [ "$(find "$menu" -name '*.lnk' 2>/dev/null | wc -l)" -eq "$shortcuts" ] ||
+    { echo "installer $what: not $shortcuts shortcuts in $menu"; failed=1; }
+  for key in "${installer_keys[@]}"; do
+    [ "$setup_window" -eq 1 ] || [[ "$key" != *parivoxw* ]] || continue
+    "$wine_exe" reg query "$root\\$key" >/dev/null 2>&1 ||
+      { echo "installer $what: no $root\\$key"; failed=1; }
+  done
+  [ "$failed" -ne 0 ] || echo "installed $what: into $folder, \"$ran\", $shortcuts shortcuts"
+  return "$failed"
+}
+
+# install MODE: the installer ($setup) run silently in MODE.
+install() {
+  local switch given root folder menu what args
+  read_mode "$1"
+  args=(/S "/$switch")
+  [ -z "$given" ] || args+=("/D=$given")
+  "$wine_exe" "$setup" "${args[@]}" || { echo "installer $what: exit status $?"; return 1; }
+  "$(dirname "$wine_exe")/wineserver" -w
+  installed "$1"
+}
+
+# uninstall MODE: the uninstaller started silently as a user starts it (no switch: it finds its
+# mode itself); nothing of MODE's installation is left.
+uninstall() {
+  local switch given root folder menu what path key failed=0
+  read_mode "$1"
+  # The uninstaller goes on in a copy of itself once the first ends: wait for every process.
+  "$wine_exe" "$folder\\Uninstall.exe" /S || { echo "uninstaller $what: exit status $?"; failed=1; }
+  "$(dirname "$wine_exe")/wineserver" -w
+  for path in "$(unix_path "$folder")" "$menu"; do
+    [ ! -e "$path" ] || { echo "uninstaller $what: left" && find "$path"; failed=1; }
+  done
+  for key in "${installer_keys[@]}" 'Software\Classes\.dbf' 'Software\Parivox'; do
+    ! "$wine_exe" reg query "$root\\$key" >/dev/null 2>&1 ||
+      { echo "uninstaller $what: left $root\\$key"; failed=1; }
+  done
+  [ "$failed" -ne 0 ] || echo "uninstalled $what: nothing left"
+  return "$failed"
+}
+
+# check_installer: per user, for all users beside it (whose uninstaller must leave the per-user
+# installation alone), and per user into a folder given with /D=.
+check_installer() {
+  local failed=0
+  install "$per_user" || failed=1
+  install "$all_users" || failed=1
+  uninstall "$all_users" || failed=1
+  installed "$per_user" || failed=1
+  uninstall "$per_user" || failed=1
+  install "$per_user_given" || failed=1
+  uninstall "$per_user_given" || failed=1
+  return "$failed"
+}
 
 package_stage() {
   bash scripts/windows-deps.sh
   bash scripts/build.sh windows-release
   local dir=build-windows-release
-  rm -f "$dir"/parivox-*-win64.zip
+  rm -f "$dir"/parivox-*-win64.zip "$dir"/parivox-*-win64-setup.exe
   cpack --config "$dir/CPackConfig.cmake" -B "$dir" >/dev/null
-  local zip top
+  local zip top window=0 expected=(LICENSE.txt README.txt parivox.exe)
   stands_alone "$dir/app/parivox.exe"
+  if [ -f "$dir/app/parivoxw.exe" ]; then
+    window=1
+    expected+=(parivoxw.exe)
+  fi
   zip=$(ls "$dir"/parivox-*-win64.zip)
-  # Exactly the program and its two texts, in a folder named as the zip.
+  # Exactly the programs and the two texts, in a folder named as the zip.
   top=$(basename "$zip" .zip)
-  diff <(cmake -E tar tf "$zip" | sort) \
-    <(printf '%s\n' "$top/LICENSE.txt" "$top/README.txt" "$top/parivox.exe")
+  diff <(cmake -E tar tf "$zip" | sort) <(printf "$top/%s\n" "${expected[@]}" | sort)
+  setup=$(realpath "$dir/$top-setup.exe") setup_window=$window setup_version=${top#parivox-}
+  setup_version=${setup_version%-win64}
+  with_wine check_installer
   echo "$zip"
+  echo "$dir/$top-setup.exe"
 }
 
 [ $# -gt 0 ] || { echo "usage: windows.sh build|test|compare|package..." >&2; exit 2; }
