@@ -8,3 +8,7 @@ set(CPACK_PARIVOX_NSIS_DIR ${CMAKE_CURRENT_LIST_DIR}/nsis)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Parivox)
 # The installer's name says what it is; the zip keeps its name.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/WindowsPackageNames.cmake)
+# The installer and its uninstaller carry the window's icon where the build makes it.
+if(TARGET parivoxw)
+  set(CPACK_PARIVOX_NSIS_ICON ${CMAKE_BINARY_DIR}/app/parivox.ico)
+endif()
