@@ -16,14 +16,16 @@ stage_wait
 stage "ThreadSanitizer tests (progress viewer; the comparison's reader; the window's run)" \
   tsan_test_stage
 
-# The Windows build (MinGW-w64), its tests under Wine, its reports against the Linux build's
-# byte for byte, and its zip (scripts/windows.sh).
+# The Windows build (MinGW-w64), its tests and its window under Wine, its reports against the
+# Linux build's byte for byte, and its zip (scripts/windows.sh).
 windows_build_stage() { bash scripts/windows.sh build; }
 windows_test_stage() { bash scripts/windows.sh test; }
+windows_window_stage() { bash scripts/windows.sh window; }
 windows_compare_stage() { bash scripts/windows.sh compare; }
 windows_package_stage() { bash scripts/windows.sh package; }
 stage "Windows build (MinGW-w64 cross build)" windows_build_stage
 stage "Windows tests under Wine" windows_test_stage
+stage "Windows window end to end under Wine" windows_window_stage
 stage "Windows reports against the Linux build's, byte for byte" windows_compare_stage
 stage "Windows zip (make package-windows)" windows_package_stage
 

@@ -42,6 +42,7 @@ WINDOWS=(
   googletest                        # GoogleTest's sources, compiled with the cross compiler
   wine64                            # runs the Windows tests and program
   imagemagick                       # the window program's icon, made from the package's picture
+  xdotool xclip                     # the window's end-to-end run under Wine drives X, reads the clipboard
 )
 
 case "${1:-}" in
