@@ -100,7 +100,10 @@ copy_holds() {
 # the memo, which the copy button puts on the clipboard.
 click "$main" 453 285
 wait_for "report of samples/ on the clipboard" 60 copy_holds "$work/expected.txt"
-[ -z "$screenshot" ] || import -window "$main" "$screenshot"
+if [ -n "$screenshot" ]; then
+  xdotool mousemove 1200 1000 # no hint over the window
+  import -window "$main" "$screenshot"
+fi
 
 # The save button (120, 567, 97 x 27), a file name typed into the dialog, Enter; then the box
 # telling it is saved, closed with Enter.
