@@ -16,15 +16,17 @@ stage_wait
 stage "ThreadSanitizer tests (progress viewer; the comparison's reader; the window's run)" \
   tsan_test_stage
 
-# The Windows build (MinGW-w64), its tests under Wine, its reports against the Linux build's
-# byte for byte, its zip and its installer, installed and uninstalled under Wine
+# The Windows build (MinGW-w64), its tests and its window under Wine, its reports against the
+# Linux build's byte for byte, its zip and its installer, installed and uninstalled under Wine
 # (scripts/windows.sh).
 windows_build_stage() { bash scripts/windows.sh build; }
 windows_test_stage() { bash scripts/windows.sh test; }
+windows_window_stage() { bash scripts/windows.sh window; }
 windows_compare_stage() { bash scripts/windows.sh compare; }
 windows_package_stage() { bash scripts/windows.sh package; }
 stage "Windows build (MinGW-w64 cross build)" windows_build_stage
 stage "Windows tests under Wine" windows_test_stage
+stage "Windows window end to end under Wine" windows_window_stage
 stage "Windows reports against the Linux build's, byte for byte" windows_compare_stage
 stage "Windows zip and installer (make package-windows)" windows_package_stage
 

@@ -43,6 +43,7 @@ WINDOWS=(
   wine64                            # runs the Windows tests and program
   imagemagick                       # the window program's icon, made from the package's picture
   nsis                              # makensis: the installer CPack builds beside the zip
+  xdotool xclip                     # the window's end-to-end run under Wine drives X, reads the clipboard
 )
 
 case "${1:-}" in

@@ -3,6 +3,7 @@
 # Wine, stage by stage:
 #   build    the libraries it needs (scripts/windows-deps.sh), then the windows preset
 #   test     every test program of build-windows/ under Wine, less tests/windows-skips.txt
+#   window   parivoxw.exe under Wine driven through X (scripts/windows-window-test.sh)
 #   compare  `parivox.exe compare` under Wine against the Linux build's `parivox compare`, byte
 #            for byte in every form, on samples/ and on a generated folder (the time lines aside)
 #   package  parivox-VERSION-win64.zip and parivox-VERSION-win64-setup.exe from the
@@ -110,6 +111,20 @@ test_stage() {
     with_wine run_tests
   else
     xvfb-run -a -s "-screen 0 1280x1024x24" env PARIVOX_WINE_DISPLAY=1 bash scripts/windows.sh test
+  fi
+}
+
+# --- The window, end to end.
+
+# On a display of its own, as the test stage; the large folder comes from the release tree's
+# generator. PARIVOX_WINDOW_SCREENSHOT names a picture of the window with a report to keep.
+window_stage() {
+  if [ -n "${PARIVOX_WINE_DISPLAY:-}" ]; then
+    cmake --preset release >/dev/null
+    cmake --build --preset release --target gen_exports >/dev/null
+    with_wine bash scripts/windows-window-test.sh "$wine_exe" "${PARIVOX_WINDOW_SCREENSHOT:-}"
+  else
+    xvfb-run -a -s "-screen 0 1280x1024x24" env PARIVOX_WINE_DISPLAY=1 bash scripts/windows.sh window
   fi
 }
 
@@ -309,10 +324,10 @@ package_stage() {
   echo "$dir/$top-setup.exe"
 }
 
-[ $# -gt 0 ] || { echo "usage: windows.sh build|test|compare|package..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: windows.sh build|test|window|compare|package..." >&2; exit 2; }
 for stage in "$@"; do
   case "$stage" in
-    build | test | compare | package) (set -e; "${stage}_stage") ;;
+    build | test | window | compare | package) (set -e; "${stage}_stage") ;;
     *) echo "windows.sh: no stage $stage" >&2; exit 2 ;;
   esac
 done

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# windows-window-test.sh WINE [SCREENSHOT]: parivoxw.exe end to end under Wine, driven through
+# X with xdotool and read back through the X clipboard (xclip). Run by `windows.sh window` in a
+# fresh Wine prefix on a display of its own; the release tree's generator writes the large
+# folder. The window starts on samples/ and lists and ticks its files; the compare button fills
+# the memo with the report, which the copy button puts on the clipboard as the command line
+# writes it; the save dialog, given a file name, writes the command line's cp1251 bytes; Esc on
+# the progress window cancels a run on a large folder with the error box's message and leaves
+# the memo as it was. With SCREENSHOT, the window with the samples' report is saved there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+wine_exe=$1
+screenshot=${2:-}
+
+caption="Программа для поиска товаров с одинаковым штрих-кодом"
+box_title=Parivox
+save_title="Укажите имя файла"
+progress_name=ProgressWnd
+
+work=$(realpath "$(mktemp -d build-windows/window.XXXXXX)")
+# The folders as drive D: of the prefix, so that the window shows short neutral paths.
+ln -s "$work" "$WINEPREFIX/dosdevices/d:"
+cp -r samples "$work/samples"
+# Eight departments of 100,000 rows: a run long enough under Wine to be cancelled.
+build-release/bench/gen_exports "$work/large" 8 100000 20261216 0.05 0.02 >/dev/null
+
+fail() {
+  echo "window: $*" >&2
+  exit 1
+}
+
+# wait_for WHAT SECONDS COMMAND...: polls COMMAND until it succeeds, failing after SECONDS.
+wait_for() {
+  local what=$1 seconds=$2 deadline=$((EPOCHSECONDS + $2))
+  shift 2
+  until "$@"; do
+    [ "$EPOCHSECONDS" -lt "$deadline" ] || fail "no $what within ${seconds}s"
+    sleep 0.1
+  done
+}
+
+# The visible window whose name is exactly NAME, into $found.
+find_window() {
+  found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+  [ -n "$found" ]
+}
+gone() { ! find_window "$1"; }
+
+# close_box BOX: Enter on the box (OK), until it is gone; a box just shown may miss the first.
+close_box() {
+  xdotool mousemove --window "$1" 10 10 key Return 2>/dev/null || true
+  gone "$box_title"
+}
+
+# click WINDOW X Y: a left click at the client point (X, Y), the window's designed geometry.
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+# Whether the clipboard holds the text report equal to FILE's (the time lines aside).
+clipboard_report_is() {
+  xclip -o -selection clipboard >"$work/clipboard.txt" 2>/dev/null || return 1
+  python3 scripts/same-report.py text-utf8 "$1" "$work/clipboard.txt" >/dev/null
+}
+# Whether the window's log holds Wine's trace of a box saying TEXT (msgbox channel; the text as
+# Wine quotes wide strings: characters past ASCII as \XXXX).
+box_said() {
+  local quoted
+  quoted=$(python3 -c 'import sys; print("".join(c if ord(c) < 128 else "\\%04x" % ord(c) for c in sys.argv[1]))' "$1")
+  grep -aqF "msgbox:MSGBOX_OnInit L\"$quoted\"" "$work/window.log"
+}
+
+# The command line's reports on the same folder, as expected; status 1 tells the samples'
+# remarks.
+cli() {
+  local status=0
+  "$wine_exe" build-windows/app/parivox.exe compare --quiet "$@" || status=$?
+  [ "$status" -eq 1 ] || fail "parivox.exe compare $*: exit status $status, not 1"
+}
+cli 'D:\samples' >"$work/expected.txt"
+cli --encoding cp1251 --newline crlf --output 'D:\expected-cp1251.txt' 'D:\samples'
+for name in shop001.dbf shop002.dbf shop003.dbf; do
+  grep -q "\"$name\"" "$work/expected.txt" || fail "the command line's report names no $name"
+done
+
+# Wine traces each box's text: the boxes' messages are read from there.
+(cd build-windows/app && WINEDEBUG=trace+msgbox exec "$wine_exe" parivoxw.exe 'D:\samples') >"$work/window.log" 2>&1 &
+window_pid=$!
+trap 'kill "$window_pid" 2>/dev/null || true' EXIT
+
+wait_for "window \"$caption\"" 60 find_window "$caption"
+main=$found
+
+# copy_holds FILE: presses the copy button (16, 567, 89 x 27) and tells whether the clipboard
+# then holds the text report equal to FILE's (the time lines aside).
+copy_holds() {
+  click "$main" 60 580
+  clipboard_report_is "$1"
+}
+
+# The compare button (353, 269, 200 x 32): the report of every listed file, each ticked, fills
+# the memo, which the copy button puts on the clipboard.
+click "$main" 453 285
+wait_for "report of samples/ on the clipboard" 60 copy_holds "$work/expected.txt"
+if [ -n "$screenshot" ]; then
+  xdotool mousemove 1200 1000 # no hint over the window
+  import -window "$main" "$screenshot"
+fi
+
+# The save button (120, 567, 97 x 27), a file name typed into the dialog, Enter; then the box
+# telling it is saved, closed with Enter.
+click "$main" 168 580
+wait_for "save dialog" 30 find_window "$save_title"
+xdotool mousemove --window "$found" 10 10 key ctrl+a
+xdotool type --delay 10 'D:\saved.txt'
+xdotool key Return
+wait_for "box after saving" 30 find_window "$box_title"
+box=$found
+wait_for "box saying it is saved" 10 box_said "Файл успешно сохранен!"
+python3 scripts/same-report.py text-cp1251 "$work/expected-cp1251.txt" "$work/saved.txt" \
+  || fail "the saved file differs from the command line's cp1251 report"
+wait_for "the box closed" 30 close_box "$box"
+
+# The large folder typed into the folder edit (16, 128, 161 x 24), listed by the refresh button
+# (12, 165, 185 x 22) and compared; Esc on the progress window stops the run.
+click "$main" 100 140
+xdotool key ctrl+a
+xdotool type --delay 10 'D:\large'
+click "$main" 104 176
+click "$main" 453 285
+wait_for "progress window" 60 find_window "$progress_name"
+xdotool mousemove --window "$found" 20 20 key Escape
+wait_for "error box after Esc" 60 find_window "$box_title"
+box=$found
+wait_for "box saying the run was cancelled" 10 box_said "Прервано пользователем!"
+wait_for "the box closed" 30 close_box "$box"
+# The memo keeps the samples' report.
+wait_for "the samples' report kept on the clipboard" 30 copy_holds "$work/expected.txt"
+
+kill "$window_pid" 2>/dev/null || true
+rm -rf "$work"
+echo "window: lists and ticks samples/, its report copied and saved as the command line's; Esc cancels"
