@@ -20,8 +20,10 @@
 #
 # PARIVOX_BENCH_SETS=windows times the Windows build under Wine on the medium set instead:
 # `parivox.exe compare --quiet --no-check` (build-windows-release, brought up to date first)
-# against the Linux build's, in pairs as above, in a Wine prefix made for the run. No target:
-# Wine's file calls are not Windows's, and the wineserver's own time is not counted.
+# against the Linux build's, in pairs as above, in a Wine prefix made for the run; then the
+# Windows window (build-windows-release/bench/win32/bench_window_run_win32.exe) against
+# `parivox.exe compare` in rounds as in phase 2, on a display and in a prefix of their own. No
+# target: Wine's file calls are not Windows's, and the wineserver's own time is not counted.
 #
 # Environment:
 #   PARIVOX_BENCH_DATA    cache of the generated sets (default /tmp/parivox-bench-data); a set
@@ -36,10 +38,11 @@ set -euo pipefail
 self=$(realpath "$0")
 cd "$(dirname "$0")/.."
 phase=all
-if [ "${1:-}" = --window-phase ]; then
-  phase=window
-  shift
-fi
+case "${1:-}" in
+  --window-phase) phase=window ;;
+  --windows-window-phase) phase=windows-window ;;
+esac
+[ "$phase" = all ] || shift
 build=$(realpath "${1:-build-release}")
 data=${PARIVOX_BENCH_DATA:-/tmp/parivox-bench-data}
 sets=${PARIVOX_BENCH_SETS:-medium large}
@@ -50,7 +53,7 @@ window=$build/bench/bench_window_run
 refresh=$build/bench/bench_refresh
 generator=$build/bench/gen_exports
 reference=$build/reference_compare
-if [ "$phase" = window ]; then
+if [ "$phase" != all ]; then
   scratch=$PARIVOX_BENCH_SCRATCH
 else
   scratch=$(mktemp -d)
@@ -109,13 +112,19 @@ timed() {
 
 # run_parivox OUT_PREFIX FOLDER: the command line's timed run; a failure ends the benchmark.
 run_parivox() {
-  timed "$1" "$parivox" compare --quiet --no-check "$2"
+  timed "$1" "${cli_command[@]}" "$2"
   if [ "$T_STATUS" -gt 1 ]; then
-    echo "parivox compare failed (status $T_STATUS):"
+    echo "${cli_command[*]} failed (status $T_STATUS):"
     cat "$1.err"
     exit 1
   fi
 }
+# The programs of the window phase, the folder as they take it, and whether its targets hold
+# for them; the Windows window's phase sets its own.
+cli_command=("$parivox" compare --quiet --no-check)
+window_command=("$window")
+window_folder() { echo "$1"; }
+window_targets=1
 
 # The window's phase (bench-sets.sh --window-phase BUILD_DIR, on a display): each set of
 # $scratch/window-sets, its figures to $scratch/window-summary.
@@ -126,15 +135,17 @@ window_phase() {
     echo "== The window on set $set: 1 warm-up + $rounds rounds, each the command line then" \
          "the window"
     local c_s=() w_run=() w_memo=() w_shown=() w_kb=() wr=() mr=()
+    folder=$(window_folder "$folder")
     for ((round = 0; round <= rounds; round++)); do
       run_parivox "$scratch/wc-" "$folder"
       local cs=$T_SECONDS
-      timed "$scratch/w" "$window" "$folder"
+      timed "$scratch/w" "${window_command[@]}" "$folder"
       if [ "$T_STATUS" -ne 0 ]; then
         echo "The window's run failed (status $T_STATUS):"
         cat "$scratch/w.err"
         exit 1
       fi
+      sed -i 's/\r$//' "$scratch/w.out" # a Windows program's lines end in CR LF
       shown=$(awk '/^window run:/ { print $3 }' "$scratch/w.out")
       run=$(sed -n 's/.* the comparison \([0-9.]*\) s, the memo [0-9.]* s$/\1/p' "$scratch/w.out")
       memo=$(sed -n 's/.* the memo \([0-9.]*\) s$/\1/p' "$scratch/w.out")
@@ -150,15 +161,43 @@ window_phase() {
     echo "   window: median $(median "${w_run[@]}") s from the press to the report handed to" \
          "the memo, then $(median "${w_memo[@]}") s until the memo shows it" \
          "(peak $(mb "$(median "${w_kb[@]}")") MB)"
-    echo "   ratio window / command line: ${wm}x ($(spread "${wr[@]}"); target <=" \
-         "${window_target}x: $(verdict "$wm" "$window_target")); with the memo ${mm}x" \
-         "($(spread "${mr[@]}"); target <= ${memo_target}x: $(verdict "$mm" "$memo_target"))"
+    if [ "$window_targets" -eq 1 ]; then
+      echo "   ratio window / command line: ${wm}x ($(spread "${wr[@]}"); target <=" \
+           "${window_target}x: $(verdict "$wm" "$window_target")); with the memo ${mm}x" \
+           "($(spread "${mr[@]}"); target <= ${memo_target}x: $(verdict "$mm" "$memo_target"))"
+    else
+      echo "   ratio window / command line: ${wm}x ($(spread "${wr[@]}")); with the memo" \
+           "${mm}x ($(spread "${mr[@]}")) (no target)"
+    fi
     echo "$set $(median "${w_run[@]}") $(median "${c_s[@]}") $wm $mm" >>"$scratch/window-summary"
   done <"$scratch/window-sets"
 }
 
 if [ "$phase" = window ]; then
   window_phase
+  exit 0
+fi
+
+# The Windows window's phase (bench-sets.sh --windows-window-phase, on a display): the window
+# phase in a fresh Wine prefix, both programs the Windows build's.
+if [ "$phase" = windows-window ]; then
+  # shellcheck source=scripts/wine-prefix.sh
+  . scripts/wine-prefix.sh
+  windows_build=$(realpath build-windows-release)
+  cli_command=("$wine_exe" "$windows_build/app/parivox.exe" compare --quiet --no-check)
+  window_command=("$wine_exe" "$windows_build/bench/win32/bench_window_run_win32.exe")
+  # shellcheck disable=SC2317 # called by window_phase
+  window_folder() { windows_path "$1"; }
+  window_targets=0
+  # One server for every run, as in the pairs.
+  # shellcheck disable=SC2317 # called by with_wine
+  windows_window_phase() {
+    "$(dirname "$wine_exe")/wineserver" -k
+    "$(dirname "$wine_exe")/wineserver" -w
+    "$(dirname "$wine_exe")/wineserver" -p
+    window_phase
+  }
+  PARIVOX_WINE_DISPLAY=1 with_wine windows_window_phase
   exit 0
 fi
 
@@ -318,7 +357,9 @@ windows_pairs() {
 run_windows() {
   local folder exe=build-windows-release/app/parivox.exe pairs
   echo "== The Windows build (build-windows-release) brought up to date ..."
-  { bash scripts/windows-deps.sh && bash scripts/build.sh windows-release; } \
+  # The release preset with the window's benchmark program.
+  { bash scripts/windows-deps.sh && cmake --preset windows-release -DPARIVOX_BENCH=ON &&
+    cmake --build --preset windows-release -j "$(nproc)"; } \
     >"$scratch/windows-build.log" 2>&1 || { cat "$scratch/windows-build.log"; exit 1; }
   folder=$(prepare medium)
   [ -n "$folder" ] || { echo "No medium set."; exit 1; }
@@ -331,6 +372,23 @@ run_windows() {
   echo "   (load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores)"
   # A subshell: the prefix's clean-up at its exit leaves this script's own.
   (with_wine windows_pairs "$folder" "$(realpath "$exe")" "$pairs")
+
+  local rounds=${PARIVOX_BENCH_WINDOW_ROUNDS:-3}
+  [[ $rounds =~ ^[0-9]+$ ]] && [ "$rounds" -ge 1 ] || rounds=3
+  if [ -z "${DISPLAY:-}" ] && ! command -v xvfb-run >/dev/null; then
+    echo
+    echo "No window run: no display and no xvfb-run."
+    return
+  fi
+  echo "medium $folder" >"$scratch/window-sets"
+  export PARIVOX_BENCH_SCRATCH=$scratch PARIVOX_BENCH_WINDOW_ROUNDS=$rounds
+  echo
+  echo "== The Windows window under Wine: parivox.exe compare, then the window pressed"
+  if [ -n "${DISPLAY:-}" ]; then
+    bash "$self" --windows-window-phase
+  else
+    xvfb-run -a -s "-screen 0 1280x1024x24" bash "$self" --windows-window-phase
+  fi
 }
 
 if [ "$sets" = windows ]; then

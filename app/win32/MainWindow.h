@@ -23,6 +23,8 @@ public:
     void Show(int showCommand);
     // The message loop until the window is closed; the program's exit code.
     int Run();
+    // The top-level window, for a program driving it as a user would.
+    HWND Handle() const { return FWindow; }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,161 @@
+// The Windows window's comparison, timed as a user meets it: the real window over an export
+// folder, every listed file ticked, the barcode check off, the compare button pressed through
+// the window's own handler with the progress viewer live, until the memo shows the report.
+// One run per process, so that each starts as fresh as a `parivox compare` run does.
+//
+//   bench_window_run_win32 FOLDER
+//
+// Prints the two lines bench_window_run prints: "window run: S s press to report shown, N
+// files, M report lines; the comparison C s, the memo D s", then "window cpu: the comparison
+// C s, the memo D s, the process P s"; exits 0, or 1 when no report came, 2 on bad arguments.
+// C runs from the press to the memo's WM_SETTEXT; D is the memo taking the text in and
+// painting its first page.
+
+#include "app/FormDesign.h"
+#include "app/win32/MainWindow.h"
+#include "app/win32/WideText.h"
+#include "platform/Exception.h"
+#include "platform/ProgramArguments.h"
+
+#include <chrono>
+#include <commctrl.h>
+#include <cstdio>
+#include <exception>
+#include <objbase.h>
+#include <optional>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// When the report reached the memo.
+struct TMemoWatch {
+    std::optional<TClock::time_point> HandedOver;
+    double HandedOverCpu = 0;
+};
+
+// The CPU seconds all the process's threads have used so far.
+double ProcessCpuSeconds()
+{
+    FILETIME creation{}, exit{}, kernel{}, user{};
+    ::GetProcessTimes(::GetCurrentProcess(), &creation, &exit, &kernel, &user);
+    const auto seconds = [](const FILETIME& time) {
+        return (static_cast<double>(time.dwHighDateTime) * 4294967296.0 + time.dwLowDateTime)
+               * 1e-7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+LRESULT CALLBACK WatchMemo(HWND memo, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                           DWORD_PTR data)
+{
+    auto* watch = reinterpret_cast<TMemoWatch*>(data);
+    if (message == WM_SETTEXT && !watch->HandedOver) {
+        watch->HandedOver = TClock::now();
+        watch->HandedOverCpu = ProcessCpuSeconds();
+    }
+    return ::DefSubclassProc(memo, message, wParam, lParam);
+}
+
+// The child of that class whose text or style fits; null when none does.
+HWND ChildOf(HWND window, const wchar_t* windowClass, const std::wstring& text, DWORD style = 0)
+{
+    for (HWND child = ::FindWindowExW(window, nullptr, windowClass, nullptr); child;
+         child = ::FindWindowExW(window, child, windowClass, nullptr)) {
+        const auto childStyle = static_cast<DWORD>(::GetWindowLongPtrW(child, GWL_STYLE));
+        std::wstring childText(static_cast<std::size_t>(::GetWindowTextLengthW(child)) + 1, L'\0');
+        childText.resize(static_cast<std::size_t>(
+            ::GetWindowTextW(child, childText.data(), static_cast<int>(childText.size()))));
+        if ((text.empty() || childText == text) && (childStyle & style) == style)
+            return child;
+    }
+    return nullptr;
+}
+
+void DrainMessages()
+{
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+int Run(const std::string& folder)
+{
+    using namespace parivox;
+    win32::TMainWindow window(folder);
+    window.Show(SW_SHOWNORMAL);
+    DrainMessages();
+    const HWND frame = window.Handle();
+    const HWND list = ChildOf(frame, WC_LISTVIEWW, {});
+    const HWND memo = ChildOf(frame, L"EDIT", {}, ES_MULTILINE);
+    const HWND compare = ChildOf(frame, L"BUTTON", win32::WideText(design::Button1Text));
+    const HWND check = ChildOf(frame, L"BUTTON", win32::WideText(design::CheckBarCodesText));
+    if (!list || !memo || !compare || !check)
+        throw Exception("bench_window_run_win32: the window's controls were not found");
+    // Every listed file is ticked by the listing itself.
+    const int files = ListView_GetItemCount(list);
+    if (files == 0) {
+        std::fprintf(stderr, "bench_window_run_win32: no export files listed in %s\n",
+                     folder.c_str());
+        return 1;
+    }
+    ::SendMessageW(check, BM_SETCHECK, BST_UNCHECKED, 0);
+    ::SetWindowTextW(memo, L"");
+    DrainMessages();
+
+    TMemoWatch watch;
+    ::SetWindowSubclass(memo, &WatchMemo, 1, reinterpret_cast<DWORD_PTR>(&watch));
+    const double pressedCpu = ProcessCpuSeconds();
+    const auto pressed = TClock::now();
+    ::SendMessageW(frame, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(compare), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(compare));
+    // Shown means painted: the memo draws its first page here, not later.
+    ::UpdateWindow(memo);
+    const auto shown = TClock::now();
+    const double shownCpu = ProcessCpuSeconds();
+    ::RemoveWindowSubclass(memo, &WatchMemo, 1);
+
+    const double seconds = std::chrono::duration<double>(shown - pressed).count();
+    const auto lines = static_cast<int>(::SendMessageW(memo, EM_GETLINECOUNT, 0, 0));
+    if (!watch.HandedOver || ::GetWindowTextLengthW(memo) == 0) {
+        std::fprintf(stderr, "bench_window_run_win32: no report after %.0f s\n", seconds);
+        return 1;
+    }
+    std::printf(
+        "window run: %.3f s press to report shown, %d files, %d report lines; the comparison"
+        " %.3f s, the memo %.3f s\n",
+        seconds, files, lines, std::chrono::duration<double>(*watch.HandedOver - pressed).count(),
+        std::chrono::duration<double>(shown - *watch.HandedOver).count());
+    std::printf("window cpu: the comparison %.3f s, the memo %.3f s, the process %.3f s\n",
+                watch.HandedOverCpu - pressedCpu, shownCpu - watch.HandedOverCpu, shownCpu);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> arguments = parivox::ProgramArguments(argc, argv);
+    if (arguments.size() != 1) {
+        std::fprintf(stderr, "usage: bench_window_run_win32 FOLDER\n");
+        return 2;
+    }
+    const HRESULT com
+        = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    int code = 1;
+    try {
+        INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+        ::InitCommonControlsEx(&controls);
+        code = Run(arguments.front());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_window_run_win32: %s\n", parivox::ExceptionText(e).c_str());
+    }
+    if (SUCCEEDED(com))
+        ::CoUninitialize();
+    return code;
+}
