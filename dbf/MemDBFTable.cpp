@@ -147,7 +147,9 @@ void TMemDBFTable::OpenStore()
                 TByteStream stream(head.data(), head.size());
                 FAccess->CheckTable(stream, fileLength);
             };
-            bytes = ReadWholeFile(FFileName, FReadStop, {TDBFAccess::CheckedHeadSize, checkHead});
+            const TFileHeadCheck headCheck{TDBFAccess::CheckedHeadSize, checkHead};
+            bytes = FMapFile ? MapWholeFile(FFileName, FReadStop, headCheck)
+                             : ReadWholeFile(FFileName, FReadStop, headCheck);
         }
         FOpenBytes.reset();
         FAccess->LoadTable(std::move(bytes));

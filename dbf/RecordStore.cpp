@@ -42,6 +42,7 @@ void TRecordStore::Clear() noexcept
 {
     std::vector<TRow>().swap(FRows);
     std::vector<std::unique_ptr<char[]>>().swap(FBlocks);
+    std::vector<TFileBytes>().swap(FFiles);
     FBlockBytes = 0;
     FEditPos = nullptr;
     FEditFree = 0;
@@ -85,10 +86,17 @@ void TRecordStore::AppendRecords(const char* records, std::size_t count, std::si
 void TRecordStore::AdoptRecords(std::unique_ptr<char[]> block, std::size_t offset,
                                 std::size_t count, std::size_t recordSize)
 {
+    AdoptRecords(TFileBytes(std::move(block), offset + count * recordSize), offset, count,
+                 recordSize);
+}
+
+void TRecordStore::AdoptRecords(TFileBytes bytes, std::size_t offset, std::size_t count,
+                                std::size_t recordSize)
+{
     if (count == 0 || recordSize == 0)
         return;
-    char* const first = block.get() + offset;
-    FBlocks.push_back(std::move(block));
+    char* const first = bytes.Data() + offset;
+    FFiles.push_back(std::move(bytes));
     FBlockBytes += offset + count * recordSize;
     IndexRecords(first, count, recordSize);
 }
