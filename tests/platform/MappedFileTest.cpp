@@ -1,5 +1,4 @@
 #include "platform/FileRead.h"
-
 #include "tests/support/ErrorOf.h"
 #include "tests/support/TempDir.h"
 
@@ -43,8 +42,8 @@ TEST(MapWholeFile, GivesTheBytesAndMessagesOfARead)
         const char* Name;
         bool Mapped;
     };
-    const Case cases[] = {
-        {"t.dbf", true}, {"empty.dbf", false}, {"missing.dbf", false}, {"folder.dbf", false}};
+    const Case cases[]
+        = {{"t.dbf", true}, {"empty.dbf", false}, {"missing.dbf", false}, {"folder.dbf", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string path = dir.File(c.Name);
@@ -90,9 +89,8 @@ TEST(MapWholeFile, ChecksTheHeadAndHonoursAStop)
     EXPECT_EQ("0123456789", BytesOf(MapWholeFile(path, {}, check)));
     EXPECT_EQ("0123", head);
     EXPECT_EQ(10, length);
-    const TFileHeadCheck refusing{4, [](std::string_view, std::int64_t) {
-                                      throw Exception("Incorrect DBF file");
-                                  }};
+    const TFileHeadCheck refusing{
+        4, [](std::string_view, std::int64_t) { throw Exception("Incorrect DBF file"); }};
     EXPECT_EQ("Incorrect DBF file", ErrorOf([&] { MapWholeFile(path, {}, refusing); }));
     std::stop_source source;
     source.request_stop();
