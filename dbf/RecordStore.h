@@ -74,6 +74,10 @@ public:
     void Insert(std::size_t index, std::string_view text, std::int32_t recordNumber);
     void ReplaceText(std::size_t index, std::string_view text);
 
+    // Rows loaded (by AppendRecords or AdoptRecords) whose first byte is the deletion flag
+    // '*', counted as they were indexed; edits do not change it.
+    std::size_t FlaggedAtLoad() const noexcept { return FFlaggedAtLoad; }
+
     // Bytes held in blocks of texts (loaded and edited), for measurements.
     std::size_t BlockBytes() const noexcept { return FBlockBytes; }
 
@@ -92,6 +96,7 @@ private:
     std::vector<TFileBytes> FFiles;               // adopted blocks
     std::vector<std::unique_ptr<char[]>> FBlocks; // edit blocks
     std::size_t FBlockBytes = 0;
+    std::size_t FFlaggedAtLoad = 0;
     char* FEditPos = nullptr; // free space at the end of the newest edit block
     std::size_t FEditFree = 0;
     std::size_t FEditBlockSize = 0;
