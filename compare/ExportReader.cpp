@@ -35,6 +35,7 @@ std::exception_ptr NotEnoughMemory(const std::string& path) noexcept
 void OpenExport(TMemDBFTable& table, const std::string& path, const std::stop_token& stop)
 {
     table.SetReadStop(stop);
+    table.SetMapFile(true); // the exports are not written while they are compared
     table.SetFileName(path);
     table.OpenDataset();
 }

@@ -25,8 +25,8 @@ namespace parivox {
 class TFolderEntries;
 class TMemDBFTable;
 
-// Opens `table` on the file `path`, reading it in pieces: a read still going when `stop` is
-// requested ends with EReadStopped.
+// Opens `table` on the file `path`, mapping it, or reading it in pieces where it cannot be
+// mapped: a read still going when `stop` is requested ends with EReadStopped.
 void OpenExport(TMemDBFTable& table, const std::string& path, const std::stop_token& stop);
 using TExportOpener
     = std::function<void(TMemDBFTable&, const std::string&, const std::stop_token&)>;

@@ -287,8 +287,8 @@ void TDBFAccess::ReadRecords(TByteStream& stream, bool adoptBytes)
         = static_cast<std::size_t>(std::max<std::int64_t>(length - headerSize, 0));
     const std::size_t count = available / recordSize;
     if (adoptBytes && stream.OwnsBytes()) {
-        FRecords.AdoptRecords(stream.ReleaseBytes().Release(), static_cast<std::size_t>(headerSize),
-                              count, recordSize);
+        FRecords.AdoptRecords(stream.ReleaseBytes(), static_cast<std::size_t>(headerSize), count,
+                              recordSize);
         return;
     }
     const std::string_view area = stream.ReadView(count * recordSize);

@@ -147,7 +147,9 @@ void TMemDBFTable::OpenStore()
                 TByteStream stream(head.data(), head.size());
                 FAccess->CheckTable(stream, fileLength);
             };
-            bytes = ReadWholeFile(FFileName, FReadStop, {TDBFAccess::CheckedHeadSize, checkHead});
+            const TFileHeadCheck headCheck{TDBFAccess::CheckedHeadSize, checkHead};
+            bytes = FMapFile ? MapWholeFile(FFileName, FReadStop, headCheck)
+                             : ReadWholeFile(FFileName, FReadStop, headCheck);
         }
         FOpenBytes.reset();
         FAccess->LoadTable(std::move(bytes));
@@ -160,13 +162,11 @@ void TMemDBFTable::OpenStore()
     FStructure = FAccess->Structure();
     FRecordList = FStructure.Records;
 
-    FStructure.DeletedCount = 0;
+    // Counted by the load: the records' bytes are not walked again here.
+    FStructure.DeletedCount = static_cast<std::int32_t>(FRecordList->FlaggedAtLoad());
     const std::size_t count = FRecordList->Count();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i)
         FRecordList->SetRecordNumber(i, static_cast<std::int32_t>(i + 1));
-        if (FRecordList->Data(i)[0] == '*')
-            ++FStructure.DeletedCount;
-    }
 
     if (FStructure.HasMemo) {
         if (fromBytes) {

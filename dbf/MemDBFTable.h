@@ -64,6 +64,9 @@ public:
     // An opening from the file reads it in pieces and gives up with EReadStopped once `stop`
     // is requested, so that a reader nobody waits for any more ends soon.
     void SetReadStop(std::stop_token stop) noexcept { FReadStop = std::move(stop); }
+    // An opening from the file maps it instead of reading it (see MapWholeFile): for a table
+    // only read while it is open, of a file nobody writes meanwhile.
+    void SetMapFile(bool value) noexcept { FMapFile = value; }
     void SetOEM(bool value) noexcept { FOEM = value; }
     // The entries of the file's folder as read once for many tables: a memo file whose name
     // differs in letter case from the one looked for is found there, not by a reading of
@@ -206,6 +209,7 @@ private:
     std::array<char, TMemoFile::HeaderSize> FMemoHeader{};
     std::string FMemoFileName;
     std::stop_token FReadStop;
+    bool FMapFile = false;
     std::shared_ptr<const TFolderEntries> FFolderEntries;
     bool FOEM = true;
     // The filter as last read: a walk asks about every row, and the expression is read again

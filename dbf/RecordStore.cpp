@@ -16,6 +16,8 @@ namespace {
 // Edit blocks start small and double, up to a size that keeps waste low in a large table.
 constexpr std::size_t MinEditBlock = 4096;
 constexpr std::size_t MaxEditBlock = std::size_t{1} << 24;
+// Bytes of records a load scans and indexes in one go: well inside the second-level cache.
+constexpr std::size_t IndexPiece = std::size_t{64} << 10;
 
 std::uint32_t TextLength(std::size_t size)
 {
@@ -42,7 +44,9 @@ void TRecordStore::Clear() noexcept
 {
     std::vector<TRow>().swap(FRows);
     std::vector<std::unique_ptr<char[]>>().swap(FBlocks);
+    std::vector<TFileBytes>().swap(FFiles);
     FBlockBytes = 0;
+    FFlaggedAtLoad = 0;
     FEditPos = nullptr;
     FEditFree = 0;
     FEditBlockSize = 0;
@@ -58,15 +62,26 @@ void TRecordStore::Reserve(std::size_t rows)
 void TRecordStore::IndexRecords(char* first, std::size_t count, std::size_t recordSize)
 {
     const std::uint32_t length = TextLength(recordSize);
-    char* const end = first + count * recordSize;
-    // NUL is rare in a record; memchr finds the few there are at memory speed.
-    for (char* p = first;
-         (p = static_cast<char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)))) != nullptr;)
-        *p++ = ' ';
     if (FRows.capacity() - FRows.size() < count)
         FRows.reserve(std::max(FRows.size() + count, FRows.capacity() * 2));
-    for (char* text = first; text != end; text += recordSize)
-        FRows.push_back(TRow{text, length, 0});
+    // A piece at a time, so that its records are still in the cache when they are indexed
+    // and their flags counted after the NUL scan: a large file is passed over once, not twice.
+    const std::size_t perPiece = std::max<std::size_t>(1, IndexPiece / recordSize);
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t n = std::min(perPiece, count - done);
+        char* const start = first + done * recordSize;
+        char* const end = start + n * recordSize;
+        // NUL is rare in a record; memchr finds the few there are at memory speed.
+        for (char* p = start;
+             (p = static_cast<char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p))))
+             != nullptr;)
+            *p++ = ' ';
+        for (char* text = start; text != end; text += recordSize) {
+            FRows.push_back(TRow{text, length, 0});
+            FFlaggedAtLoad += *text == '*';
+        }
+        done += n;
+    }
 }
 
 void TRecordStore::AppendRecords(const char* records, std::size_t count, std::size_t recordSize)
@@ -85,10 +100,17 @@ void TRecordStore::AppendRecords(const char* records, std::size_t count, std::si
 void TRecordStore::AdoptRecords(std::unique_ptr<char[]> block, std::size_t offset,
                                 std::size_t count, std::size_t recordSize)
 {
+    AdoptRecords(TFileBytes(std::move(block), offset + count * recordSize), offset, count,
+                 recordSize);
+}
+
+void TRecordStore::AdoptRecords(TFileBytes bytes, std::size_t offset, std::size_t count,
+                                std::size_t recordSize)
+{
     if (count == 0 || recordSize == 0)
         return;
-    char* const first = block.get() + offset;
-    FBlocks.push_back(std::move(block));
+    char* const first = bytes.Data() + offset;
+    FFiles.push_back(std::move(bytes));
     FBlockBytes += offset + count * recordSize;
     IndexRecords(first, count, recordSize);
 }

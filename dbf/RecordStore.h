@@ -2,15 +2,17 @@
 // The rows of a loaded DBF file: each row a text (the record's bytes, deletion flag first)
 // and a 32-bit record number that identifies the row and serves as its bookmark.
 //
-// The texts of a load lie back to back in one block: either the file's own bytes, taken
-// over from the reader so that a file is held once, not twice, or one copy of the record
-// area. An index of (text, length, record number) gives the row order; a load allocates no
-// memory per row. Texts added or replaced by editing go to separate blocks that are never
-// moved, so an insert moves index entries, not texts, and every pointer handed out stays
-// valid until Clear (a replaced text's old bytes stay unused until then).
+// The texts of a load lie back to back in one block: either the file's own bytes (read or
+// mapped), taken over from the reader so that a file is held once, not twice, or one copy of
+// the record area. An index of (text, length, record number) gives the row order; a load
+// allocates no memory per row. Texts added or replaced by editing go to separate blocks that
+// are never moved, so an insert moves index entries, not texts, and every pointer handed out
+// stays valid until Clear (a replaced text's old bytes stay unused until then).
 //
 // Texts are not NUL-terminated: use Text(i), or Data(i) with the row's length. Row indexes
 // passed to the getters must be below Count().
+
+#include "platform/FileRead.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -58,10 +60,12 @@ public:
 
     // Loading. Each adds `count` records of `recordSize` bytes, stored back to back, as new
     // rows with record number 0, every NUL byte turned into a space.
-    // AppendRecords copies them from `records`; AdoptRecords takes over `block`, in which
-    // they start at `offset`, and changes it in place.
+    // AppendRecords copies them from `records`; AdoptRecords takes over `block` (or a file's
+    // bytes, read or mapped), in which they start at `offset`, and changes it in place.
     void AppendRecords(const char* records, std::size_t count, std::size_t recordSize);
     void AdoptRecords(std::unique_ptr<char[]> block, std::size_t offset, std::size_t count,
+                      std::size_t recordSize);
+    void AdoptRecords(TFileBytes bytes, std::size_t offset, std::size_t count,
                       std::size_t recordSize);
 
     // Editing. Texts are stored as given, of any length. Insert raises "Access out of
@@ -69,6 +73,10 @@ public:
     void Append(std::string_view text, std::int32_t recordNumber);
     void Insert(std::size_t index, std::string_view text, std::int32_t recordNumber);
     void ReplaceText(std::size_t index, std::string_view text);
+
+    // Rows loaded (by AppendRecords or AdoptRecords) whose first byte is the deletion flag
+    // '*', counted as they were indexed; edits do not change it.
+    std::size_t FlaggedAtLoad() const noexcept { return FFlaggedAtLoad; }
 
     // Bytes held in blocks of texts (loaded and edited), for measurements.
     std::size_t BlockBytes() const noexcept { return FBlockBytes; }
@@ -85,8 +93,10 @@ private:
     // A copy of `text` in the edit blocks.
     char* Put(std::string_view text);
 
-    std::vector<std::unique_ptr<char[]>> FBlocks;
+    std::vector<TFileBytes> FFiles;               // adopted blocks
+    std::vector<std::unique_ptr<char[]>> FBlocks; // edit blocks
     std::size_t FBlockBytes = 0;
+    std::size_t FFlaggedAtLoad = 0;
     char* FEditPos = nullptr; // free space at the end of the newest edit block
     std::size_t FEditFree = 0;
     std::size_t FEditBlockSize = 0;

@@ -38,6 +38,8 @@ public:
     bool ReadAt(std::int64_t offset, char* data, std::size_t size) noexcept;
 
 private:
+    friend class TMappedFile; // maps the open file
+
     void Close() noexcept;
 
     std::string FPath; // for the messages

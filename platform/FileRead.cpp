@@ -31,13 +31,10 @@ std::size_t ReadUpTo(TFileHandle& file, char* data, std::size_t capacity,
     return size;
 }
 
-} // namespace
-
-TFileBytes ReadWholeFile(const std::string& path, const std::stop_token& stop,
-                         const TFileHeadCheck& headCheck)
+// Reads the rest of `file`, opened on `path`, after the head check.
+TFileBytes ReadOpenFile(TFileHandle& file, const std::string& path, const std::stop_token& stop,
+                        const TFileHeadCheck& headCheck)
 {
-    TFileHandle file = TFileHandle::OpenForReading(path);
-
     // The size seen at open is what is read; a file that shrinks meanwhile ends the read early.
     const std::size_t capacity = static_cast<std::size_t>(file.Size());
     std::string head;
@@ -58,6 +55,31 @@ TFileBytes ReadWholeFile(const std::string& path, const std::stop_token& stop,
     const std::size_t size
         = head.size() + ReadUpTo(file, data.get() + head.size(), capacity - head.size(), stop);
     return TFileBytes(std::move(data), size);
+}
+
+} // namespace
+
+TFileBytes ReadWholeFile(const std::string& path, const std::stop_token& stop,
+                         const TFileHeadCheck& headCheck)
+{
+    TFileHandle file = TFileHandle::OpenForReading(path);
+    return ReadOpenFile(file, path, stop, headCheck);
+}
+
+TFileBytes MapWholeFile(const std::string& path, const std::stop_token& stop,
+                        const TFileHeadCheck& headCheck)
+{
+    TFileHandle file = TFileHandle::OpenForReading(path);
+    const auto size = static_cast<std::size_t>(file.Size());
+    TMappedFile mapping = TMappedFile::Map(file, size);
+    if (!mapping)
+        return ReadOpenFile(file, path, stop, headCheck);
+    if (stop.stop_requested())
+        throw EReadStopped();
+    if (headCheck.Check)
+        headCheck.Check(std::string_view(mapping.Data(), std::min(size, headCheck.HeadSize)),
+                        file.Size());
+    return TFileBytes(std::move(mapping));
 }
 
 std::string ReadFileHead(const std::string& path, std::size_t maxBytes, std::int64_t& fileLength)

@@ -3,6 +3,7 @@
 
 #include "platform/Exception.h"
 #include "platform/FileError.h"
+#include "platform/MappedFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,39 +15,42 @@
 
 namespace parivox {
 
-// A block of bytes read from a file; not zero-filled before the read, so a large file
-// costs one pass over its bytes.
+// A file's bytes in memory: a block they were read into (not zero-filled before the read, so
+// a large file costs one pass over its bytes), or a private mapping of the file. Either way
+// the bytes may be changed in place; the file is not.
 class TFileBytes {
 public:
     TFileBytes() = default;
     TFileBytes(std::unique_ptr<char[]> data, std::size_t size) : FData(std::move(data)), FSize(size)
     {
     }
+    explicit TFileBytes(TMappedFile mapping) noexcept
+        : FMapping(std::move(mapping)), FSize(FMapping.Size())
+    {
+    }
     // A moved-from block is empty, its size included.
-    TFileBytes(TFileBytes&& other) noexcept : FData(std::move(other.FData)), FSize(other.FSize)
+    TFileBytes(TFileBytes&& other) noexcept
+        : FData(std::move(other.FData)), FMapping(std::move(other.FMapping)), FSize(other.FSize)
     {
         other.FSize = 0;
     }
     TFileBytes& operator=(TFileBytes&& other) noexcept
     {
         FData = std::move(other.FData);
+        FMapping = std::move(other.FMapping);
         FSize = other.FSize;
         other.FSize = 0;
         return *this;
     }
 
-    const char* Data() const noexcept { return FData.get(); }
-    char* Data() noexcept { return FData.get(); }
+    const char* Data() const noexcept { return FData ? FData.get() : FMapping.Data(); }
+    char* Data() noexcept { return FData ? FData.get() : FMapping.Data(); }
     std::size_t Size() const noexcept { return FSize; }
-    // Hands the block over (for a reader that keeps it as its store).
-    std::unique_ptr<char[]> Release() noexcept
-    {
-        FSize = 0;
-        return std::move(FData);
-    }
+    bool Mapped() const noexcept { return static_cast<bool>(FMapping); }
 
 private:
     std::unique_ptr<char[]> FData;
+    TMappedFile FMapping;
     std::size_t FSize = 0;
 };
 
@@ -70,6 +74,13 @@ struct TFileHeadCheck {
 // when given, runs on the file's start first.
 TFileBytes ReadWholeFile(const std::string& path, const std::stop_token& stop = {},
                          const TFileHeadCheck& headCheck = {});
+
+// ReadWholeFile's opening, checks and messages, but the file is mapped rather than read when
+// the system allows (see TMappedFile), and read as ReadWholeFile reads it otherwise. Its
+// length at open is what is mapped: a file cut short while mapped is not read safely, so
+// this is for files nobody writes while they are open.
+TFileBytes MapWholeFile(const std::string& path, const std::stop_token& stop = {},
+                        const TFileHeadCheck& headCheck = {});
 
 // The first `maxBytes` bytes of `path` (all of a shorter file), opened and refused as
 // ReadWholeFile opens and refuses. `fileLength` gets the file's length, or what was read

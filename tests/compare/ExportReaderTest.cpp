@@ -21,6 +21,12 @@ namespace {
 
 using test::TExportRow;
 
+std::string BytesOfFile(const std::string& path)
+{
+    const TFileBytes bytes = ReadWholeFile(path);
+    return {bytes.Data(), bytes.Size()};
+}
+
 // A cancel raised while the run waits for a file that is still loading ends the wait, and
 // ending the reader stops that load: its thread is joined, not left running.
 TEST(ExportReader, CancelWhileAFileLoadsStopsTheLoad)
@@ -156,6 +162,23 @@ TEST(ExportReader, RowsComeInReadingOrderAcrossBatchesAndFiles)
             visible.push_back(i);
     EXPECT_EQ(visible, records[0]);
     EXPECT_EQ(std::vector<int>{1}, records[1]);
+}
+
+// The reader reads a NUL as a blank, changing the loaded bytes in place: the file itself stays
+// as it was.
+TEST(ExportReader, ReadsNulAsBlankWithoutChangingTheFile)
+{
+    test::TTempDir dir;
+    const std::string path = dir.File("a.dbf");
+    test::WriteExport(path, {{"1", std::string("A\0B", 3)}, {"2", "C"}});
+    const std::string before = BytesOfFile(path);
+    TExportReader reader({path});
+    std::vector<std::string> names;
+    while (const TRowBatch* batch = reader.Next([] {}))
+        for (const TReadRow& row : batch->Rows)
+            names.emplace_back(batch->Name(row));
+    EXPECT_EQ((std::vector<std::string>{"A B", "C"}), names);
+    EXPECT_EQ(before, BytesOfFile(path));
 }
 
 } // namespace

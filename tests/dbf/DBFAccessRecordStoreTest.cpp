@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -50,6 +51,40 @@ TEST(RecordStore, LoadsRecordsBackToBackWithNulAsSpace)
     EXPECT_EQ(store.Text(3), " ab");
     EXPECT_EQ(store.Text(4), " cd");
     EXPECT_EQ(store.Data(3), where + 3); // no copy
+}
+
+// A large load is scanned piece by piece: NULs and deletion flags on every side of a piece's
+// edge are all found, and only records starting with '*' count as flagged.
+TEST(RecordStore, LargeLoadsFindEveryNulAndFlag)
+{
+    constexpr std::size_t size = 7, count = 40000; // pieces end inside records
+    std::string records;
+    std::size_t flagged = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        // Flag, blank or NUL first; then NUL and 'x' alternating, starting with either.
+        std::string record(1, "* \0"[i % 3]);
+        for (std::size_t at = 1; at < size; ++at)
+            record += (at + i) % 2 ? 'x' : '\0';
+        flagged += record[0] == '*';
+        records += record;
+    }
+    TRecordStore store;
+    store.AppendRecords(records.data(), count, size);
+    store.AdoptRecords(TFileBytes(std::unique_ptr<char[]>(new char[size]{'*', 'a', 0}), size), 0, 1,
+                       size);
+    ASSERT_EQ(count + 1, store.Count());
+    EXPECT_EQ(flagged + 1, store.FlaggedAtLoad());
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string expected = records.substr(i * size, size);
+        std::replace(expected.begin(), expected.end(), '\0', ' ');
+        if (store.Text(i) != expected) {
+            ADD_FAILURE() << "record " << i << ": \"" << store.Text(i) << "\"";
+            break;
+        }
+    }
+    EXPECT_EQ(std::string("*a     ", size), store.Text(count));
+    store.Clear();
+    EXPECT_EQ(0u, store.FlaggedAtLoad());
 }
 
 TEST(RecordStore, EditingKeepsOrderInTheIndex)

@@ -1,0 +1,37 @@
+#pragma once
+// A file's bytes seen through the system's memory mapping instead of copied into a block: the
+// pages come in as they are first touched, and changes made to them stay private to this
+// process (the file itself is never written).
+
+#include <cstddef>
+
+namespace parivox {
+
+class TFileHandle;
+
+class TMappedFile {
+public:
+    TMappedFile() noexcept = default;
+    ~TMappedFile();
+    TMappedFile(TMappedFile&& other) noexcept;
+    TMappedFile& operator=(TMappedFile&& other) noexcept;
+    TMappedFile(const TMappedFile&) = delete;
+    TMappedFile& operator=(const TMappedFile&) = delete;
+
+    // Maps the first `size` bytes of `file` (its length when it was opened), to be read from
+    // start to end. An empty view when the system does not map it (an empty file, no address
+    // space left): the caller reads the file instead.
+    static TMappedFile Map(const TFileHandle& file, std::size_t size) noexcept;
+
+    char* Data() const noexcept { return FData; }
+    std::size_t Size() const noexcept { return FSize; }
+    explicit operator bool() const noexcept { return FData != nullptr; }
+
+private:
+    void Unmap() noexcept;
+
+    char* FData = nullptr;
+    std::size_t FSize = 0;
+};
+
+} // namespace parivox
