@@ -1,7 +1,7 @@
 #include "app/win32/FolderMemory.h"
 
-#include "app/win32/WideText.h"
 #include "platform/Exception.h"
+#include "platform/win32/Wide.h"
 
 #include <windows.h>
 
@@ -32,12 +32,12 @@ std::optional<std::string> LoadLastFolder()
         folder.pop_back();
     if (folder.empty())
         return std::nullopt;
-    return Utf8Text(folder);
+    return Narrow(folder);
 }
 
 void SaveLastFolder(const std::string& folder)
 {
-    const std::wstring wide = WideText(folder);
+    const std::wstring wide = Widen(folder);
     const LSTATUS status
         = ::RegSetKeyValueW(HKEY_CURRENT_USER, KeyName, ValueName, REG_SZ, wide.c_str(),
                             static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));

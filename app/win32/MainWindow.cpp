@@ -3,9 +3,9 @@
 #include "app/FormDesign.h"
 #include "app/ViewerProgressSink.h"
 #include "app/win32/FolderMemory.h"
-#include "app/win32/WideText.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/win32/Wide.h"
 
 #include <algorithm>
 #include <array>
@@ -102,7 +102,7 @@ const std::array<TControlDesign, 16> Controls{{
 std::wstring ControlText(std::string_view utf8)
 {
     std::wstring text;
-    for (const wchar_t c : WideText(utf8)) {
+    for (const wchar_t c : Widen(utf8)) {
         if (c == L'\n')
             text += L'\r';
         text += c;
@@ -171,7 +171,7 @@ TMainWindow::TMainWindow(const std::string& folder)
     windowClass.lpszClassName = WindowClass;
     ::RegisterClassExW(&windowClass);
 
-    const std::wstring caption = WideText(design::Caption);
+    const std::wstring caption = Widen(design::Caption);
     FWindow = ::CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, WindowClass,
                                 caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
                                 design::Width, design::Height, nullptr, nullptr, instance, this);
@@ -422,7 +422,7 @@ void TMainWindow::Browse()
     // else the root folder when that one does not exist.
     std::wstring start = WindowText(FFolderEdit);
     if (start.empty())
-        start = WideText(design::DefaultExportFolder);
+        start = Widen(design::DefaultExportFolder);
     else if (!IsFolder(start))
         start = L"C:\\";
     TComPtr<IShellItem> startItem;
@@ -436,7 +436,7 @@ void TMainWindow::Browse()
     if (FAILED(dialog->GetResult(&chosen))
         || FAILED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &path)))
         return;
-    const std::string folder = Utf8Text(path);
+    const std::string folder = Narrow(path);
     ::CoTaskMemFree(path);
     FLogic.FolderChosen(folder);
 }
@@ -451,7 +451,7 @@ void TMainWindow::Dropped(HDROP drop)
     }
     ::DragFinish(drop);
     if (!path.empty() && IsFolder(path))
-        FLogic.FolderChosen(Utf8Text(path));
+        FLogic.FolderChosen(Narrow(path));
 }
 
 bool TMainWindow::SelectListedFile(const std::string& name)
@@ -470,12 +470,12 @@ bool TMainWindow::SelectListedFile(const std::string& name)
 
 std::string TMainWindow::Folder() const
 {
-    return Utf8Text(WindowText(FFolderEdit));
+    return Narrow(WindowText(FFolderEdit));
 }
 
 void TMainWindow::ShowFolder(const std::string& folder)
 {
-    ::SetWindowTextW(FFolderEdit, WideText(folder).c_str());
+    ::SetWindowTextW(FFolderEdit, Widen(folder).c_str());
 }
 
 void TMainWindow::ShowFileList(const std::vector<std::string>& names)
@@ -483,7 +483,7 @@ void TMainWindow::ShowFileList(const std::vector<std::string>& names)
     ListView_DeleteAllItems(FFileList);
     FNames = names;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        std::wstring text = WideText(names[i]);
+        std::wstring text = Widen(names[i]);
         LVITEMW item{};
         item.mask = LVIF_TEXT;
         item.iItem = static_cast<int>(i);
@@ -534,7 +534,7 @@ std::string TMainWindow::MemoText() const
     for (std::size_t i = 0; i < text.size(); ++i)
         if (!(text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n'))
             lines += text[i];
-    return Utf8Text(lines);
+    return Narrow(lines);
 }
 
 void TMainWindow::PutOnClipboard(const std::string& text)
@@ -559,7 +559,7 @@ void TMainWindow::PutOnClipboard(const std::string& text)
 std::optional<std::string> TMainWindow::AskSaveName()
 {
     if (FSaveFileName.empty())
-        FSaveFileName = WideText(design::SaveFileName);
+        FSaveFileName = Widen(design::SaveFileName);
     std::wstring buffer = FSaveFileName;
     buffer.resize(32768, L'\0');
     std::wstring filter;
@@ -567,11 +567,11 @@ std::optional<std::string> TMainWindow::AskSaveName()
          {design::TextFileFilter, design::WorkbookFilter, design::AllFilesFilter}) {
         const std::string name = text;
         const std::size_t open = name.rfind('(');
-        filter += WideText(name) + L'\0' + WideText(name.substr(open + 1, name.size() - open - 2))
-                  + L'\0';
+        filter
+            += Widen(name) + L'\0' + Widen(name.substr(open + 1, name.size() - open - 2)) + L'\0';
     }
-    const std::wstring title = WideText(design::SaveTitle);
-    const std::wstring initialDir = WideText(design::SaveInitialDir);
+    const std::wstring title = Widen(design::SaveTitle);
+    const std::wstring initialDir = Widen(design::SaveInitialDir);
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = FWindow;
@@ -587,7 +587,7 @@ std::optional<std::string> TMainWindow::AskSaveName()
     if (!::GetSaveFileNameW(&dialog))
         return std::nullopt;
     FSaveFileName = buffer.c_str();
-    return Utf8Text(FSaveFileName);
+    return Narrow(FSaveFileName);
 }
 
 void TMainWindow::ShowError(const std::string& message)

@@ -6,8 +6,8 @@
 #include "app/FormLogic.h"
 #include "app/win32/FolderMemory.h"
 #include "app/win32/MainWindow.h"
-#include "app/win32/WideText.h"
 #include "platform/ProgramArguments.h"
+#include "platform/win32/Wide.h"
 
 #include <commctrl.h>
 #include <exception>
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
         window.Show(SW_SHOWDEFAULT);
         code = window.Run();
     } catch (const std::exception& e) {
-        ::MessageBoxW(nullptr, win32::WideText(ExceptionText(e)).c_str(), L"Parivox",
+        ::MessageBoxW(nullptr, win32::Widen(ExceptionText(e)).c_str(), L"Parivox",
                       MB_OK | MB_ICONERROR);
     }
     if (SUCCEEDED(com))

@@ -13,9 +13,9 @@
 
 #include "app/FormDesign.h"
 #include "app/win32/MainWindow.h"
-#include "app/win32/WideText.h"
 #include "platform/Exception.h"
 #include "platform/ProgramArguments.h"
+#include "platform/win32/Wide.h"
 
 #include <chrono>
 #include <commctrl.h>
@@ -93,8 +93,8 @@ int Run(const std::string& folder)
     const HWND frame = window.Handle();
     const HWND list = ChildOf(frame, WC_LISTVIEWW, {});
     const HWND memo = ChildOf(frame, L"EDIT", {}, ES_MULTILINE);
-    const HWND compare = ChildOf(frame, L"BUTTON", win32::WideText(design::Button1Text));
-    const HWND check = ChildOf(frame, L"BUTTON", win32::WideText(design::CheckBarCodesText));
+    const HWND compare = ChildOf(frame, L"BUTTON", win32::Widen(design::Button1Text));
+    const HWND check = ChildOf(frame, L"BUTTON", win32::Widen(design::CheckBarCodesText));
     if (!list || !memo || !compare || !check)
         throw Exception("bench_window_run_win32: the window's controls were not found");
     // Every listed file is ticked by the listing itself.

@@ -2,11 +2,13 @@
 
 #include "platform/FileError.h"
 
+#include <climits>
+
 namespace parivox::win32 {
 
 std::wstring Widen(std::string_view utf8)
 {
-    if (utf8.empty())
+    if (utf8.empty() || utf8.size() > INT_MAX)
         return {};
     const int size = static_cast<int>(utf8.size());
     const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
@@ -17,7 +19,7 @@ std::wstring Widen(std::string_view utf8)
 
 std::string Narrow(std::wstring_view wide)
 {
-    if (wide.empty())
+    if (wide.empty() || wide.size() > INT_MAX)
         return {};
     const int size = static_cast<int>(wide.size());
     const int length
