@@ -24,9 +24,9 @@ QFont ProgressFont(std::string_view ansiFaceName, int sizePoints, TFontStyles st
     return font;
 }
 
-QFont ProgressFont(const TFontSpec& spec)
+QFont ProgressFont(const TFontSpec& font)
 {
-    return ProgressFont(spec.FaceName, spec.Size, spec.Style);
+    return ProgressFont(font.FaceName, font.Size, font.Style);
 }
 
 QFont SurfaceFont()

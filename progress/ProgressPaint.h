@@ -22,7 +22,7 @@ QColor ColorToQColor(TColor color);
 // The face is asked for by name; fontconfig picks a substitute with Cyrillic glyphs when the
 // face is missing. The size as FontPixels takes it.
 QFont ProgressFont(std::string_view ansiFaceName, int sizePoints, TFontStyles style);
-QFont ProgressFont(const TFontSpec& spec);
+QFont ProgressFont(const TFontSpec& font);
 // The font a new drawing surface starts with: 8 pt, plain, the interface face.
 QFont SurfaceFont();
 

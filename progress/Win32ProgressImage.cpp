@@ -1,6 +1,7 @@
 #include "progress/Win32ProgressImage.h"
 
 #include "platform/CodePage.h"
+#include "platform/win32/Wide.h"
 #include "progress/ProgressWindow.h"
 
 #include <algorithm>
@@ -11,15 +12,7 @@ namespace parivox {
 
 std::wstring WideFromAnsi(const std::string& ansi)
 {
-    const std::string utf8 = AnsiToUtf8(ansi);
-    if (utf8.empty())
-        return {};
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(std::max(length, 0)), L'\0');
-    if (length > 0)
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
-    return wide;
+    return win32::Widen(AnsiToUtf8(ansi));
 }
 
 COLORREF ColorToColorRef(TColor color)
@@ -31,14 +24,14 @@ COLORREF ColorToColorRef(TColor color)
     return color & 0x00FFFFFFu; // 0x00BBGGRR already
 }
 
-HFONT CreateProgressFont(const TFontSpec& spec)
+HFONT CreateProgressFont(const TFontSpec& font)
 {
-    std::wstring face = WideFromAnsi(spec.FaceName);
+    std::wstring face = WideFromAnsi(font.FaceName);
     face.resize(std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
     return CreateFontW(
-        -FontPixels(spec.Size), 0, 0, 0, (spec.Style & fsBold) != 0 ? FW_BOLD : FW_NORMAL,
-        (spec.Style & fsItalic) != 0, (spec.Style & fsUnderline) != 0,
-        (spec.Style & fsStrikeOut) != 0, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+        -FontPixels(font.Size), 0, 0, 0, (font.Style & fsBold) != 0 ? FW_BOLD : FW_NORMAL,
+        (font.Style & fsItalic) != 0, (font.Style & fsUnderline) != 0,
+        (font.Style & fsStrikeOut) != 0, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
         DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
 }
 
@@ -161,18 +154,18 @@ void TWin32ProgressImage::Draw(int x, int y, const TProgressImage& source)
     BitBlt(FDC, x, y, image.FWidth, image.FHeight, image.FDC, 0, 0, SRCCOPY);
 }
 
-void TWin32ProgressImage::SelectFont(const TFontSpec& spec)
+void TWin32ProgressImage::SelectFont(const TFontSpec& wanted)
 {
-    if (FFontChosen && spec.FaceName == FFontSpec.FaceName && spec.Size == FFontSpec.Size
-        && spec.Style == FFontSpec.Style)
+    if (FFontChosen && wanted.FaceName == FFontSpec.FaceName && wanted.Size == FFontSpec.Size
+        && wanted.Style == FFontSpec.Style)
         return;
-    HFONT font = CreateProgressFont(spec);
+    HFONT font = CreateProgressFont(wanted);
     // A font GDI refuses falls back to the system's interface font.
     SelectObject(FDC, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
     if (FFont)
         DeleteObject(FFont);
     FFont = font;
-    FFontSpec = spec;
+    FFontSpec = wanted;
     FFontChosen = true;
 }
 

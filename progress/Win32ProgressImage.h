@@ -17,10 +17,10 @@ namespace parivox {
 std::wstring WideFromAnsi(const std::string& ansi);
 // A TColor as GDI takes it: system colours from the user's scheme, clDefault as window text.
 COLORREF ColorToColorRef(TColor color);
-// The font of `spec` at FontPixels' height, asked for with Cyrillic glyphs, so that the
+// The `font` at FontPixels' height, asked for with Cyrillic glyphs, so that the
 // system's font mapper substitutes a face that has them when the named one is missing;
 // nullptr when GDI refuses. The caller deletes it.
-HFONT CreateProgressFont(const TFontSpec& spec);
+HFONT CreateProgressFont(const TFontSpec& font);
 
 class TWin32ProgressImage final : public TProgressImage {
 public:
@@ -46,8 +46,8 @@ public:
 private:
     void Resize(int width, int height);
     void FillArea(int left, int top, int right, int bottom, COLORREF color);
-    // Selects the font of `spec` into the context, made again only when the spec changed.
-    void SelectFont(const TFontSpec& spec);
+    // Selects the `wanted` font into the context, made again only when it differs.
+    void SelectFont(const TFontSpec& wanted);
 
     HDC FDC = nullptr;
     HBITMAP FBitmap = nullptr;

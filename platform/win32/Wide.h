@@ -1,7 +1,7 @@
 #pragma once
-// For the Windows part of the door and the Windows window (app/win32): UTF-8 text and the
-// system's UTF-16 converted into each other, handles closed when they go, and the last error raised
-// as a file error.
+// For the Windows part of the door and the Windows faces (app/win32, progress/Win32*): UTF-8
+// text and the system's UTF-16 converted into each other, handles closed when they go, and the
+// last error raised as a file error.
 
 #include <string>
 #include <string_view>
