@@ -1,49 +1,78 @@
 #include "compare/BarCodeIndex.h"
 
 #include "platform/AnsiText.h"
-
-#include <cstring>
+#include "platform/Exception.h"
 
 namespace parivox {
 
-std::uint32_t TBarCodeIndex::NewBarCode(std::string_view barCode)
+std::uint32_t TBarCodeIndex::NewBarCode(std::string_view barCode, std::string_view name,
+                                        std::string_view category)
 {
-    TBarCodeEntry entry;
-    if (barCode.size() <= TBarCodeEntry::InlineSize) {
-        std::memcpy(entry.Inline, barCode.data(), barCode.size());
-        entry.Length = static_cast<std::uint8_t>(barCode.size());
-    } else {
-        entry.Stored = {FArena.Store(barCode).data(), static_cast<std::uint32_t>(barCode.size())};
-    }
-    return FBarCodes.Add(entry);
+    const std::uint32_t id = FRecordOf.Size();
+    const std::uint32_t ref = FRecords.Add(id, barCode, name, category);
+    FRecordOf.Add(ref);
+    return ref;
 }
 
-std::uint32_t TBarCodeIndex::FileCategory(TBarCodeEntry& entry, std::string_view category)
+std::uint32_t TBarCodeIndex::Departure(TBarCodeRecord& record, std::string_view name,
+                                       std::string_view category)
 {
-    const std::uint32_t id = FCategories.Intern(category);
-    if (entry.FirstCategory == NoId) {
-        entry.FirstCategory = id;
-        const std::string_view stored = FCategories.Text(id);
-        entry.FirstCategoryText = stored.data();
-        entry.FirstCategorySize = static_cast<std::uint32_t>(stored.size());
+    if (FDepartures.Size() >= DepartureMask)
+        throw Exception("Too many entries in the barcode index");
+    TDeparture departure{NoId, NoId};
+    if (!SameBytes(record.Name(), name)) {
+        departure.Name = FNames.Intern(name);
+        if (!record.NamesDiffer && !AnsiSameText(record.Name(), name))
+            record.NamesDiffer = true;
     }
-    return id;
+    if (!SameBytes(record.Category(), category))
+        departure.Category = FCategories.Intern(category);
+    return FDepartures.Add(departure) + 1;
 }
 
-std::uint32_t TBarCodeIndex::FileName(TBarCodeEntry& entry, std::string_view name)
+void TBarCodeIndex::NewPlace(TGoodsInfo row)
 {
-    const std::uint32_t id = FNames.Intern(name);
-    const std::uint32_t fold = FNames.FoldOf(id);
-    if (entry.FirstName == NoId) {
-        entry.FirstName = id;
-        entry.FirstNameFold = fold;
-        const std::string_view stored = FNames.Text(id);
-        entry.FirstNameText = stored.data();
-        entry.FirstNameSize = static_cast<std::uint32_t>(stored.size());
-    } else if (fold != entry.FirstNameFold) {
-        entry.NamesDiffer = true;
+    FPlaces.Add({FRows.Size(), row.FileNo, row.RecordNo});
+    FPlaceFileNo = row.FileNo;
+}
+
+TFiledRow TBarCodeIndex::Row(std::uint32_t id)
+{
+    const TRow row = FRows[id];
+    const TBarCodeRecord& record = FRecords[FRecordOf[row.BarCode]];
+    TFiledRow filed{record.Name(),
+                    record.Category(),
+                    NoId,
+                    0,
+                    0,
+                    (row.Word & DeletedBit) != 0,
+                    (row.Word & MainBit) != 0};
+    std::uint32_t name = NoId;
+    if (const std::uint32_t departure = row.Word & DepartureMask) {
+        const TDeparture& texts = FDepartures[departure - 1];
+        name = texts.Name;
+        if (texts.Name != NoId)
+            filed.Name = FNames.Text(texts.Name);
+        if (texts.Category != NoId)
+            filed.Category = FCategories.Text(texts.Category);
     }
-    return id;
+    if (name == NoId)
+        name = FNames.Intern(record.Name());
+    filed.NameClass = FNames.FoldOf(name);
+    // The last place that begins at or before the row.
+    std::uint32_t low = 0, high = FPlaces.Size();
+    while (high - low > 1) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (FPlaces[middle].FirstRow <= id)
+            low = middle;
+        else
+            high = middle;
+    }
+    const TPlace& place = FPlaces[low];
+    filed.FileNo = place.FileNo;
+    filed.RecordNo = static_cast<std::int32_t>(static_cast<std::uint32_t>(place.RecordNo)
+                                               + (id - place.FirstRow));
+    return filed;
 }
 
 } // namespace parivox

@@ -3,11 +3,16 @@
 // every row in reading order with the number of its barcode. Whether a barcode's names
 // differ is settled while the rows are read, so that the reporting phase gathers rows only
 // for the barcodes that get a block.
+//
+// Most rows repeat the name and category their barcode was first met with, and the rows of
+// one file follow each other by record number: such a row costs the index 8 bytes. Only a
+// row that departs in name or category files its texts, in the pools; only a break in the
+// record numbers (a deleted record, the next file) is noted on its own.
 
+#include "compare/BarCodeRecords.h"
 #include "compare/BlockVector.h"
 #include "compare/HashSlots.h"
 #include "compare/SameBytes.h"
-#include "compare/TextArena.h"
 #include "compare/TextPool.h"
 #include "platform/AnsiText.h"
 #include "platform/Compiler.h"
@@ -15,118 +20,82 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <string>
 #include <string_view>
 
 namespace parivox {
 
-// One row taken from an export file, as the index keeps it: category and name are stored
-// once per run and referred to by number; the row's own spelling of the barcode is not kept,
-// since the report shows the barcode as first met. 16 bytes a row.
+// Where a row was read and its flags, as the reader hands them over.
 struct TGoodsInfo {
-    std::uint32_t Category = 0;  // text number of CATEGORY
-    std::uint32_t GoodsName = 0; // text number of NAME
-    std::int32_t RecordNo = 0;   // RecordNumber, counting from 1
+    std::int32_t RecordNo = 0; // RecordNumber, counting from 1
     std::uint32_t FileNo : 30 = 0;
     std::uint32_t IsDeleted : 1 = 0;
     std::uint32_t IsMain : 1 = 0;
 };
 
-// A barcode as the index files it.
-struct alignas(64) TBarCodeEntry {
-    // The barcode as first met: up to InlineSize bytes held here, so that a lookup touches
-    // one place; longer ones in the index's arena.
-    static constexpr std::size_t InlineSize = 16;
-    struct TStored {
-        const char* Data;
-        std::uint32_t Length;
-    };
-    union {
-        char Inline[InlineSize];
-        TStored Stored;
-    };
-    std::uint8_t Length = 0xFF;         // 0xFF: held in Stored
-    bool NamesDiffer = false;           // a later row carried a name of another class
-    std::uint32_t FirstName = NoId;     // text number of the first row's name
-    std::uint32_t FirstNameFold = NoId; // and its case-folded class
-    std::uint32_t FirstCategory = NoId; // text number of the first row's category
-    // The first name's bytes, so that the row's name is compared without first looking up
-    // where that text lies.
-    const char* FirstNameText = nullptr;
-    std::uint32_t FirstNameSize = 0;
-    std::uint32_t FirstCategorySize = 0;
-    const char* FirstCategoryText = nullptr; // and the first category's, likewise
-
-    std::string_view Text() const noexcept
-    {
-        return Length != 0xFF ? std::string_view(Inline, Length)
-                              : std::string_view(Stored.Data, Stored.Length);
-    }
-    std::string_view FirstNameBytes() const noexcept { return {FirstNameText, FirstNameSize}; }
-    std::string_view FirstCategoryBytes() const noexcept
-    {
-        return {FirstCategoryText, FirstCategorySize};
-    }
+// A barcode as the report sees it.
+struct TBarCodeView {
+    std::string_view Text; // as first met
+    bool NamesDiffer;
 };
-// One cache line: a lookup that has loaded its entry has everything it needs but the name.
-static_assert(sizeof(TBarCodeEntry) <= 64);
+
+// A row as the report sees it.
+struct TFiledRow {
+    std::string_view Name, Category;
+    std::uint32_t NameClass; // the class of names equal ignoring case (TNamePool::FoldOf)
+    std::uint32_t FileNo;
+    std::int32_t RecordNo;
+    bool IsDeleted, IsMain;
+};
 
 class TBarCodeIndex {
 public:
     // The slot of a barcode is far from everything else a row touches: its load is started
     // a dozen rows before the row is filed (AddRows).
     void Prefetch(std::uint64_t barCodeHash) const noexcept { FIndex.Prefetch(barCodeHash); }
-    // The later steps of the same lookup, each once the step before has had time to load:
-    // the barcode's entry, then its first name's bytes. A barcode not filed yet has neither,
-    // but will file its name, most likely a new one: the name pool's slots are loaded
-    // instead (hashing the name here is cheap next to the misses it saves). Returns the
-    // entry guessed, for PrefetchFirstName.
-    const TBarCodeEntry* PrefetchEntry(std::uint64_t barCodeHash,
-                                       std::string_view name) const noexcept
+    // The next step of the same lookup, once the slot has had time to load: the record the
+    // slot names (a guess: the slot may belong to another barcode), its first lines. Returns
+    // it, for PrefetchRecordEnd.
+    const TBarCodeRecord* PrefetchRecord(std::uint64_t barCodeHash) const noexcept
     {
-        const TBarCodeEntry* entry = Filed(barCodeHash);
-        if (entry)
-            PrefetchLine(entry);
-        else
-            FNames.Prefetch(name);
-        return entry;
+        const std::uint32_t ref = FIndex.Peek(barCodeHash);
+        if (ref == NoId)
+            return nullptr;
+        const TBarCodeRecord* record = &FRecords[ref];
+        PrefetchLine(record);
+        PrefetchLine(reinterpret_cast<const char*>(record) + 64);
+        return record;
     }
-    static void PrefetchFirstName(const TBarCodeEntry* entry) noexcept
+    // And its last line, once the sizes at its start have loaded.
+    static void PrefetchRecordEnd(const TBarCodeRecord* record) noexcept
     {
-        if (!entry || entry->FirstNameSize == 0)
-            return;
-        // A name often crosses into a second cache line; its comparison reads both.
-        PrefetchLine(entry->FirstNameText);
-        PrefetchLine(entry->FirstNameText + entry->FirstNameSize - 1);
+        if (record)
+            PrefetchLine(record->End() - 1);
     }
 
     // Files a batch's rows (TRowBatch) in reading order, calling `beforeRow(row, i)` before
-    // each (i: its place in the batch). The barcode slot a row probes is usually far out of the
-    // cache, and the entry and first name behind it too: each step of a row's lookup is started a
-    // few rows ahead, once the step before it has had time to load, so that the row finds all of
-    // them loaded.
+    // each (i: its place in the batch). Each step of a row's lookup is started a few rows
+    // ahead, once the step before it has had time to load, so that the row finds its slot
+    // and record loaded.
     template <class TBatch, class TBeforeRow>
     void AddRows(const TBatch& batch, TBeforeRow&& beforeRow)
     {
-        constexpr std::size_t SlotAhead = 12, EntryAhead = 8, NameAhead = 4;
-        // The entries guessed at EntryAhead, by row number modulo 8, taken up at NameAhead.
-        const TBarCodeEntry* guessed[8] = {};
-        static_assert(EntryAhead - NameAhead < std::size(guessed));
+        constexpr std::size_t SlotAhead = 12, RecordAhead = 8, EndAhead = 4;
+        // The records guessed at RecordAhead, by row number modulo 8, taken up at EndAhead.
+        const TBarCodeRecord* guessed[8] = {};
+        static_assert(RecordAhead - EndAhead < std::size(guessed));
         const auto& rows = batch.Rows;
         const std::size_t count = rows.size();
         for (std::size_t i = 0; i < count && i < SlotAhead; ++i)
             Prefetch(rows[i].BarCodeHash);
-        for (std::size_t i = 0; i < count && i < EntryAhead; ++i)
-            guessed[i % 8] = Filed(rows[i].BarCodeHash);
+        for (std::size_t i = 0; i < count && i < RecordAhead; ++i)
+            guessed[i % 8] = PrefetchRecord(rows[i].BarCodeHash);
         for (std::size_t i = 0; i < count; ++i) {
             if (i + SlotAhead < count)
                 Prefetch(rows[i + SlotAhead].BarCodeHash);
-            if (i + EntryAhead < count) {
-                const auto& ahead = rows[i + EntryAhead];
-                guessed[(i + EntryAhead) % 8] = PrefetchEntry(ahead.BarCodeHash, batch.Name(ahead));
-            }
-            if (i + NameAhead < count)
-                PrefetchFirstName(guessed[(i + NameAhead) % 8]);
+            if (i + RecordAhead < count)
+                guessed[(i + RecordAhead) % 8] = PrefetchRecord(rows[i + RecordAhead].BarCodeHash);
+            if (i + EndAhead < count)
+                PrefetchRecordEnd(guessed[(i + EndAhead) % 8]);
             const auto& row = rows[i];
             beforeRow(row, i);
             AddRow(batch.BarCode(row), row.BarCodeHash, batch.Name(row), batch.Category(row),
@@ -134,64 +103,89 @@ public:
         }
     }
 
-    // Files `row` under `barCode`, setting its category and name numbers. `barCodeHash` is
-    // BarCodeHash(barCode). Inlined into the loop of AddRows: what a usual row needs
-    // is here, what a new barcode, name or category needs is not.
+    // Files `row` under `barCode` with its name and category. `barCodeHash` is
+    // BarCodeHash(barCode). Inlined into the loop of AddRows: what a usual row needs is
+    // here, what a new barcode or a departing row needs is not.
     void AddRow(std::string_view barCode, std::uint64_t barCodeHash, std::string_view name,
                 std::string_view category, TGoodsInfo row)
     {
-        const std::uint32_t code = FIndex.FindOrAdd(
+        bool added = false;
+        const std::uint32_t ref = FIndex.FindOrAdd(
             barCodeHash,
-            [&](std::uint32_t id) {
+            [&](std::uint32_t found) {
                 // Most rows spell their barcode as it was first met.
-                const std::string_view text = FBarCodes[id].Text();
+                const std::string_view text = FRecords[found].BarCode();
                 return SameBytes(text, barCode) || AnsiSameText(text, barCode);
             },
-            [&] { return NewBarCode(barCode); });
-        TBarCodeEntry& entry = FBarCodes[code];
-        // Most rows repeat the name and category their barcode was first met with: one
-        // comparison then saves a lookup.
-        row.Category
-            = entry.FirstCategory != NoId && SameBytes(entry.FirstCategoryBytes(), category)
-                  ? entry.FirstCategory
-                  : FileCategory(entry, category);
-        row.GoodsName = entry.FirstName != NoId && SameBytes(entry.FirstNameBytes(), name)
-                            ? entry.FirstName
-                            : FileName(entry, name);
-        FRows.Add(row);
-        FRowBarCode.Add(code);
+            [&] {
+                added = true;
+                return NewBarCode(barCode, name, category);
+            });
+        TBarCodeRecord& record = FRecords[ref];
+        std::uint32_t word = (row.IsDeleted ? DeletedBit : 0) | (row.IsMain ? MainBit : 0);
+        if (!added && !(SameBytes(record.Name(), name) && SameBytes(record.Category(), category)))
+            [[unlikely]]
+            word |= Departure(record, name, category);
+        const auto recordNo = static_cast<std::uint32_t>(row.RecordNo);
+        if (row.FileNo != FPlaceFileNo || recordNo != FPlaceNext) [[unlikely]]
+            NewPlace(row);
+        FPlaceNext = recordNo + 1;
+        FRows.Add({record.Id, word});
     }
 
-    const TTextPool& Categories() const noexcept { return FCategories; }
-    const TNamePool& Names() const noexcept { return FNames; }
-    std::uint32_t BarCodeCount() const noexcept { return FBarCodes.Size(); }
-    const TBarCodeEntry& BarCode(std::uint32_t i) const noexcept { return FBarCodes[i]; }
+    std::uint32_t BarCodeCount() const noexcept { return FRecordOf.Size(); }
+    TBarCodeView BarCode(std::uint32_t id) const noexcept
+    {
+        const TBarCodeRecord& record = FRecords[FRecordOf[id]];
+        return {record.BarCode(), record.NamesDiffer};
+    }
     std::uint32_t RowCount() const noexcept { return FRows.Size(); }
-    const TGoodsInfo& Row(std::uint32_t id) const noexcept { return FRows[id]; }
-    std::uint32_t RowBarCode(std::uint32_t id) const noexcept { return FRowBarCode[id]; }
+    std::uint32_t RowBarCode(std::uint32_t id) const noexcept { return FRows[id].BarCode; }
+    // Row `id` with its texts. Files the first name of its barcode among the names, to give
+    // its class: the name pool's classes may grow.
+    TFiledRow Row(std::uint32_t id);
+    // The number of classes of names met so far (TFiledRow::NameClass is below it).
+    std::uint32_t NameClassCount() const noexcept { return FNames.FoldCount(); }
 
 private:
-    std::uint32_t NewBarCode(std::string_view barCode);
-    // The number of a category or name other than the entry's first (the first itself
-    // when the entry has none yet); a name of another class marks the names as differing.
-    std::uint32_t FileCategory(TBarCodeEntry& entry, std::string_view category);
-    std::uint32_t FileName(TBarCodeEntry& entry, std::string_view name);
+    static constexpr std::uint32_t DeletedBit = 1u << 31, MainBit = 1u << 30;
+    static constexpr std::uint32_t DepartureMask = MainBit - 1; // 0: as the first row
 
-    // The entry the slot for this hash names, if any: a guess for prefetching (the slot may
-    // belong to another barcode), never a lookup.
-    const TBarCodeEntry* Filed(std::uint64_t barCodeHash) const noexcept
-    {
-        const std::uint32_t id = FIndex.Peek(barCodeHash);
-        return id != NoId && id < FBarCodes.Size() ? &FBarCodes[id] : nullptr;
-    }
+    // A row as the index keeps it.
+    struct TRow {
+        std::uint32_t BarCode;
+        std::uint32_t Word; // DeletedBit, MainBit, and the departure's number plus one, or 0
+    };
+    // The texts of a row that departs from its barcode's first row: a number in the pools,
+    // or NoId where it keeps the first row's text.
+    struct TDeparture {
+        std::uint32_t Name, Category;
+    };
+    // The rows from FirstRow on follow each other by record number, from RecordNo.
+    struct TPlace {
+        std::uint32_t FirstRow;
+        std::uint32_t FileNo;
+        std::int32_t RecordNo;
+    };
 
-    TTextPool FCategories;
-    TNamePool FNames;
-    TTextArena FArena;                         // barcode texts too long to be held in their entry
-    TBlockVector<TBarCodeEntry, 16> FBarCodes; // 4 MB blocks
-    THashSlots FIndex;
-    TBlockVector<TGoodsInfo, 17> FRows;          // 2 MB blocks
-    TBlockVector<std::uint32_t, 19> FRowBarCode; // 2 MB blocks
+    std::uint32_t NewBarCode(std::string_view barCode, std::string_view name,
+                             std::string_view category);
+    // Files the row's texts that differ from the first row's; a name of another class marks
+    // the names as differing. The departure's number plus one.
+    [[gnu::noinline]] std::uint32_t Departure(TBarCodeRecord& record, std::string_view name,
+                                              std::string_view category);
+    [[gnu::noinline]] void NewPlace(TGoodsInfo row);
+
+    TBarCodeRecords FRecords;
+    THashSlots FIndex;                         // barcode hash -> reference of its record
+    TBlockVector<std::uint32_t, 19> FRecordOf; // barcode number -> reference (2 MB blocks)
+    TBlockVector<TRow, 18> FRows;              // 2 MB blocks
+    TBlockVector<TDeparture, 18> FDepartures;  // 2 MB blocks
+    TBlockVector<TPlace, 17> FPlaces;          // 1.5 MB blocks
+    std::uint32_t FPlaceFileNo = NoId;         // the file of the last row filed
+    std::uint32_t FPlaceNext = 0;              // and the record number after it
+    TNamePool FNames;      // names of departing rows, and first names the report asks for
+    TTextPool FCategories; // categories of departing rows
 };
 
 } // namespace parivox

@@ -118,19 +118,19 @@ public:
         const std::uint32_t count = FIndex.BarCodeCount();
         std::vector<bool> reported(count);
         for (std::uint32_t i = 0; i < count; ++i) {
-            const TBarCodeEntry& entry = FIndex.BarCode(i);
+            const TBarCodeView barCode = FIndex.BarCode(i);
             reported[i]
-                = entry.NamesDiffer || (FInput.CheckBarCodes && !IsEANBarCode(entry.Text()));
+                = barCode.NamesDiffer || (FInput.CheckBarCodes && !IsEANBarCode(barCode.Text));
         }
         const TReportedRows rows(FIndex, reported);
         // Per name class, the last barcode (plus one) that counted it: distinct names of a
         // barcode in one pass over its rows.
-        std::vector<std::uint32_t> nameSeen(FIndex.Names().FoldCount(), 0);
+        std::vector<std::uint32_t> nameSeen;
         const std::string stepPrefix = ReportingStepText({});
         std::string step;
         for (std::uint32_t i = 0; i < count; ++i) {
-            const TBarCodeEntry& entry = FIndex.BarCode(i);
-            step.assign(stepPrefix).append(entry.Text()); // no allocation per barcode
+            const TBarCodeView barCode = FIndex.BarCode(i);
+            step.assign(stepPrefix).append(barCode.Text); // no allocation per barcode
             FSink.SetStepText(step);
             FSink.SetPercent(static_cast<double>(i) / count * 100.0);
             FSink.CheckCancel();
@@ -139,24 +139,24 @@ public:
 
             const auto [first, last] = rows.Rows(i);
             TRemark& remark = result.Remarks.emplace_back();
-            remark.BarCode = entry.Text();
-            const bool tooLong = entry.Text().size() > 13;
+            remark.BarCode = barCode.Text;
+            const bool tooLong = barCode.Text.size() > 13;
             for (const std::uint32_t* r = first; r != last; ++r) {
-                const TGoodsInfo& row = FIndex.Row(*r);
-                std::uint32_t& seen = nameSeen[FIndex.Names().FoldOf(row.GoodsName)];
+                const TFiledRow row = FIndex.Row(*r);
+                if (nameSeen.size() < FIndex.NameClassCount())
+                    nameSeen.resize(FIndex.NameClassCount(), 0);
+                std::uint32_t& seen = nameSeen[row.NameClass];
                 if (seen != i + 1) {
                     seen = i + 1;
                     ++remark.NamesInBlock;
                 }
-                remark.Rows.push_back({std::string(FIndex.Names().Text(row.GoodsName)), row.FileNo,
-                                       row.RecordNo,
-                                       std::string(FIndex.Categories().Text(row.Category)),
-                                       row.IsDeleted != 0, row.IsMain == 0});
+                remark.Rows.push_back({std::string(row.Name), row.FileNo, row.RecordNo,
+                                       std::string(row.Category), row.IsDeleted, !row.IsMain});
             }
-            if (entry.NamesDiffer) {
+            if (barCode.NamesDiffer) {
                 remark.Kind = TRemarkKind::Names;
                 // Without the check a names block says nothing of the code itself.
-                remark.NotEan = FInput.CheckBarCodes && !IsEANBarCode(entry.Text());
+                remark.NotEan = FInput.CheckBarCodes && !IsEANBarCode(barCode.Text);
                 remark.TooLong = FInput.CheckBarCodes && tooLong;
             } else {
                 remark.Kind = TRemarkKind::NotEan;

@@ -198,6 +198,34 @@ TEST_F(ComparisonTest, LetterCaseIsIgnoredForNamesAndBarCodes)
     EXPECT_THAT(Body(unchecked)[1], HasSubstr("[q1] - зафиксировано 2"));
 }
 
+TEST_F(ComparisonTest, EveryRowKeepsItsOwnNameCategoryAndRecordAcrossSkipsAndFiles)
+{
+    // Rows that repeat the first row's texts, rows that depart in name, in category or both,
+    // records flagged "*" between them, and a second file whose numbers start again.
+    const std::string juice = Ean13("460000000002");
+    Write("a.dbf", {{juice, "Сок", "Напитки"},
+                    {juice, "Старый сок", "Напитки", "0", "1", true},
+                    {Ean13("460000000003"), "Вода"},
+                    {juice, "сок", "Соки", "1", "0"},
+                    {juice, "Сок", "Напитки", "0", "1", true},
+                    {juice, "Сок", "Соки"},
+                    {juice, "Сок", "Напитки"}});
+    Write("b.dbf", {{juice, "Морс", "Напитки"}, {juice, "Сок", "Напитки"}});
+    EXPECT_THAT(
+        Body(Run({"a.dbf", "b.dbf"}, false)),
+        ElementsAre(
+            "",
+            "[" + juice
+                + "] - зафиксировано 2 отличающихся наименования товара в следующих "
+                  "dbf-файлах:",
+            "    \"Сок\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Напитки",
+            "    \"сок\".  ЗАПИСЬ УДАЛЕНА   ДОП.ШТРИХ-КОД  ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 4 КАТЕГОРИЯ: Соки",
+            "    \"Сок\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 6 КАТЕГОРИЯ: Соки",
+            "    \"Сок\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 7 КАТЕГОРИЯ: Напитки",
+            "    \"Морс\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Напитки",
+            "    \"Сок\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: Напитки"));
+}
+
 TEST_F(ComparisonTest, LongBarCodesShareAnEntryIgnoringCase)
 {
     Write(
