@@ -36,43 +36,34 @@ void TBarCodeIndex::NewPlace(TGoodsInfo row)
     FPlaceFileNo = row.FileNo;
 }
 
-TFiledRow TBarCodeIndex::Row(std::uint32_t id)
+TFiledRow TBarCodeIndex::Row(std::uint32_t id, std::uint32_t place) const noexcept
 {
     const TRow row = FRows[id];
     const TBarCodeRecord& record = FRecords[FRecordOf[row.BarCode]];
-    TFiledRow filed{record.Name(),
-                    record.Category(),
-                    NoId,
-                    0,
-                    0,
-                    (row.Word & DeletedBit) != 0,
-                    (row.Word & MainBit) != 0};
-    std::uint32_t name = NoId;
+    const TPlace& run = FPlaces[place];
+    TFiledRow filed{
+        record.Name(),
+        record.Category(),
+        NoId,
+        run.FileNo,
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(run.RecordNo) + (id - run.FirstRow)),
+        (row.Word & DeletedBit) != 0,
+        (row.Word & MainBit) != 0};
     if (const std::uint32_t departure = row.Word & DepartureMask) {
         const TDeparture& texts = FDepartures[departure - 1];
-        name = texts.Name;
-        if (texts.Name != NoId)
+        if (texts.Name != NoId) {
             filed.Name = FNames.Text(texts.Name);
+            filed.NameClass = FNames.FoldOf(texts.Name);
+        }
         if (texts.Category != NoId)
             filed.Category = FCategories.Text(texts.Category);
     }
-    if (name == NoId)
-        name = FNames.Intern(record.Name());
-    filed.NameClass = FNames.FoldOf(name);
-    // The last place that begins at or before the row.
-    std::uint32_t low = 0, high = FPlaces.Size();
-    while (high - low > 1) {
-        const std::uint32_t middle = low + (high - low) / 2;
-        if (FPlaces[middle].FirstRow <= id)
-            low = middle;
-        else
-            high = middle;
-    }
-    const TPlace& place = FPlaces[low];
-    filed.FileNo = place.FileNo;
-    filed.RecordNo = static_cast<std::int32_t>(static_cast<std::uint32_t>(place.RecordNo)
-                                               + (id - place.FirstRow));
     return filed;
+}
+
+std::uint32_t TBarCodeIndex::FirstNameClass(std::uint32_t id)
+{
+    return FNames.FoldOf(FNames.Intern(FRecords[FRecordOf[id]].Name()));
 }
 
 } // namespace parivox

@@ -141,9 +141,19 @@ public:
     }
     std::uint32_t RowCount() const noexcept { return FRows.Size(); }
     std::uint32_t RowBarCode(std::uint32_t id) const noexcept { return FRows[id].BarCode; }
-    // Row `id` with its texts. Files the first name of its barcode among the names, to give
-    // its class: the name pool's classes may grow.
-    TFiledRow Row(std::uint32_t id);
+    // The runs of rows that follow each other by record number: run `place` begins at row
+    // PlaceFirstRow(place), in order; the first begins at row 0.
+    std::uint32_t PlaceCount() const noexcept { return FPlaces.Size(); }
+    std::uint32_t PlaceFirstRow(std::uint32_t place) const noexcept
+    {
+        return FPlaces[place].FirstRow;
+    }
+    // Row `id`, of the run `place`, with its texts. Its NameClass is NoId where the row
+    // carries its barcode's first name (FirstNameClass).
+    TFiledRow Row(std::uint32_t id, std::uint32_t place) const noexcept;
+    // The class of barcode `id`'s first name. Files that name among the names: the classes
+    // may grow.
+    std::uint32_t FirstNameClass(std::uint32_t id);
     // The number of classes of names met so far (TFiledRow::NameClass is below it).
     std::uint32_t NameClassCount() const noexcept { return FNames.FoldCount(); }
 

@@ -28,22 +28,22 @@ void TBarCodeRecords::NewBlock(std::size_t bytes)
 std::uint32_t TBarCodeRecords::Add(std::uint32_t id, std::string_view barCode,
                                    std::string_view name, std::string_view category)
 {
-    const std::size_t bytes = (sizeof(TBarCodeRecord) + barCode.size() + name.size()
-                               + category.size() + Unit - 1)
-                              & ~(Unit - 1);
+    const std::size_t bytes
+        = (sizeof(TBarCodeRecord) + barCode.size() + name.size() + category.size() + Unit - 1)
+          & ~(Unit - 1);
     if (FBlocks.empty() || FBlocks.back().Size - FUsed < bytes)
         NewBlock(bytes);
     TBlock& block = FBlocks.back();
     char* at = block.Data + FUsed;
-    const auto ref = static_cast<std::uint32_t>(((FBlocks.size() - 1) << OffsetBits)
-                                                | (FUsed / Unit));
+    const auto ref
+        = static_cast<std::uint32_t>(((FBlocks.size() - 1) << OffsetBits) | (FUsed / Unit));
     // A block of its own is not shared: places past its first 2 MB have no reference.
     FUsed = block.Size > BlockSize ? block.Size : FUsed + bytes;
-    auto* record = std::construct_at(
-        reinterpret_cast<TBarCodeRecord*>(at),
-        TBarCodeRecord{id, static_cast<std::uint32_t>(barCode.size()),
-                       static_cast<std::uint32_t>(name.size()),
-                       static_cast<std::uint32_t>(category.size()), false});
+    auto* record
+        = std::construct_at(reinterpret_cast<TBarCodeRecord*>(at),
+                            TBarCodeRecord{id, static_cast<std::uint32_t>(barCode.size()),
+                                           static_cast<std::uint32_t>(name.size()),
+                                           static_cast<std::uint32_t>(category.size()), false});
     char* text = const_cast<char*>(record->Texts());
     for (const std::string_view part : {barCode, name, category}) {
         if (!part.empty())

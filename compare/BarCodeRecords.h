@@ -14,9 +14,9 @@
 namespace parivox {
 
 struct TBarCodeRecord {
-    std::uint32_t Id;   // the barcode's number, in order of first appearance
+    std::uint32_t Id; // the barcode's number, in order of first appearance
     std::uint32_t BarCodeSize, NameSize, CategorySize;
-    bool NamesDiffer;   // a later row carried a name of another class
+    bool NamesDiffer; // a later row carried a name of another class
     // The texts follow: the barcode, the first name, the first category.
 
     const char* Texts() const noexcept { return reinterpret_cast<const char*>(this + 1); }

@@ -2,6 +2,10 @@
 // Memory for large blocks of the comparison's index: 2 MB aligned and offered to the system
 // as huge pages, so that filling millions of rows costs a page fault per 2 MB, not per 4 KB.
 // Smaller requests are plain heap memory.
+//
+// The system clears each fresh page at its first touch, a cost the thread filing the index
+// would pay row by row. Another thread can pay it instead: Prepare touches blocks ahead, and
+// Allocate hands them out first.
 
 #include <cstddef>
 
@@ -13,6 +17,12 @@ struct TBlockMemory {
     static void* Allocate(std::size_t bytes);
     // `bytes` as given to Allocate.
     static void Free(void* block, std::size_t bytes) noexcept;
+
+    // Keeps up to `blocks` blocks of HugePage bytes ready, their pages touched. Safe from any
+    // thread; a block that cannot be had is left out (Allocate then meets the shortage).
+    static void Prepare(std::size_t blocks) noexcept;
+    // Frees the blocks still ready.
+    static void ReleasePrepared() noexcept;
 };
 
 } // namespace parivox

@@ -141,11 +141,12 @@ public:
             TRemark& remark = result.Remarks.emplace_back();
             remark.BarCode = barCode.Text;
             const bool tooLong = barCode.Text.size() > 13;
-            for (const std::uint32_t* r = first; r != last; ++r) {
-                const TFiledRow row = FIndex.Row(*r);
-                if (nameSeen.size() < FIndex.NameClassCount())
-                    nameSeen.resize(FIndex.NameClassCount(), 0);
-                std::uint32_t& seen = nameSeen[row.NameClass];
+            const std::uint32_t firstClass = FIndex.FirstNameClass(i);
+            if (nameSeen.size() < FIndex.NameClassCount())
+                nameSeen.resize(FIndex.NameClassCount(), 0);
+            for (const auto* r = first; r != last; ++r) {
+                const TFiledRow row = FIndex.Row(r->Id, r->Place);
+                std::uint32_t& seen = nameSeen[row.NameClass != NoId ? row.NameClass : firstClass];
                 if (seen != i + 1) {
                     seen = i + 1;
                     ++remark.NamesInBlock;

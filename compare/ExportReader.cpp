@@ -1,5 +1,6 @@
 #include "compare/ExportReader.h"
 
+#include "compare/BlockMemory.h"
 #include "compare/ExportFormat.h"
 #include "dbf/MemDBFTable.h"
 #include "platform/AnsiText.h"
@@ -19,6 +20,8 @@ namespace {
 // Rows a batch holds: enough to keep both threads busy, few enough (with at most four batches
 // ahead) to stay out of the way of the index in the cache.
 constexpr std::size_t BatchRows = 8192;
+// Index blocks kept ready: a batch needs a tenth of one or less.
+constexpr std::size_t PreparedBlocks = 3;
 
 // The failure of a file whose rows do not fit into memory, in the words of the file's read.
 std::exception_ptr NotEnoughMemory(const std::string& path) noexcept
@@ -58,6 +61,14 @@ TExportReader::TExportReader(std::vector<std::string> paths, TExportOpener open)
         throw Exception(FormatStr("Cannot start the reading thread. %s",
                                   Utf8ToAnsi(e.code().message()).c_str()));
     }
+}
+
+TExportReader::~TExportReader()
+{
+    FThread.request_stop();
+    if (FThread.joinable())
+        FThread.join();
+    TBlockMemory::ReleasePrepared();
 }
 
 const TRowBatch* TExportReader::Next(const std::function<void()>& whileWaiting)
@@ -161,6 +172,9 @@ bool TExportReader::ReadFile(const std::stop_token& stop, std::uint32_t fileNo,
             if (batch->Rows.size() == BatchRows) {
                 if (!Hand(stop, std::move(batch)))
                     return false;
+                // The index grows by a block every few batches: its pages are faulted in
+                // here, on the thread that waits less.
+                TBlockMemory::Prepare(PreparedBlocks);
                 batch = NewBatch(fileNo, recordTotal);
             }
             if (rows.ReadRows(*batch, BatchRows - batch->Rows.size()) == 0)

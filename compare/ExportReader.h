@@ -36,9 +36,9 @@ public:
     // Starts reading `paths` (file number = index) at once, opening each with `open`. The
     // reader owns each table from its opening to its end; the comparison only sees batches.
     explicit TExportReader(std::vector<std::string> paths, TExportOpener open = OpenExport);
-    // Stops the reading (a file half read is given up) and waits for the thread to end: the
-    // thread member, declared last, is stopped and joined before anything else is freed.
-    ~TExportReader() = default;
+    // Stops the reading (a file half read is given up) and waits for the thread to end
+    // before anything else is freed; then frees the index blocks it kept ready.
+    ~TExportReader();
     TExportReader(const TExportReader&) = delete;
     TExportReader& operator=(const TExportReader&) = delete;
 

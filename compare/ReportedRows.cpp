@@ -20,10 +20,15 @@ TReportedRows::TReportedRows(const TBarCodeIndex& index, const std::vector<bool>
         FStart[k + 1] += FStart[k];
     FRows.resize(FStart[slots]);
     std::vector<std::size_t> next(FStart.begin(), FStart.end() - 1);
+    // The runs are walked beside the rows: each row learns its run here, not by a search.
+    std::uint32_t place = 0;
+    const std::uint32_t places = index.PlaceCount();
     for (std::uint32_t r = 0; r < index.RowCount(); ++r) {
+        while (place + 1 < places && index.PlaceFirstRow(place + 1) <= r)
+            ++place;
         const std::uint32_t slot = FSlotOf[index.RowBarCode(r)];
         if (slot != NoId)
-            FRows[next[slot]++] = r;
+            FRows[next[slot]++] = {r, place};
     }
 }
 

@@ -16,8 +16,12 @@ public:
     // `reported[i]`: barcode i of `index` gets a block.
     TReportedRows(const TBarCodeIndex& index, const std::vector<bool>& reported);
 
-    // Row numbers of reported barcode `code`, in reading order.
-    std::pair<const std::uint32_t*, const std::uint32_t*> Rows(std::uint32_t code) const noexcept
+    struct TRow {
+        std::uint32_t Id;    // the row's number
+        std::uint32_t Place; // the run of consecutive records it belongs to
+    };
+    // The rows of reported barcode `code`, in reading order.
+    std::pair<const TRow*, const TRow*> Rows(std::uint32_t code) const noexcept
     {
         const std::uint32_t slot = FSlotOf[code];
         return {FRows.data() + FStart[slot], FRows.data() + FStart[slot + 1]};
@@ -26,7 +30,7 @@ public:
 private:
     std::vector<std::uint32_t> FSlotOf; // by barcode: its group, or NoId
     std::vector<std::size_t> FStart;    // by group: where its rows begin in FRows
-    std::vector<std::uint32_t> FRows;
+    std::vector<TRow> FRows;
 };
 
 } // namespace parivox
