@@ -9,17 +9,17 @@ std::uint32_t TBarCodeIndex::NewBarCode(std::string_view barCode, std::string_vi
                                         std::string_view category)
 {
     const std::uint32_t id = FRecordOf.Size();
+    if (id > BarCodeMask)
+        throw Exception("Too many entries in the barcode index");
     const std::uint32_t ref = FRecords.Add(id, barCode, name, category);
     FRecordOf.Add(ref);
     return ref;
 }
 
-std::uint32_t TBarCodeIndex::Departure(TBarCodeRecord& record, std::string_view name,
-                                       std::string_view category)
+void TBarCodeIndex::Departure(TBarCodeRecord& record, std::string_view name,
+                              std::string_view category)
 {
-    if (FDepartures.Size() >= DepartureMask)
-        throw Exception("Too many entries in the barcode index");
-    TDeparture departure{NoId, NoId};
+    TDeparture departure{FRows.Size(), NoId, NoId};
     if (!SameBytes(record.Name(), name)) {
         departure.Name = FNames.Intern(name);
         if (!record.NamesDiffer && !AnsiSameText(record.Name(), name))
@@ -27,7 +27,7 @@ std::uint32_t TBarCodeIndex::Departure(TBarCodeRecord& record, std::string_view 
     }
     if (!SameBytes(record.Category(), category))
         departure.Category = FCategories.Intern(category);
-    return FDepartures.Add(departure) + 1;
+    FDepartures.Add(departure);
 }
 
 void TBarCodeIndex::NewPlace(TGoodsInfo row)
@@ -36,21 +36,21 @@ void TBarCodeIndex::NewPlace(TGoodsInfo row)
     FPlaceFileNo = row.FileNo;
 }
 
-TFiledRow TBarCodeIndex::Row(std::uint32_t id, std::uint32_t place) const noexcept
+TFiledRow TBarCodeIndex::Row(const TRowRef& ref) const noexcept
 {
-    const TRow row = FRows[id];
-    const TBarCodeRecord& record = FRecords[FRecordOf[row.BarCode]];
-    const TPlace& run = FPlaces[place];
-    TFiledRow filed{
-        record.Name(),
-        record.Category(),
-        NoId,
-        run.FileNo,
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(run.RecordNo) + (id - run.FirstRow)),
-        (row.Word & DeletedBit) != 0,
-        (row.Word & MainBit) != 0};
-    if (const std::uint32_t departure = row.Word & DepartureMask) {
-        const TDeparture& texts = FDepartures[departure - 1];
+    const std::uint32_t row = FRows[ref.Id];
+    const TBarCodeRecord& record = FRecords[FRecordOf[row & BarCodeMask]];
+    const TPlace& run = FPlaces[ref.Place];
+    TFiledRow filed{record.Name(),
+                    record.Category(),
+                    NoId,
+                    run.FileNo,
+                    static_cast<std::int32_t>(static_cast<std::uint32_t>(run.RecordNo)
+                                              + (ref.Id - run.FirstRow)),
+                    (row & DeletedBit) != 0,
+                    (row & MainBit) != 0};
+    if (ref.Departure != 0) {
+        const TDeparture& texts = FDepartures[ref.Departure - 1];
         if (texts.Name != NoId) {
             filed.Name = FNames.Text(texts.Name);
             filed.NameClass = FNames.FoldOf(texts.Name);

@@ -122,15 +122,14 @@ public:
                 return NewBarCode(barCode, name, category);
             });
         TBarCodeRecord& record = FRecords[ref];
-        std::uint32_t word = (row.IsDeleted ? DeletedBit : 0) | (row.IsMain ? MainBit : 0);
         if (!added && !(SameBytes(record.Name(), name) && SameBytes(record.Category(), category)))
             [[unlikely]]
-            word |= Departure(record, name, category);
+            Departure(record, name, category);
         const auto recordNo = static_cast<std::uint32_t>(row.RecordNo);
         if (row.FileNo != FPlaceFileNo || recordNo != FPlaceNext) [[unlikely]]
             NewPlace(row);
         FPlaceNext = recordNo + 1;
-        FRows.Add({record.Id, word});
+        FRows.Add(record.Id | (row.IsDeleted ? DeletedBit : 0) | (row.IsMain ? MainBit : 0));
     }
 
     std::uint32_t BarCodeCount() const noexcept { return FRecordOf.Size(); }
@@ -140,17 +139,30 @@ public:
         return {record.BarCode(), record.NamesDiffer};
     }
     std::uint32_t RowCount() const noexcept { return FRows.Size(); }
-    std::uint32_t RowBarCode(std::uint32_t id) const noexcept { return FRows[id].BarCode; }
-    // The runs of rows that follow each other by record number: run `place` begins at row
-    // PlaceFirstRow(place), in order; the first begins at row 0.
-    std::uint32_t PlaceCount() const noexcept { return FPlaces.Size(); }
-    std::uint32_t PlaceFirstRow(std::uint32_t place) const noexcept
+
+    // Where a row's details are kept: its number, its run of consecutive records, and its
+    // departure from its barcode's first row (plus one; 0: none).
+    struct TRowRef {
+        std::uint32_t Id, Place, Departure;
+    };
+    // Calls `f(ref, barCode)` for every row in reading order.
+    template <class F>
+    void WalkRows(F&& f) const
     {
-        return FPlaces[place].FirstRow;
+        const std::uint32_t places = FPlaces.Size(), departures = FDepartures.Size();
+        TRowRef ref{0, 0, 0};
+        for (; ref.Id < FRows.Size(); ++ref.Id) {
+            while (ref.Place + 1 < places && FPlaces[ref.Place + 1].FirstRow <= ref.Id)
+                ++ref.Place;
+            std::uint32_t departure = 0;
+            if (DepartsNext(ref, departures))
+                departure = ++ref.Departure;
+            f(TRowRef{ref.Id, ref.Place, departure}, FRows[ref.Id] & BarCodeMask);
+        }
     }
-    // Row `id`, of the run `place`, with its texts. Its NameClass is NoId where the row
-    // carries its barcode's first name (FirstNameClass).
-    TFiledRow Row(std::uint32_t id, std::uint32_t place) const noexcept;
+    // The row `ref` names, with its texts. Its NameClass is NoId where the row carries its
+    // barcode's first name (FirstNameClass).
+    TFiledRow Row(const TRowRef& ref) const noexcept;
     // The class of barcode `id`'s first name. Files that name among the names: the classes
     // may grow.
     std::uint32_t FirstNameClass(std::uint32_t id);
@@ -158,19 +170,20 @@ public:
     std::uint32_t NameClassCount() const noexcept { return FNames.FoldCount(); }
 
 private:
+    // A row as the index keeps it: its barcode's number and its flags, in 4 bytes.
     static constexpr std::uint32_t DeletedBit = 1u << 31, MainBit = 1u << 30;
-    static constexpr std::uint32_t DepartureMask = MainBit - 1; // 0: as the first row
-
-    // A row as the index keeps it.
-    struct TRow {
-        std::uint32_t BarCode;
-        std::uint32_t Word; // DeletedBit, MainBit, and the departure's number plus one, or 0
-    };
+    static constexpr std::uint32_t BarCodeMask = MainBit - 1;
     // The texts of a row that departs from its barcode's first row: a number in the pools,
     // or NoId where it keeps the first row's text.
     struct TDeparture {
+        std::uint32_t Row;
         std::uint32_t Name, Category;
     };
+    // Whether row ref.Id departs: the departure after the ref.Departure seen so far is its.
+    bool DepartsNext(const TRowRef& ref, std::uint32_t departures) const noexcept
+    {
+        return ref.Departure < departures && FDepartures[ref.Departure].Row == ref.Id;
+    }
     // The rows from FirstRow on follow each other by record number, from RecordNo.
     struct TPlace {
         std::uint32_t FirstRow;
@@ -180,17 +193,17 @@ private:
 
     std::uint32_t NewBarCode(std::string_view barCode, std::string_view name,
                              std::string_view category);
-    // Files the row's texts that differ from the first row's; a name of another class marks
-    // the names as differing. The departure's number plus one.
-    [[gnu::noinline]] std::uint32_t Departure(TBarCodeRecord& record, std::string_view name,
-                                              std::string_view category);
+    // Files the texts of the next row that differ from the first row's; a name of another
+    // class marks the names as differing.
+    [[gnu::noinline]] void Departure(TBarCodeRecord& record, std::string_view name,
+                                     std::string_view category);
     [[gnu::noinline]] void NewPlace(TGoodsInfo row);
 
     TBarCodeRecords FRecords;
     THashSlots FIndex;                         // barcode hash -> reference of its record
     TBlockVector<std::uint32_t, 19> FRecordOf; // barcode number -> reference (2 MB blocks)
-    TBlockVector<TRow, 18> FRows;              // 2 MB blocks
-    TBlockVector<TDeparture, 18> FDepartures;  // 2 MB blocks
+    TBlockVector<std::uint32_t, 19> FRows;     // 2 MB blocks
+    TBlockVector<TDeparture, 17> FDepartures;  // 1.5 MB blocks, in row order
     TBlockVector<TPlace, 17> FPlaces;          // 1.5 MB blocks
     std::uint32_t FPlaceFileNo = NoId;         // the file of the last row filed
     std::uint32_t FPlaceNext = 0;              // and the record number after it

@@ -145,7 +145,7 @@ public:
             if (nameSeen.size() < FIndex.NameClassCount())
                 nameSeen.resize(FIndex.NameClassCount(), 0);
             for (const auto* r = first; r != last; ++r) {
-                const TFiledRow row = FIndex.Row(r->Id, r->Place);
+                const TFiledRow row = FIndex.Row(*r);
                 std::uint32_t& seen = nameSeen[row.NameClass != NoId ? row.NameClass : firstClass];
                 if (seen != i + 1) {
                     seen = i + 1;

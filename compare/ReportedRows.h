@@ -16,12 +16,9 @@ public:
     // `reported[i]`: barcode i of `index` gets a block.
     TReportedRows(const TBarCodeIndex& index, const std::vector<bool>& reported);
 
-    struct TRow {
-        std::uint32_t Id;    // the row's number
-        std::uint32_t Place; // the run of consecutive records it belongs to
-    };
+    using TRowRef = TBarCodeIndex::TRowRef;
     // The rows of reported barcode `code`, in reading order.
-    std::pair<const TRow*, const TRow*> Rows(std::uint32_t code) const noexcept
+    std::pair<const TRowRef*, const TRowRef*> Rows(std::uint32_t code) const noexcept
     {
         const std::uint32_t slot = FSlotOf[code];
         return {FRows.data() + FStart[slot], FRows.data() + FStart[slot + 1]};
@@ -30,7 +27,7 @@ public:
 private:
     std::vector<std::uint32_t> FSlotOf; // by barcode: its group, or NoId
     std::vector<std::size_t> FStart;    // by group: where its rows begin in FRows
-    std::vector<TRow> FRows;
+    std::vector<TRowRef> FRows;
 };
 
 } // namespace parivox
