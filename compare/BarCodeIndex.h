@@ -79,7 +79,7 @@ public:
     template <class TBatch, class TBeforeRow>
     void AddRows(const TBatch& batch, TBeforeRow&& beforeRow)
     {
-        constexpr std::size_t SlotAhead = 12, RecordAhead = 8, EndAhead = 4;
+        constexpr std::size_t SlotAhead = 20, RecordAhead = 12, EndAhead = 5;
         // The records guessed at RecordAhead, by row number modulo 8, taken up at EndAhead.
         const TBarCodeRecord* guessed[8] = {};
         static_assert(RecordAhead - EndAhead < std::size(guessed));

@@ -2,7 +2,9 @@
 
 namespace parivox {
 
-// One counting pass and one filling pass over the rows.
+// One pass over the rows picks out those of reported barcodes (a bit per barcode says which,
+// small enough to stay in the cache); they are then grouped by a counting pass over
+// themselves alone.
 TReportedRows::TReportedRows(const TBarCodeIndex& index, const std::vector<bool>& reported)
     : FSlotOf(index.BarCodeCount(), NoId)
 {
@@ -10,21 +12,20 @@ TReportedRows::TReportedRows(const TBarCodeIndex& index, const std::vector<bool>
     for (std::uint32_t i = 0; i < index.BarCodeCount(); ++i)
         if (reported[i])
             FSlotOf[i] = slots++;
-    FStart.assign(static_cast<std::size_t>(slots) + 1, 0);
-    index.WalkRows([&](const TRowRef&, std::uint32_t barCode) {
-        const std::uint32_t slot = FSlotOf[barCode];
-        if (slot != NoId)
-            ++FStart[slot + 1];
+    std::vector<std::pair<std::uint32_t, TRowRef>> found;
+    index.WalkRows([&](const TRowRef& ref, std::uint32_t barCode) {
+        if (reported[barCode])
+            found.emplace_back(FSlotOf[barCode], ref);
     });
+    FStart.assign(static_cast<std::size_t>(slots) + 1, 0);
+    for (const auto& [slot, ref] : found)
+        ++FStart[slot + 1];
     for (std::uint32_t k = 0; k < slots; ++k)
         FStart[k + 1] += FStart[k];
-    FRows.resize(FStart[slots]);
+    FRows.resize(found.size());
     std::vector<std::size_t> next(FStart.begin(), FStart.end() - 1);
-    index.WalkRows([&](const TRowRef& ref, std::uint32_t barCode) {
-        const std::uint32_t slot = FSlotOf[barCode];
-        if (slot != NoId)
-            FRows[next[slot]++] = ref;
-    });
+    for (const auto& [slot, ref] : found)
+        FRows[next[slot]++] = ref;
 }
 
 } // namespace parivox

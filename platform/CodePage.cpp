@@ -219,12 +219,60 @@ char32_t AnsiToUnicode(unsigned char c)
     return c < 0x80 ? c : Cp1251High[c - 0x80u];
 }
 
+namespace {
+
+// The UTF-8 bytes of each upper-half ANSI character, padded to four, and their count.
+struct TUtf8High {
+    std::array<std::array<char, 4>, 128> Bytes{};
+    std::array<unsigned char, 128> Length{};
+    TUtf8High()
+    {
+        for (std::size_t i = 0; i < 128; ++i) {
+            std::string bytes;
+            AppendUtf8(bytes, Cp1251High[i]);
+            std::memcpy(Bytes[i].data(), bytes.data(), bytes.size());
+            Length[i] = static_cast<unsigned char>(bytes.size());
+        }
+    }
+};
+// Made at first use: other units' static texts may be converted before this unit's statics.
+const TUtf8High& Utf8High()
+{
+    static const TUtf8High table;
+    return table;
+}
+
+} // namespace
+
 std::string AnsiToUtf8(std::string_view ansi)
 {
-    std::string out;
-    out.reserve(ansi.size() * 2);
-    for (char c : ansi)
-        AppendUtf8(out, AnsiToUnicode(static_cast<unsigned char>(c)));
+    // Written in place, three bytes at most per character and one spare for the padded
+    // copy; ASCII, most of a report, eight bytes at a time.
+    std::string out(ansi.size() * 3 + 1, '\0');
+    char* to = out.data();
+    const char* from = ansi.data();
+    const char* const end = from + ansi.size();
+    const TUtf8High& high = Utf8High();
+    while (from != end) {
+        if (end - from >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, from, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                std::memcpy(to, &word, 8);
+                from += 8;
+                to += 8;
+                continue;
+            }
+        }
+        const auto c = static_cast<unsigned char>(*from++);
+        if (c < 0x80) {
+            *to++ = static_cast<char>(c);
+        } else {
+            std::memcpy(to, high.Bytes[c - 0x80u].data(), 4);
+            to += high.Length[c - 0x80u];
+        }
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 

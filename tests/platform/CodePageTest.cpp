@@ -161,3 +161,20 @@ TEST(AnsiText, FoldTableAgreesWithUnicodeLetterCase)
     }
     EXPECT_EQ(pairs, 26 + 32 + 15);
 }
+
+TEST(CodePage, EveryAnsiByteRoundTripsThroughUtf8WithinAndAcrossAsciiRuns)
+{
+    // Each byte alone, then after and before runs of ASCII longer than a word, so that the
+    // conversion's word-at-a-time path meets every position.
+    std::string all;
+    for (int c = 1; c < 256; ++c)
+        all += static_cast<char>(c);
+    for (const std::string& text :
+         {all, "abcdefghij" + all + "0123456789", all.substr(100) + "12345678" + all}) {
+        const std::string utf8 = AnsiToUtf8(text);
+        EXPECT_EQ(Utf8ToAnsi(utf8), text);
+        EXPECT_EQ(Utf8Length(utf8), text.size());
+    }
+    EXPECT_EQ(AnsiToUtf8("\x88\x96 euro"), "€– euro");
+    EXPECT_EQ(AnsiToUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
+}
