@@ -17,9 +17,11 @@
 #include "platform/AnsiText.h"
 #include "platform/Compiler.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <span>
 #include <string_view>
 
 namespace parivox {
@@ -149,15 +151,28 @@ public:
     template <class F>
     void WalkRows(F&& f) const
     {
-        const std::uint32_t places = FPlaces.Size(), departures = FDepartures.Size();
-        TRowRef ref{0, 0, 0};
-        for (; ref.Id < FRows.Size(); ++ref.Id) {
-            while (ref.Place + 1 < places && FPlaces[ref.Place + 1].FirstRow <= ref.Id)
-                ++ref.Place;
-            std::uint32_t departure = 0;
-            if (DepartsNext(ref, departures))
-                departure = ++ref.Departure;
-            f(TRowRef{ref.Id, ref.Place, departure}, FRows[ref.Id] & BarCodeMask);
+        const std::uint32_t rows = FRows.Size(), places = FPlaces.Size(),
+                            departures = FDepartures.Size();
+        std::uint32_t place = 0, departure = 0; // the run, the departures passed
+        for (std::uint32_t id = 0; id < rows;) {
+            while (place + 1 < places && FPlaces[place + 1].FirstRow <= id)
+                ++place;
+            if (departure < departures && FDepartures[departure].Row == id) {
+                ++departure;
+                f(TRowRef{id, place, departure}, FRows[id] & BarCodeMask);
+                ++id;
+                continue;
+            }
+            // The rows up to the next run or departure, from one block, in a tight loop.
+            std::uint32_t end = rows;
+            if (place + 1 < places)
+                end = std::min(end, FPlaces[place + 1].FirstRow);
+            if (departure < departures)
+                end = std::min(end, FDepartures[departure].Row);
+            const std::span<const std::uint32_t> run = FRows.Run(id);
+            end = static_cast<std::uint32_t>(std::min<std::size_t>(end, id + run.size()));
+            for (const std::uint32_t* row = run.data(); id < end; ++id, ++row)
+                f(TRowRef{id, place, 0}, *row & BarCodeMask);
         }
     }
     // The row `ref` names, with its texts. Its NameClass is NoId where the row carries its
@@ -179,11 +194,6 @@ private:
         std::uint32_t Row;
         std::uint32_t Name, Category;
     };
-    // Whether row ref.Id departs: the departure after the ref.Departure seen so far is its.
-    bool DepartsNext(const TRowRef& ref, std::uint32_t departures) const noexcept
-    {
-        return ref.Departure < departures && FDepartures[ref.Departure].Row == ref.Id;
-    }
     // The rows from FirstRow on follow each other by record number, from RecordNo.
     struct TPlace {
         std::uint32_t FirstRow;

@@ -4,9 +4,11 @@
 #include "compare/BlockMemory.h"
 #include "platform/Exception.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -37,6 +39,13 @@ public:
     const T& operator[](std::uint32_t i) const noexcept
     {
         return FBlocks[i >> BlockBits][i & Mask];
+    }
+
+    // The entries from `i` to the end of its block (or of the vector), one after another.
+    std::span<const T> Run(std::uint32_t i) const noexcept
+    {
+        const std::uint32_t end = std::min(FSize, (i | Mask) + 1);
+        return {&(*this)[i], static_cast<std::size_t>(end - i)};
     }
 
     std::uint32_t Add(const T& value)
