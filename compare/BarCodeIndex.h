@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <iterator>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace parivox {
@@ -42,8 +43,8 @@ struct TBarCodeView {
 
 // A row as the report sees it.
 struct TFiledRow {
-    std::string_view Name, Category;
-    std::uint32_t NameClass; // the class of names equal ignoring case (TNamePool::FoldOf)
+    std::string Name, Category; // ANSI
+    std::uint32_t NameClass;    // the class of names equal ignoring case (TNamePool::FoldOf)
     std::uint32_t FileNo;
     std::int32_t RecordNo;
     bool IsDeleted, IsMain;
@@ -101,15 +102,17 @@ public:
             const auto& row = rows[i];
             beforeRow(row, i);
             AddRow(batch.BarCode(row), row.BarCodeHash, batch.Name(row), batch.Category(row),
-                   row.Row);
+                   batch.OemTexts, row.Row);
         }
     }
 
-    // Files `row` under `barCode` with its name and category. `barCodeHash` is
-    // BarCodeHash(barCode). Inlined into the loop of AddRows: what a usual row needs is
-    // here, what a new barcode or a departing row needs is not.
+    // Files `row` under `barCode` with its name and category, in the OEM code page where
+    // `oemTexts`. `barCodeHash` is BarCodeHash(barCode). Inlined into the loop of AddRows:
+    // what a usual row needs is here, what a new barcode or a departing row needs is not.
+    // Texts equal as they are are equal in ANSI; texts that differ so, or come from another
+    // code page than the first row's, are compared in ANSI.
     void AddRow(std::string_view barCode, std::uint64_t barCodeHash, std::string_view name,
-                std::string_view category, TGoodsInfo row)
+                std::string_view category, bool oemTexts, TGoodsInfo row)
     {
         bool added = false;
         const std::uint32_t ref = FIndex.FindOrAdd(
@@ -121,12 +124,13 @@ public:
             },
             [&] {
                 added = true;
-                return NewBarCode(barCode, name, category);
+                return NewBarCode(barCode, name, category, oemTexts);
             });
         TBarCodeRecord& record = FRecords[ref];
-        if (!added && !(SameBytes(record.Name(), name) && SameBytes(record.Category(), category)))
-            [[unlikely]]
-            Departure(record, name, category);
+        if (!added
+            && !(record.OemTexts == oemTexts && SameBytes(record.Name(), name)
+                 && SameBytes(record.Category(), category))) [[unlikely]]
+            Departure(record, name, category, oemTexts);
         const auto recordNo = static_cast<std::uint32_t>(row.RecordNo);
         if (row.FileNo != FPlaceFileNo || recordNo != FPlaceNext) [[unlikely]]
             NewPlace(row);
@@ -177,7 +181,7 @@ public:
     }
     // The row `ref` names, with its texts. Its NameClass is NoId where the row carries its
     // barcode's first name (FirstNameClass).
-    TFiledRow Row(const TRowRef& ref) const noexcept;
+    TFiledRow Row(const TRowRef& ref) const;
     // The class of barcode `id`'s first name. Files that name among the names: the classes
     // may grow.
     std::uint32_t FirstNameClass(std::uint32_t id);
@@ -202,11 +206,14 @@ private:
     };
 
     std::uint32_t NewBarCode(std::string_view barCode, std::string_view name,
-                             std::string_view category);
+                             std::string_view category, bool oemTexts);
     // Files the texts of the next row that differ from the first row's; a name of another
     // class marks the names as differing.
     [[gnu::noinline]] void Departure(TBarCodeRecord& record, std::string_view name,
-                                     std::string_view category);
+                                     std::string_view category, bool oemTexts);
+    // The first name and category of `record` in ANSI.
+    static std::string FirstName(const TBarCodeRecord& record);
+    static std::string FirstCategory(const TBarCodeRecord& record);
     [[gnu::noinline]] void NewPlace(TGoodsInfo row);
 
     TBarCodeRecords FRecords;

@@ -26,7 +26,7 @@ void TBarCodeRecords::NewBlock(std::size_t bytes)
 }
 
 std::uint32_t TBarCodeRecords::Add(std::uint32_t id, std::string_view barCode,
-                                   std::string_view name, std::string_view category)
+                                   std::string_view name, std::string_view category, bool oemTexts)
 {
     const std::size_t bytes
         = (sizeof(TBarCodeRecord) + barCode.size() + name.size() + category.size() + Unit - 1)
@@ -39,11 +39,11 @@ std::uint32_t TBarCodeRecords::Add(std::uint32_t id, std::string_view barCode,
         = static_cast<std::uint32_t>(((FBlocks.size() - 1) << OffsetBits) | (FUsed / Unit));
     // A block of its own is not shared: places past its first 2 MB have no reference.
     FUsed = block.Size > BlockSize ? block.Size : FUsed + bytes;
-    auto* record
-        = std::construct_at(reinterpret_cast<TBarCodeRecord*>(at),
-                            TBarCodeRecord{id, static_cast<std::uint32_t>(barCode.size()),
-                                           static_cast<std::uint32_t>(name.size()),
-                                           static_cast<std::uint32_t>(category.size()), false});
+    auto* record = std::construct_at(reinterpret_cast<TBarCodeRecord*>(at),
+                                     TBarCodeRecord{id, static_cast<std::uint32_t>(barCode.size()),
+                                                    static_cast<std::uint32_t>(name.size()),
+                                                    static_cast<std::uint32_t>(category.size()),
+                                                    false, oemTexts});
     char* text = const_cast<char*>(record->Texts());
     for (const std::string_view part : {barCode, name, category}) {
         if (!part.empty())

@@ -17,7 +17,8 @@ struct TBarCodeRecord {
     std::uint32_t Id; // the barcode's number, in order of first appearance
     std::uint32_t BarCodeSize, NameSize, CategorySize;
     bool NamesDiffer; // a later row carried a name of another class
-    // The texts follow: the barcode, the first name, the first category.
+    bool OemTexts;    // the first name and category are in the OEM code page
+    // The texts follow: the barcode (ANSI), the first name, the first category.
 
     const char* Texts() const noexcept { return reinterpret_cast<const char*>(this + 1); }
     std::string_view BarCode() const noexcept { return {Texts(), BarCodeSize}; }
@@ -40,7 +41,7 @@ public:
     // Stores a record numbered `id`; its reference. Raises "Too many entries in the barcode
     // index" when the references run out.
     std::uint32_t Add(std::uint32_t id, std::string_view barCode, std::string_view name,
-                      std::string_view category);
+                      std::string_view category, bool oemTexts);
 
     TBarCodeRecord& operator[](std::uint32_t ref) noexcept
     {

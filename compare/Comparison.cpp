@@ -145,14 +145,14 @@ public:
             if (nameSeen.size() < FIndex.NameClassCount())
                 nameSeen.resize(FIndex.NameClassCount(), 0);
             for (const auto* r = first; r != last; ++r) {
-                const TFiledRow row = FIndex.Row(*r);
+                TFiledRow row = FIndex.Row(*r);
                 std::uint32_t& seen = nameSeen[row.NameClass != NoId ? row.NameClass : firstClass];
                 if (seen != i + 1) {
                     seen = i + 1;
                     ++remark.NamesInBlock;
                 }
-                remark.Rows.push_back({std::string(row.Name), row.FileNo, row.RecordNo,
-                                       std::string(row.Category), row.IsDeleted, !row.IsMain});
+                remark.Rows.push_back({std::move(row.Name), row.FileNo, row.RecordNo,
+                                       std::move(row.Category), row.IsDeleted, !row.IsMain});
             }
             if (barCode.NamesDiffer) {
                 remark.Kind = TRemarkKind::Names;

@@ -119,6 +119,7 @@ std::size_t TExportRows::ReadRows(TRowBatch& batch, std::size_t limit)
             return 0;
         Resolve();
     }
+    batch.OemTexts = FDirect && FTable.OEM();
     if (FDirect)
         return ReadDirect(batch, limit);
     std::size_t read = 0;
@@ -163,13 +164,14 @@ std::size_t TExportRows::ReadDirect(TRowBatch& batch, std::size_t limit)
             record = FRecord.data();
         }
         // Room for the three texts at once: each is written where the one before it ended.
+        // The barcode is converted; name and category are left in the file's code page.
         char* out = batch.Texts.Room(FRowRoom);
-        const auto text = [&](TPlace at) __attribute__((always_inline))
+        const auto text = [&](TPlace at, bool convert) __attribute__((always_inline))
         {
             const std::string_view kept = StripTrailing(bytes(record, at));
-            if (oem && !(kept.size() <= OemBlock && CopiedAscii16(kept.data(), out)))
+            if (convert && !(kept.size() <= OemBlock && CopiedAscii16(kept.data(), out)))
                 OemToCharBlocks(kept.data(), out, kept.size());
-            else if (!oem)
+            else if (!convert)
                 std::memcpy(out, kept.data(), kept.size());
             out += kept.size();
             return batch.Texts.Grow(kept.size());
@@ -180,9 +182,9 @@ std::size_t TExportRows::ReadDirect(TRowBatch& batch, std::size_t limit)
         row.Row.IsDeleted
             = FIsDelLogical ? IsTrue(bytes(record, isDel), oem) : IsOne(bytes(record, isDel), oem);
         row.Row.IsMain = IsOne(bytes(record, isMain), oem);
-        std::tie(row.BarCodeAt, row.BarCodeSize) = text(kod);
-        std::tie(row.NameAt, row.NameSize) = text(name);
-        std::tie(row.CategoryAt, row.CategorySize) = text(category);
+        std::tie(row.BarCodeAt, row.BarCodeSize) = text(kod, oem);
+        std::tie(row.NameAt, row.NameSize) = text(name, false);
+        std::tie(row.CategoryAt, row.CategorySize) = text(category, false);
         row.BarCodeHash = BarCodeHash(batch.BarCode(row));
     }
     return read;

@@ -4,8 +4,9 @@
 // TExportRows.
 //
 // A row is every record the table shows (not flagged deleted in the file), numbered by its
-// record number: KOD, CATEGORY and NAME as ANSI texts without trailing blanks, ISDEL true
-// when the logical field is true or the number is 1, ISMAIN true when the number is 1.
+// record number: KOD, CATEGORY and NAME as texts without trailing blanks (KOD in ANSI, the
+// other two as TRowBatch::OemTexts says), ISDEL true when the logical field is true or the
+// number is 1, ISMAIN true when the number is 1.
 
 #include <cstddef>
 #include <cstdint>

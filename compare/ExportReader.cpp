@@ -110,6 +110,7 @@ std::unique_ptr<TRowBatch> TExportReader::NewBatch(std::uint32_t fileNo, double 
     }
     // A handed-back batch keeps its memory: the rows and texts of the next one go there.
     batch->FileNo = fileNo;
+    batch->OemTexts = false;
     batch->Opened = false;
     batch->RecordTotal = recordTotal;
     batch->Rows.clear();

@@ -3,12 +3,14 @@
 // comparison files each batch into its index (TBarCodeIndex::AddRows).
 
 #include "compare/BarCodeIndex.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -74,6 +76,10 @@ private:
 
 struct TRowBatch {
     std::uint32_t FileNo = 0;
+    // Names and categories as the file holds them, in the OEM code page: the index compares
+    // them as they are and converts only what it keeps apart or shows (AnsiName). Barcodes
+    // are always ANSI.
+    bool OemTexts = false;
     bool Opened = false;        // the first batch of a file that opened
     double RecordTotal = 0;     // the file's RecordTotal, for the progress
     std::vector<TReadRow> Rows; // in reading order
@@ -91,6 +97,14 @@ struct TRowBatch {
     std::string_view Category(const TReadRow& row) const noexcept
     {
         return {Texts.Data() + row.CategoryAt, row.CategorySize};
+    }
+    std::string AnsiName(const TReadRow& row) const { return Ansi(Name(row)); }
+    std::string AnsiCategory(const TReadRow& row) const { return Ansi(Category(row)); }
+
+private:
+    std::string Ansi(std::string_view text) const
+    {
+        return OemTexts ? OemToAnsi(text) : std::string(text);
     }
 };
 

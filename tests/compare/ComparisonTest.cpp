@@ -226,6 +226,33 @@ TEST_F(ComparisonTest, EveryRowKeepsItsOwnNameCategoryAndRecordAcrossSkipsAndFil
             "    \"Сок\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: Напитки"));
 }
 
+TEST_F(ComparisonTest, NamesMatchAcrossFilesReadByTheDirectAndTheFieldPath)
+{
+    // A float ISMAIN sends b.dbf through the field objects, whose texts come in ANSI; a.dbf's
+    // rows keep the file's code page. The same names must still be the same.
+    const std::string milk = Ean13("460000000004");
+    Write("a.dbf", {{milk, "Молоко", "Молочное"}, {milk, "молоко", "Молочное"}});
+    TExportLayout floatMain;
+    floatMain.IsMainType = 'F';
+    Write("b.dbf",
+          {{milk, "Молоко", "Молочное"}, {milk, "МОЛОКО", "Сыры"}, {milk, "Кефир", "Молочное"}},
+          floatMain);
+    EXPECT_THAT(
+        Body(Run({"a.dbf", "b.dbf"}, false)),
+        ElementsAre("",
+                    "[" + milk
+                        + "] - зафиксировано 2 отличающихся наименования товара в следующих "
+                          "dbf-файлах:",
+                    "    \"Молоко\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Молочное",
+                    "    \"молоко\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: Молочное",
+                    "    \"Молоко\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Молочное",
+                    "    \"МОЛОКО\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: Сыры",
+                    "    \"Кефир\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 3 КАТЕГОРИЯ: Молочное"));
+    // Without Кефир the names are one class in both code pages: no block.
+    Write("b.dbf", {{milk, "МОЛОКО", "Сыры"}}, floatMain);
+    EXPECT_EQ(0, Run({"a.dbf", "b.dbf"}, false).RemarkCount);
+}
+
 TEST_F(ComparisonTest, LongBarCodesShareAnEntryIgnoringCase)
 {
     Write(

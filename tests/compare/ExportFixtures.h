@@ -59,7 +59,9 @@ inline TDbfWriter ExportWriter(const std::vector<TExportRow>& rows,
         if (layout.LowerCaseNames)
             for (char& c : name)
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        writer.Field(name, def.Type, def.Width);
+        // A float takes a decimal place, as the station software writes one.
+        const bool isFloat = def.Type == 'F';
+        writer.Field(name, def.Type, isFloat ? 3 : def.Width, isFloat ? 1 : 0);
     }
     int key = 0;
     for (const TExportRow& row : rows) {

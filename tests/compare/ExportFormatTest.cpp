@@ -55,7 +55,7 @@ TVerdict ReadRows(const std::string& bytes, TPath path)
         for (const TReadRow& row : batch.Rows)
             out << row.Row.RecordNo << ' ' << row.Row.FileNo << ' ' << row.Row.IsDeleted << ' '
                 << row.Row.IsMain << ' ' << row.BarCodeHash << " [" << batch.BarCode(row) << "] ["
-                << batch.Name(row) << "] [" << batch.Category(row) << "]\n";
+                << batch.AnsiName(row) << "] [" << batch.AnsiCategory(row) << "]\n";
     } catch (const std::exception& e) {
         out << "failed: " << e.what();
     }

@@ -148,9 +148,9 @@ TEST(ExportReader, RowsComeInReadingOrderAcrossBatchesAndFiles)
             records[batch->FileNo].push_back(row.Row.RecordNo);
             if (batch->FileNo == 0) {
                 EXPECT_EQ(std::to_string(row.Row.RecordNo), batch->BarCode(row));
-                EXPECT_EQ("Name " + std::to_string(row.Row.RecordNo), batch->Name(row));
+                EXPECT_EQ("Name " + std::to_string(row.Row.RecordNo), batch->AnsiName(row));
             }
-            EXPECT_EQ(batch->FileNo == 0 ? "C" : "Category", batch->Category(row));
+            EXPECT_EQ(batch->FileNo == 0 ? "C" : "Category", batch->AnsiCategory(row));
             EXPECT_EQ(BarCodeHash(batch->BarCode(row)), row.BarCodeHash);
         }
     }
@@ -176,7 +176,7 @@ TEST(ExportReader, ReadsNulAsBlankWithoutChangingTheFile)
     std::vector<std::string> names;
     while (const TRowBatch* batch = reader.Next([] {}))
         for (const TReadRow& row : batch->Rows)
-            names.emplace_back(batch->Name(row));
+            names.emplace_back(batch->AnsiName(row));
     EXPECT_EQ((std::vector<std::string>{"A B", "C"}), names);
     EXPECT_EQ(before, BytesOfFile(path));
 }
