@@ -8,6 +8,7 @@
 #include <QTextDocument>
 
 #include <array>
+#include <cstring>
 
 namespace parivox {
 
@@ -51,11 +52,11 @@ TMemoFill MemoFillOf(const std::vector<std::string>& lines)
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         QChar* const begin = out;
-        bool breaks = false;
-        for (const char c : line) {
+        for (const char c : line)
             *out++ = characters[static_cast<unsigned char>(c)];
-            breaks |= c == '\n' || c == '\r';
-        }
+        // Looked for apart from the conversion, which runs faster without the test.
+        const bool breaks = std::memchr(line.data(), '\n', line.size()) != nullptr
+                            || std::memchr(line.data(), '\r', line.size()) != nullptr;
         // A '\r' before '\n' breaks with it; one ending the line breaks with the line's end.
         for (const QChar* p = begin; breaks && p != out; ++p)
             if (*p == QLatin1Char('\n')

@@ -2,6 +2,7 @@
 // history as the memo has when the same text is set into it as it stands.
 
 #include "app/MemoText.h"
+
 #include "platform/CodePage.h"
 #include "tests/app/WindowTestSupport.h"
 
