@@ -17,7 +17,7 @@ namespace {
 // A text document costs about 3 us for each block it files, so a report of a quarter of a
 // million lines took most of a second as one block a line. The memo files this many lines
 // to a block instead, joined by line separators, which it shows and edits as line breaks
-// too; a block of them is still laid out in a millisecond when scrolled into view.
+// too; a block of them is still laid out in under a millisecond when scrolled into view.
 constexpr int LinesPerBlock = 32;
 
 // The memo's text for the report, and how many lines each of its blocks holds. The
@@ -84,7 +84,8 @@ void ShowReportInMemo(QPlainTextEdit& memo, const std::vector<std::string>& ansi
     memo.clear();
     QTextDocument& document = *memo.document();
     const bool undo = document.isUndoRedoEnabled();
-    document.setUndoRedoEnabled(false); // and the edits before it with it
+    // The fill is no undo step, and turning undo off drops the steps of the text before it.
+    document.setUndoRedoEnabled(false);
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     cursor.insertText(fill.Text);
