@@ -4,11 +4,11 @@
 #include "app/ErrorBox.h"
 #include "app/FolderName.h"
 #include "app/FormDesign.h"
+#include "app/MemoText.h"
 #include "app/QtTranslations.h"
 #include "app/SaveDialog.h"
 #include "app/ViewerProgressSink.h"
 #include "app/WindowFonts.h"
-#include "platform/CodePage.h"
 #include "platform/FileNameText.h"
 
 #include <QApplication>
@@ -30,13 +30,11 @@
 #include <QResizeEvent>
 #include <QSettings>
 #include <QStyledItemDelegate>
-#include <QTextDocument>
 #include <QToolButton>
 #include <QTranslator>
 #include <QUrl>
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -92,37 +90,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QStri
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
-}
-
-// The memo's text character for character: toPlainText() would turn no-break spaces (0xA0 in
-// goods names) into blanks. Paragraph and line separators are the line breaks the user sees.
-QString MemoContents(const QPlainTextEdit& memo)
-{
-    QString text = memo.document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return text;
-}
-
-// The report's ANSI lines as the memo's text, each ended by a line break: one allocation and
-// one pass for a report of any size (line by line through UTF-8 a large report took seconds),
-// each byte's character looked up in a table made once.
-QString ReportMemoText(const std::vector<std::string>& lines)
-{
-    std::array<QChar, 256> characters;
-    for (std::size_t c = 0; c < characters.size(); ++c)
-        characters[c] = QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(c))));
-    qsizetype size = 0;
-    for (const std::string& line : lines)
-        size += static_cast<qsizetype>(line.size()) + 1;
-    QString text(size, Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const std::string& line : lines) {
-        for (const char c : line)
-            *out++ = characters[static_cast<unsigned char>(c)];
-        *out++ = QLatin1Char('\n');
-    }
-    return text;
 }
 
 // A listed file's name as the folder gave it: names that are not UTF-8 show decoded the
@@ -462,7 +429,7 @@ bool TForm1::CheckBarCodes() const
 
 void TForm1::ShowReport(const std::vector<std::string>& ansiLines)
 {
-    Memo1->setPlainText(ReportMemoText(ansiLines));
+    ShowReportInMemo(*Memo1, ansiLines);
 }
 
 std::string TForm1::MemoText() const

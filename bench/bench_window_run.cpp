@@ -11,8 +11,8 @@
 // shown), and exits 0; exits 1 when the run showed an error or no report came, 2 on bad
 // arguments. C runs from the press to the moment the memo starts taking the report in: the
 // reading, the index, the report's lines and their conversion for the memo, the part the
-// command line's run has too. D is the memo's own part: its text document filing the report
-// line by line, and drawing the first page.
+// command line's run has too. D is the memo's own part: its text document filing the report,
+// and drawing the first page.
 
 #include "app/MemorySettings.h"
 #include "app/Unit1.h"
@@ -128,7 +128,8 @@ int main(int argc, char** argv)
                      errors.join(QLatin1Char('\n')).toUtf8().constData());
         return 1;
     }
-    const int lines = form.Memo1->document()->blockCount();
+    // The memo files many lines to a block; the document counts its lines.
+    const int lines = form.Memo1->document()->lineCount();
     if (lines <= 1 || !handedOver) {
         std::fprintf(stderr, "bench_window_run: no report after %.0f s\n", seconds);
         return 1;
