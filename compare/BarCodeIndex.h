@@ -111,8 +111,9 @@ public:
     // what a usual row needs is here, what a new barcode or a departing row needs is not.
     // Texts equal as they are are equal in ANSI; texts that differ so, or come from another
     // code page than the first row's, are compared in ANSI.
-    void AddRow(std::string_view barCode, std::uint64_t barCodeHash, std::string_view name,
-                std::string_view category, bool oemTexts, TGoodsInfo row)
+    PARIVOX_ALWAYS_INLINE void AddRow(std::string_view barCode, std::uint64_t barCodeHash,
+                                      std::string_view name, std::string_view category,
+                                      bool oemTexts, TGoodsInfo row)
     {
         bool added = false;
         const std::uint32_t ref = FIndex.FindOrAdd(

@@ -129,6 +129,12 @@ bool TExportReader::Hand(const std::stop_token& stop, std::unique_ptr<TRowBatch>
     return true;
 }
 
+bool TExportReader::Ahead()
+{
+    const std::lock_guard lock(FLock);
+    return FReady.size() >= MaxReady / 2;
+}
+
 void TExportReader::ReadAll(const std::stop_token& stop)
 {
     // The first failure ends the reading: the files after it are never opened, just as when
@@ -173,9 +179,11 @@ bool TExportReader::ReadFile(const std::stop_token& stop, std::uint32_t fileNo,
             if (batch->Rows.size() == BatchRows) {
                 if (!Hand(stop, std::move(batch)))
                     return false;
-                // The index grows by a block every few batches: its pages are faulted in
-                // here, on the thread that waits less.
-                TBlockMemory::Prepare(PreparedBlocks);
+                // The index grows by a block every few batches. While the reader is ahead,
+                // the comparison is the slower thread: the pages of its next blocks are
+                // faulted in here rather than there.
+                if (Ahead())
+                    TBlockMemory::Prepare(PreparedBlocks);
                 batch = NewBatch(fileNo, recordTotal);
             }
             if (rows.ReadRows(*batch, BatchRows - batch->Rows.size()) == 0)

@@ -56,6 +56,8 @@ private:
     // over, the failure in `failure`) or a stop was requested.
     bool ReadFile(const std::stop_token& stop, std::uint32_t fileNo, std::exception_ptr& failure);
     std::unique_ptr<TRowBatch> NewBatch(std::uint32_t fileNo, double recordTotal);
+    // Whether batches wait for the comparison: the reader has time to spare.
+    bool Ahead();
     // Queues `batch`; waits while the queue is full. False once a stop is requested.
     bool Hand(const std::stop_token& stop, std::unique_ptr<TRowBatch> batch);
 

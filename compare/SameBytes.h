@@ -2,6 +2,8 @@
 // Equality of two short byte strings, inlined where a call to memcmp would cost more than
 // the comparison: the barcodes and names a row is checked against.
 
+#include "platform/Compiler.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,7 +15,7 @@
 
 namespace parivox {
 
-inline bool SameBytes(std::string_view a, std::string_view b) noexcept
+PARIVOX_ALWAYS_INLINE bool SameBytes(std::string_view a, std::string_view b) noexcept
 {
     const std::size_t n = a.size();
     if (n != b.size())
