@@ -52,6 +52,29 @@ bool IsOne(std::string_view bytes, bool oem)
     return DecodeFieldText(ftInteger, bytes, &value, oem) && value == 1;
 }
 
+// Turns the NUL bytes among the first `size` at `text` into blanks, as the table does at a
+// load that blanks them (TMemDBFTable::SetBlankNulsAtLoad); reads whole blocks of
+// OemBlock bytes.
+inline void BlankNuls(char* text, std::size_t size) noexcept
+{
+#if defined(__SSE2__)
+    static_assert(OemBlock == 16);
+    for (std::size_t i = 0; i < size; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        auto nuls
+            = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+        if (nuls == 0) [[likely]]
+            continue;
+        if (size - i < 16)
+            nuls &= (1u << (size - i)) - 1;
+        for (; nuls != 0; nuls &= nuls - 1)
+            text[i + static_cast<std::size_t>(__builtin_ctz(nuls))] = ' ';
+    }
+#else
+    std::replace(text, text + size, '\0', ' ');
+#endif
+}
+
 bool IsTrue(std::string_view bytes, bool oem)
 {
     TBooleanValue value = 0;
@@ -73,6 +96,10 @@ void TExportRows::Resolve()
     FIsMain = &FTable.RequireField("ISMAIN");
     FResolved = true;
     FDirect = FPath == TPath::Direct && PlaceDirect();
+    // The direct path blanks the NUL bytes of what it reads; the field objects need the
+    // table to have done it.
+    if (!FDirect)
+        FTable.BlankNuls();
     if (FDirect) {
         FNext = static_cast<std::size_t>(FTable.RecordNumber() - 1); // the first row shown
         FRecord.assign(FDataSize + OemBlock, ' ');
@@ -173,12 +200,14 @@ std::size_t TExportRows::ReadDirect(TRowBatch& batch, std::size_t limit)
                 OemToCharBlocks(kept.data(), out, kept.size());
             else if (!convert)
                 std::memcpy(out, kept.data(), kept.size());
+            BlankNuls(out, kept.size());
             out += kept.size();
             return batch.Texts.Grow(kept.size());
         };
         TReadRow& row = batch.Rows.emplace_back();
         row.Row.RecordNo = static_cast<std::int32_t>(index + 1);
         row.Row.FileNo = batch.FileNo;
+        // A flag's NUL bytes need no blanking: its decoding takes them as blanks.
         row.Row.IsDeleted
             = FIsDelLogical ? IsTrue(bytes(record, isDel), oem) : IsOne(bytes(record, isDel), oem);
         row.Row.IsMain = IsOne(bytes(record, isMain), oem);

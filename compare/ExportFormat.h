@@ -31,8 +31,10 @@ public:
     // type or the table's settings fall outside what it reads.
     enum class TPath { Direct, Fields };
 
-    // `table` is open at its first row. Raises "Field 'KOD' not found" at once; the other
-    // fields are looked for at the first row, so a file without rows needs only KOD.
+    // `table` is open at its first row, its NUL bytes blanked at the load or not
+    // (TMemDBFTable::SetBlankNulsAtLoad): the rows read the same. Raises "Field 'KOD' not found" at
+    // once; the other fields are looked for at the first row, so a file without rows needs only
+    // KOD.
     explicit TExportRows(TMemDBFTable& table, TPath path = TPath::Direct);
 
     // Appends the next row to `batch` (file number batch.FileNo); false after the last. A

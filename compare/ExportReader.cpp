@@ -38,7 +38,8 @@ std::exception_ptr NotEnoughMemory(const std::string& path) noexcept
 void OpenExport(TMemDBFTable& table, const std::string& path, const std::stop_token& stop)
 {
     table.SetReadStop(stop);
-    table.SetMapFile(true); // the exports are not written while they are compared
+    table.SetMapFile(true);          // the exports are not written while they are compared
+    table.SetBlankNulsAtLoad(false); // TExportRows blanks what it reads
     table.SetFileName(path);
     table.OpenDataset();
 }

@@ -288,7 +288,7 @@ void TDBFAccess::ReadRecords(TByteStream& stream, bool adoptBytes)
     const std::size_t count = available / recordSize;
     if (adoptBytes && stream.OwnsBytes()) {
         FRecords.AdoptRecords(stream.ReleaseBytes(), static_cast<std::size_t>(headerSize), count,
-                              recordSize);
+                              recordSize, BlankNulsAtLoad);
         return;
     }
     const std::string_view area = stream.ReadView(count * recordSize);

@@ -114,6 +114,9 @@ public:
 
     TErrorReporter ErrorReporter;
     bool PackFlag = false; // behind the table's PackOnSave; nothing reads it
+    // Whether a load of a file's own bytes turns their NUL bytes into spaces at once, or
+    // leaves that to TRecordStore::BlankNuls (behind the table's SetBlankNulsAtLoad).
+    bool BlankNulsAtLoad = true;
 
 private:
     static constexpr std::size_t ImageSize = 32;

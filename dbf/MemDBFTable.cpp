@@ -200,6 +200,15 @@ void TMemDBFTable::OpenStore()
     BindFields(true);
 }
 
+void TMemDBFTable::BlankNuls()
+{
+    if (!FRecordList)
+        return;
+    FRecordList->BlankNuls();
+    if (Active())
+        Refresh(); // the rows already fetched were copied with their NUL bytes
+}
+
 void TMemDBFTable::OpenFromBytes(TFileBytes bytes, TFileBytes memo)
 {
     FOpenBytes = std::move(bytes);

@@ -67,6 +67,14 @@ public:
     // An opening from the file maps it instead of reading it (see MapWholeFile): for a table
     // only read while it is open, of a file nobody writes meanwhile.
     void SetMapFile(bool value) noexcept { FMapFile = value; }
+    // An opening from the file's own bytes (mapped, read, or given) leaves their NUL bytes
+    // as they are until BlankNuls, for a reader of the record bytes that handles them itself
+    // (TExportRows): the pass over every byte of the file is spared. Anything reading the
+    // rows through the table calls BlankNuls first.
+    void SetBlankNulsAtLoad(bool value) noexcept { FAccess->BlankNulsAtLoad = value; }
+    // Blanks them, and reads the rows the dataset holds again. For an open table in browse
+    // mode, before any edit.
+    void BlankNuls();
     void SetOEM(bool value) noexcept { FOEM = value; }
     // The entries of the file's folder as read once for many tables: a memo file whose name
     // differs in letter case from the one looked for is found there, not by a reading of

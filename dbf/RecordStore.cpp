@@ -19,6 +19,14 @@ constexpr std::size_t MaxEditBlock = std::size_t{1} << 24;
 // Bytes of records a load scans and indexes in one go: well inside the second-level cache.
 constexpr std::size_t IndexPiece = std::size_t{64} << 10;
 
+// NUL is rare in a record; memchr finds the few there are at memory speed.
+void BlankNulsIn(char* p, char* end) noexcept
+{
+    while ((p = static_cast<char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p))))
+           != nullptr)
+        *p++ = ' ';
+}
+
 std::uint32_t TextLength(std::size_t size)
 {
     // A row is a record text; nothing near 4 GB is one.
@@ -59,7 +67,8 @@ void TRecordStore::Reserve(std::size_t rows)
     FRows.reserve(FRows.size() + rows);
 }
 
-void TRecordStore::IndexRecords(char* first, std::size_t count, std::size_t recordSize)
+void TRecordStore::IndexRecords(char* first, std::size_t count, std::size_t recordSize,
+                                bool blankNuls)
 {
     const std::uint32_t length = TextLength(recordSize);
     if (FRows.capacity() - FRows.size() < count)
@@ -71,11 +80,8 @@ void TRecordStore::IndexRecords(char* first, std::size_t count, std::size_t reco
         const std::size_t n = std::min(perPiece, count - done);
         char* const start = first + done * recordSize;
         char* const end = start + n * recordSize;
-        // NUL is rare in a record; memchr finds the few there are at memory speed.
-        for (char* p = start;
-             (p = static_cast<char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p))))
-             != nullptr;)
-            *p++ = ' ';
+        if (blankNuls)
+            BlankNulsIn(start, end);
         for (char* text = start; text != end; text += recordSize) {
             FRows.push_back(TRow{text, length, 0});
             FFlaggedAtLoad += *text == '*';
@@ -105,14 +111,20 @@ void TRecordStore::AdoptRecords(std::unique_ptr<char[]> block, std::size_t offse
 }
 
 void TRecordStore::AdoptRecords(TFileBytes bytes, std::size_t offset, std::size_t count,
-                                std::size_t recordSize)
+                                std::size_t recordSize, bool blankNuls)
 {
     if (count == 0 || recordSize == 0)
         return;
     char* const first = bytes.Data() + offset;
     FFiles.push_back(std::move(bytes));
     FBlockBytes += offset + count * recordSize;
-    IndexRecords(first, count, recordSize);
+    IndexRecords(first, count, recordSize, blankNuls);
+}
+
+void TRecordStore::BlankNuls() noexcept
+{
+    for (const TRow& row : FRows)
+        BlankNulsIn(row.Text, row.Text + row.Length);
 }
 
 char* TRecordStore::Put(std::string_view text)

@@ -65,8 +65,12 @@ public:
     void AppendRecords(const char* records, std::size_t count, std::size_t recordSize);
     void AdoptRecords(std::unique_ptr<char[]> block, std::size_t offset, std::size_t count,
                       std::size_t recordSize);
+    // `blankNuls` false leaves the NUL bytes to BlankNuls.
     void AdoptRecords(TFileBytes bytes, std::size_t offset, std::size_t count,
-                      std::size_t recordSize);
+                      std::size_t recordSize, bool blankNuls = true);
+    // Turns every NUL byte of the rows into a space, as a load does: for rows adopted without
+    // it, before anything reads or edits them.
+    void BlankNuls() noexcept;
 
     // Editing. Texts are stored as given, of any length. Insert raises "Access out of
     // range" unless index <= Count(); ReplaceText unless index < Count().
@@ -88,8 +92,8 @@ private:
         std::int32_t RecordNumber;
     };
 
-    // Indexes `count` records starting at `first`, turning NUL into spaces.
-    void IndexRecords(char* first, std::size_t count, std::size_t recordSize);
+    // Indexes `count` records starting at `first`, turning NUL into spaces where `blankNuls`.
+    void IndexRecords(char* first, std::size_t count, std::size_t recordSize, bool blankNuls);
     // A copy of `text` in the edit blocks.
     char* Put(std::string_view text);
 

@@ -46,6 +46,7 @@ TVerdict ReadRows(const std::string& bytes, TPath path)
     std::ostringstream out;
     try {
         TMemDBFTable table;
+        table.SetBlankNulsAtLoad(false); // as the comparison opens its files
         table.OpenFromBytes(BytesOf(bytes));
         TExportRows rows(table, path);
         TRowBatch batch;
