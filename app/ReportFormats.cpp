@@ -87,9 +87,14 @@ std::string ReportFormatNames()
 std::string ReportText(const TComparisonResult& result, const TReportOptions& options)
 {
     const std::string end = LineEnd(options.Newline, options.Utf8 ? TNewline::Lf : TNewline::CrLf);
+    const std::vector<std::string> lines
+        = ReportLines(result, options.Utf8 ? TReportEncoding::Utf8 : TReportEncoding::Ansi);
+    std::size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size() + end.size();
     std::string text;
-    for (const std::string& line :
-         ReportLines(result, options.Utf8 ? TReportEncoding::Utf8 : TReportEncoding::Ansi)) {
+    text.reserve(size);
+    for (const std::string& line : lines) {
         text += line;
         text += end;
     }

@@ -42,6 +42,20 @@ inline bool CopiedAscii16(const char* from, char* to) noexcept
 #endif
 }
 
+// Copies `size` bytes in whole blocks of OemBlock, as OemToCharBlocks converts them: short
+// texts without a call to memcpy.
+inline void CopyBlocks(const char* from, char* to, std::size_t size) noexcept
+{
+#if defined(__SSE2__)
+    static_assert(OemBlock == 16);
+    for (std::size_t i = 0; i < size; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+#else
+    std::memcpy(to, from, size);
+#endif
+}
+
 // A number field equal to 1, as the field object reads it: the one-byte marks the files
 // carry here, anything else through the field's own decoding.
 bool IsOne(std::string_view bytes, bool oem)
@@ -52,26 +66,24 @@ bool IsOne(std::string_view bytes, bool oem)
     return DecodeFieldText(ftInteger, bytes, &value, oem) && value == 1;
 }
 
-// Turns the NUL bytes among the first `size` at `text` into blanks, as the table does at a
-// load that blanks them (TMemDBFTable::SetBlankNulsAtLoad); reads whole blocks of
-// OemBlock bytes.
-inline void BlankNuls(char* text, std::size_t size) noexcept
+// Whether the first `size` bytes at `text` hold a NUL; reads whole blocks of OemBlock bytes.
+// The source is looked at, not the copy just written: a wide load of bytes stored a moment
+// before in narrower pieces waits for the stores.
+inline bool HasNul(const char* text, std::size_t size) noexcept
 {
 #if defined(__SSE2__)
     static_assert(OemBlock == 16);
     for (std::size_t i = 0; i < size; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        auto nuls
-            = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
-        if (nuls == 0) [[likely]]
-            continue;
+        auto nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i)), _mm_setzero_si128())));
         if (size - i < 16)
             nuls &= (1u << (size - i)) - 1;
-        for (; nuls != 0; nuls &= nuls - 1)
-            text[i + static_cast<std::size_t>(__builtin_ctz(nuls))] = ' ';
+        if (nuls != 0)
+            return true;
     }
+    return false;
 #else
-    std::replace(text, text + size, '\0', ' ');
+    return std::memchr(text, 0, size) != nullptr;
 #endif
 }
 
@@ -199,8 +211,10 @@ std::size_t TExportRows::ReadDirect(TRowBatch& batch, std::size_t limit)
             if (convert && !(kept.size() <= OemBlock && CopiedAscii16(kept.data(), out)))
                 OemToCharBlocks(kept.data(), out, kept.size());
             else if (!convert)
-                std::memcpy(out, kept.data(), kept.size());
-            BlankNuls(out, kept.size());
+                CopyBlocks(kept.data(), out, kept.size());
+            // NUL bytes the table left read as blanks, as the table's own blanking gives them.
+            if (HasNul(kept.data(), kept.size())) [[unlikely]]
+                std::replace(out, out + kept.size(), '\0', ' ');
             out += kept.size();
             return batch.Texts.Grow(kept.size());
         };

@@ -17,6 +17,14 @@ struct TReportTexts {
     }
     // A text read from the files (ANSI) in the report's encoding.
     std::string Read(const std::string& ansi) const { return Utf8 ? AnsiToUtf8(ansi) : ansi; }
+    // The same, appended to `out`.
+    void AppendRead(std::string& out, std::string_view ansi) const
+    {
+        if (Utf8)
+            AppendAnsiToUtf8(out, ansi);
+        else
+            out += ansi;
+    }
 
     bool Utf8;
     std::string StartSuffix = Fixed(" - начало обработки");
@@ -40,18 +48,22 @@ void AppendRowLines(const TRemark& remark, const TReportTexts& texts,
                     const std::vector<std::string>& files, std::vector<std::string>& lines)
 {
     for (const TReportRow& row : remark.Rows) {
-        std::string line = "    \"";
-        line += texts.Read(row.Name);
+        // Sized once: a report has a line per row, often hundreds of thousands.
+        const std::string& file = files.at(row.File);
+        std::string line;
+        line.reserve(3 * (row.Name.size() + row.Category.size()) + file.size() + 128);
+        line += "    \"";
+        texts.AppendRead(line, row.Name);
         line += "\". ";
-        line += row.Deleted ? texts.DeletedMark : std::string(" ");
+        line += row.Deleted ? std::string_view(texts.DeletedMark) : std::string_view(" ");
         line += ' ';
-        line += row.Additional ? texts.AdditionalMark : std::string(" ");
+        line += row.Additional ? std::string_view(texts.AdditionalMark) : std::string_view(" ");
         line += texts.FileLabel;
-        line += files.at(row.File);
+        line += file;
         line += texts.RecordLabel;
         line += std::to_string(row.Record);
         line += texts.CategoryLabel;
-        line += texts.Read(row.Category);
+        texts.AppendRead(line, row.Category);
         lines.push_back(std::move(line));
     }
 }

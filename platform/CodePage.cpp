@@ -244,12 +244,13 @@ const TUtf8High& Utf8High()
 
 } // namespace
 
-std::string AnsiToUtf8(std::string_view ansi)
+void AppendAnsiToUtf8(std::string& out, std::string_view ansi)
 {
     // Written in place, three bytes at most per character and one spare for the padded
     // copy; ASCII, most of a report, eight bytes at a time.
-    std::string out(ansi.size() * 3 + 1, '\0');
-    char* to = out.data();
+    const std::size_t start = out.size();
+    out.resize(start + ansi.size() * 3 + 1);
+    char* to = out.data() + start;
     const char* from = ansi.data();
     const char* const end = from + ansi.size();
     const TUtf8High& high = Utf8High();
@@ -273,6 +274,12 @@ std::string AnsiToUtf8(std::string_view ansi)
         }
     }
     out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
+std::string AnsiToUtf8(std::string_view ansi)
+{
+    std::string out;
+    AppendAnsiToUtf8(out, ansi);
     return out;
 }
 

@@ -29,6 +29,8 @@ std::string AnsiToOem(std::string_view ansi);
 // The Unicode boundary: ANSI <-> UTF-8. Malformed UTF-8 and characters the ANSI page
 // lacks become '?'.
 std::string AnsiToUtf8(std::string_view ansi);
+// The same, appended to `out`.
+void AppendAnsiToUtf8(std::string& out, std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
 // Characters of a UTF-8 text (its bytes that begin a character), for widths and columns.
 std::size_t Utf8Length(std::string_view utf8) noexcept;
