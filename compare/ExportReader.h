@@ -62,7 +62,7 @@ private:
     bool Hand(const std::stop_token& stop, std::unique_ptr<TRowBatch> batch);
 
     // Batches in circulation: the queue, the one the comparison holds, the one being filled.
-    static constexpr std::size_t MaxReady = 4;
+    static constexpr std::size_t MaxReady = 32;
     static constexpr std::size_t MaxBatches = MaxReady + 2;
 
     const std::vector<std::string> FPaths;
