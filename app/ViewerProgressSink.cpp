@@ -21,21 +21,38 @@ TViewerProgressSink::~TViewerProgressSink()
     Stop();
 }
 
+void TViewerProgressSink::PassStep()
+{
+    if (FCallsSinceStep < StepCalls) {
+        ++FCallsSinceStep;
+        return;
+    }
+    if (!FStepWaits)
+        return;
+    // An empty font name leaves the face to the viewer's fall-backs.
+    FViewer->SetString(StepLine, FStep, taRightJustify, /*wordWrap=*/true, clGreen,
+                       /*fontStyle=*/0, StepFontSize, std::string());
+    FStepWaits = false;
+    FCallsSinceStep = 0;
+}
+
 void TViewerProgressSink::SetStepText(const std::string& ansi)
 {
-    // An empty font name leaves the face to the viewer's fall-backs.
-    FViewer->SetString(StepLine, ansi, taRightJustify, /*wordWrap=*/true, clGreen, /*fontStyle=*/0,
-                       StepFontSize, std::string());
+    FStep.assign(ansi); // the buffer is kept: no allocation per step
+    FStepWaits = true;
+    PassStep();
 }
 
 void TViewerProgressSink::SetPercent(double percent)
 {
     FViewer->SetPercent(percent);
+    PassStep();
 }
 
 void TViewerProgressSink::CheckCancel()
 {
     FViewer->CheckCancel();
+    PassStep();
 }
 
 void TViewerProgressSink::Stop()

@@ -452,6 +452,25 @@ TEST(ViewerProgressSink, StepsGoToLineTenInGreenRightJustified)
     EXPECT_EQ(line->FontStyle, 0);
     EXPECT_EQ(line->FontSize, 12);
 
+    // Steps that follow closely wait; the latest goes over once StepCalls calls have passed.
+    const auto shownStep = [&] {
+        for (const TStringInfo& s : sink.Viewer()->Strings())
+            if (s.LineNo == 10)
+                return s.Text;
+        return std::string();
+    };
+    sink.SetStepText("2");
+    sink.SetStepText("3");
+    for (unsigned i = 0; i + 4 < TViewerProgressSink::StepCalls; ++i) // four calls since "1"
+        sink.CheckCancel();
+    EXPECT_EQ(shownStep(), Utf8ToAnsi("Сбор данных для штрих-кода: 1"));
+    sink.SetPercent(50);
+    EXPECT_EQ(shownStep(), "3");
+    for (unsigned i = 0; i < TViewerProgressSink::StepCalls; ++i)
+        sink.SetPercent(60);
+    sink.SetStepText("4"); // after a quiet spell: at once
+    EXPECT_EQ(shownStep(), "4");
+
     const std::weak_ptr<const void> lifetime = sink.Viewer()->Lifetime();
     sink.Stop();
     EXPECT_EQ(sink.Viewer(), nullptr);
