@@ -1,5 +1,7 @@
 // Program entry: the command line when the first argument names a command or is an option,
-// else the window.
+// else the window, a program of its own (WindowMain.cpp) started in this one's place: a
+// command never loads the window's libraries, whose loading alone would cost it tens of
+// milliseconds.
 
 #include "app/CommandLine.h"
 #include "app/MemorySettings.h"
@@ -8,8 +10,8 @@
 #include "platform/Terminal.h"
 
 #ifdef PARIVOX_WITH_WINDOW
-#include "app/Unit1.h"
 #include "app/WindowDisplay.h"
+#include "platform/ProgramImage.h"
 #endif
 
 #include <iostream>
@@ -52,7 +54,17 @@ int main(int argc, char** argv)
         std::cerr << parivox::NoDisplayMessage << '\n';
         return 2;
     }
-    return parivox::RunWindow(static_cast<int>(windowArgv.size()) - 1, windowArgv.data());
+    // Beside this program in a build tree, in libexec where the package installs it.
+    const std::string folder = parivox::OwnProgramFolder();
+    std::string path, failure = "the folder of this program is unknown";
+    for (const char* window : {"parivox-window", "../libexec/parivox/parivox-window"}) {
+        if (folder.empty())
+            break;
+        path = folder + window;
+        failure = parivox::ReplaceProcess(path, windowArgv.data()); // returns on failure only
+    }
+    std::cerr << "parivox: cannot start the window " << path << ": " << failure << '\n';
+    return 2;
 #else
     std::cerr << "parivox: built without the window; see parivox --help\n";
     return 2;

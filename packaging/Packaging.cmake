@@ -7,12 +7,20 @@ set(CPACK_PACKAGE_CONTACT "Parivox maintainers <parivox@example.org>"
 set(parivox_docdir ${CMAKE_INSTALL_DATADIR}/doc/parivox)
 
 install(TARGETS parivox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(parivox_programs ${CMAKE_INSTALL_BINDIR}/parivox)
+# The window's own program, which parivox starts in its place; not for starting by hand.
+if(TARGET parivox-window)
+  install(TARGETS parivox-window RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/parivox)
+  list(APPEND parivox_programs ${CMAKE_INSTALL_LIBEXECDIR}/parivox/parivox-window)
+endif()
 # The compilers' version notes (.comment) are of no use in an installed program; Debian's own
 # packages leave them out.
 if(CMAKE_OBJCOPY)
-  install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/parivox\"
-    COMMAND_ERROR_IS_FATAL ANY)")
+  foreach(program IN LISTS parivox_programs)
+    install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${program}\"
+      COMMAND_ERROR_IS_FATAL ANY)")
+  endforeach()
 endif()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/parivox.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

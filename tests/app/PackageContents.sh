@@ -12,7 +12,8 @@ cpack --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
 deb=$(ls "$work"/parivox_*.deb)
 contents=$(dpkg-deb --contents "$deb")
 status=0
-for path in ./usr/bin/parivox ./usr/share/applications/parivox.desktop \
+for path in ./usr/bin/parivox ./usr/libexec/parivox/parivox-window \
+            ./usr/share/applications/parivox.desktop \
             ./usr/share/icons/hicolor/scalable/apps/parivox.svg \
             ./usr/share/icons/hicolor/48x48/apps/parivox.png \
             ./usr/share/man/man1/parivox.1.gz ./usr/share/doc/parivox/changelog.gz; do
@@ -47,27 +48,28 @@ done
 # Built hardened, as Debian builds its own, without the compilers' notes, and lintian finds
 # nothing to say.
 # (readelf's output is taken whole first: grep -q leaving early would fail the pipe.)
-program="$work/root/usr/bin/parivox"
-dynamic=$(readelf -d "$program")
-segments=$(readelf -l "$program")
-symbols=$(readelf --dyn-syms --wide "$program")
-sections=$(readelf -S --wide "$program")
-if ! grep -q 'BIND_NOW' <<<"$dynamic"; then
-  echo "the program is not linked with -z now" >&2
-  status=1
-fi
-if ! grep -q 'GNU_RELRO' <<<"$segments"; then
-  echo "the program has no read-only relocations" >&2
-  status=1
-fi
-if ! grep -Eq '__[a-z]+_chk@' <<<"$symbols"; then
-  echo "the program calls no fortified function (-D_FORTIFY_SOURCE)" >&2
-  status=1
-fi
-if grep -q ' \.comment ' <<<"$sections"; then
-  echo "the program keeps its .comment section" >&2
-  status=1
-fi
+for program in "$work/root/usr/bin/parivox" "$work/root/usr/libexec/parivox/parivox-window"; do
+  dynamic=$(readelf -d "$program")
+  segments=$(readelf -l "$program")
+  symbols=$(readelf --dyn-syms --wide "$program")
+  sections=$(readelf -S --wide "$program")
+  if ! grep -q 'BIND_NOW' <<<"$dynamic"; then
+    echo "$program is not linked with -z now" >&2
+    status=1
+  fi
+  if ! grep -q 'GNU_RELRO' <<<"$segments"; then
+    echo "$program has no read-only relocations" >&2
+    status=1
+  fi
+  if ! grep -Eq '__[a-z]+_chk@' <<<"$symbols"; then
+    echo "$program calls no fortified function (-D_FORTIFY_SOURCE)" >&2
+    status=1
+  fi
+  if grep -q ' \.comment ' <<<"$sections"; then
+    echo "$program keeps its .comment section" >&2
+    status=1
+  fi
+done
 if command -v lintian >/dev/null; then
   lintian --fail-on error,warning,info --display-info "$deb" 2>&1 | grep -v 'root privileges' >&2 ||
     true
