@@ -631,19 +631,20 @@ TEST(Program, WithoutTheWindowsProgramTheWindowSaysWhatIsMissing)
 {
 #ifndef PARIVOX_EXE_HAS_WINDOW
     GTEST_SKIP() << "built without the window";
-#endif
+#else
     test::TTempDir dir;
     const std::string alone = dir.File("parivox");
     std::filesystem::copy_file(test::ExePath(), alone);
     std::filesystem::permissions(alone, std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
-    setenv("DISPLAY", ":0", 0); // a display named is enough to go on to the window
-    const TProgramRun run = test::RunProgram(alone, {"/some/folder"}, {"WAYLAND_DISPLAY"});
+    // The offscreen platform needs no display: parivox goes on to start the window.
+    const TProgramRun run = test::RunProgram(alone, {"/some/folder", "-platform", "offscreen"});
     EXPECT_EQ(2, run.Status);
     EXPECT_EQ("parivox: cannot start the window " + dir.Path()
                   + "/../libexec/parivox/parivox-window: No such file or directory\n",
               run.Err);
     EXPECT_THAT(run.Out, IsEmpty());
+#endif
 }
 
 // The window takes one folder: a second operand makes the first a mistyped command, refused
