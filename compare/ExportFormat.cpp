@@ -42,6 +42,44 @@ inline bool CopiedAscii16(const char* from, char* to) noexcept
 #endif
 }
 
+// A text field without its trailing blanks (StripTrailing), for fields of up to 128 bytes
+// read in whole blocks of OemBlock from the start: the bytes past the field's end that the
+// last block reads are masked off. Every block is looked at, so the work depends on the
+// width alone, not on where the text ends: the per-row guess of how many blocks of padding
+// to skip would miss more often than not.
+inline std::string_view KeptText(std::string_view field) noexcept
+{
+#if defined(__SSE2__)
+    static_assert(OemBlock == 16);
+    const std::size_t width = field.size();
+    if (width > 128)
+        return StripTrailing(field);
+    const __m128i blank = _mm_set1_epi8(32);
+    std::uint64_t low = 0, high = 0; // a bit per byte that is not blank
+    for (std::size_t i = 0; i < width; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field.data() + i));
+        // A byte is blank when the larger of it and 32, unsigned, is 32.
+        const std::uint64_t kept = ~static_cast<unsigned>(_mm_movemask_epi8(
+                                       _mm_cmpeq_epi8(_mm_max_epu8(chunk, blank), blank)))
+                                   & 0xFFFFu;
+        if (i < 64)
+            low |= kept << i;
+        else
+            high |= kept << (i - 64);
+    }
+    if (width < 64)
+        low &= (std::uint64_t{1} << width) - 1;
+    else if (width < 128)
+        high &= (std::uint64_t{1} << (width - 64)) - 1;
+    const std::size_t length = high != 0  ? 128 - static_cast<std::size_t>(__builtin_clzll(high))
+                               : low != 0 ? 64 - static_cast<std::size_t>(__builtin_clzll(low))
+                                          : 0;
+    return field.substr(0, length);
+#else
+    return StripTrailing(field);
+#endif
+}
+
 // Copies `size` bytes in whole blocks of OemBlock, as OemToCharBlocks converts them: short
 // texts without a call to memcpy.
 inline void CopyBlocks(const char* from, char* to, std::size_t size) noexcept
@@ -207,7 +245,7 @@ std::size_t TExportRows::ReadDirect(TRowBatch& batch, std::size_t limit)
         char* out = batch.Texts.Room(FRowRoom);
         const auto text = [&](TPlace at, bool convert) __attribute__((always_inline))
         {
-            const std::string_view kept = StripTrailing(bytes(record, at));
+            const std::string_view kept = KeptText(bytes(record, at));
             if (convert && !(kept.size() <= OemBlock && CopiedAscii16(kept.data(), out)))
                 OemToCharBlocks(kept.data(), out, kept.size());
             else if (!convert)

@@ -153,7 +153,7 @@ TEST(ExportRows, BothPathsGiveTheSameRowsOnRandomFiles)
                              {"KOD", 'C', 1 + static_cast<int>(pick(20))},
                              {"CATEGORY", 'C', 1 + static_cast<int>(pick(20))},
                              {"ISMAIN", "NNF"[pick(3)], 1 + static_cast<int>(pick(3))},
-                             {"NAME", 'C', 1 + static_cast<int>(pick(40))}};
+                             {"NAME", 'C', 1 + static_cast<int>(pick(140))}};
         int recordLength = 1;
         for (const TDef& def : defs) {
             const bool logical = def.Type == 'L';
