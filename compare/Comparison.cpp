@@ -70,7 +70,7 @@ public:
         // A failure of the reading belongs to the file whose batches have begun and not ended,
         // else to the one after the last file read whole.
         std::size_t fileNo = 0;
-        const auto next = [&]() -> const TRowBatch* {
+        const auto next = [&]() -> TRowBatch* {
             try {
                 return reader.Next(checkCancel);
             } catch (...) {
@@ -81,7 +81,7 @@ public:
         };
         std::uint32_t filing = 0; // the file whose rows go into the index
         try {
-            while (const TRowBatch* batch = next()) {
+            while (TRowBatch* batch = next()) {
                 filing = batch->FileNo;
                 fileNo = batch->FileEnd ? batch->FileNo + 1 : batch->FileNo;
                 if (batch->FileNo == FFiles.size()) {
@@ -93,6 +93,7 @@ public:
                     FSink.FileOpened(batch->FileNo + 1, FInput.FileNames.size());
                     FSink.SetStepText(ReadingStepText(FileNameToAnsi(FFiles.back())));
                 }
+                batch->TakeHashes(); // where the reader, behind, left them
                 const double total = batch->RecordTotal;
                 const std::size_t last = batch->Rows.size() - 1;
                 FIndex.AddRows(*batch, [&](const TReadRow& row, std::size_t i) {

@@ -266,7 +266,8 @@ std::size_t TExportRows::ReadDirect(TRowBatch& batch, std::size_t limit)
         std::tie(row.BarCodeAt, row.BarCodeSize) = text(kod, oem);
         std::tie(row.NameAt, row.NameSize) = text(name, false);
         std::tie(row.CategoryAt, row.CategorySize) = text(category, false);
-        row.BarCodeHash = BarCodeHash(batch.BarCode(row));
+        if (batch.Hashed)
+            row.BarCodeHash = BarCodeHash(batch.BarCode(row));
     }
     return read;
 }
@@ -293,7 +294,8 @@ bool TExportRows::ReadFields(TRowBatch& batch)
         row.Row.FileNo = batch.FileNo;
         row.Row.IsDeleted = isDeleted;
         row.Row.IsMain = isMain;
-        row.BarCodeHash = BarCodeHash(batch.BarCode(row));
+        if (batch.Hashed)
+            row.BarCodeHash = BarCodeHash(batch.BarCode(row));
         batch.Rows.push_back(row);
     } catch (...) {
         batch.Texts.Truncate(start);

@@ -72,7 +72,7 @@ TExportReader::~TExportReader()
     TBlockMemory::ReleasePrepared();
 }
 
-const TRowBatch* TExportReader::Next(const std::function<void()>& whileWaiting)
+TRowBatch* TExportReader::Next(const std::function<void()>& whileWaiting)
 {
     std::unique_lock lock(FLock);
     if (FCurrent)
@@ -112,6 +112,7 @@ std::unique_ptr<TRowBatch> TExportReader::NewBatch(std::uint32_t fileNo, double 
     // A handed-back batch keeps its memory: the rows and texts of the next one go there.
     batch->FileNo = fileNo;
     batch->OemTexts = false;
+    batch->Hashed = true;
     batch->Opened = false;
     batch->RecordTotal = recordTotal;
     batch->Rows.clear();
@@ -180,12 +181,15 @@ bool TExportReader::ReadFile(const std::stop_token& stop, std::uint32_t fileNo,
             if (batch->Rows.size() == BatchRows) {
                 if (!Hand(stop, std::move(batch)))
                     return false;
-                // The index grows by a block every few batches. While the reader is ahead,
-                // the comparison is the slower thread: the pages of its next blocks are
-                // faulted in here rather than there.
-                if (Ahead())
+                // While the reader is ahead, the comparison is the slower thread: the pages
+                // of the index's next blocks (it grows by one every few batches) are faulted
+                // in here rather than there. While it is behind, the comparison takes the
+                // barcodes' hashes itself (TRowBatch::Hashed).
+                const bool ahead = Ahead();
+                if (ahead)
                     TBlockMemory::Prepare(PreparedBlocks);
                 batch = NewBatch(fileNo, recordTotal);
+                batch->Hashed = ahead;
             }
             if (rows.ReadRows(*batch, BatchRows - batch->Rows.size()) == 0)
                 break;

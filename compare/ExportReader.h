@@ -45,8 +45,8 @@ public:
     // The next batch, or null after the last file's last batch. A failure of the reading is
     // raised here once every batch read before it has been returned. While nothing is ready
     // it calls `whileWaiting` every WaitSlice, so that the caller can see a cancel; what that
-    // raises ends the wait. The batch stays valid until the next call.
-    const TRowBatch* Next(const std::function<void()>& whileWaiting);
+    // raises ends the wait. The batch stays valid, and the caller's to change, until the next call.
+    TRowBatch* Next(const std::function<void()>& whileWaiting);
 
     static constexpr auto WaitSlice = std::chrono::milliseconds(20);
 

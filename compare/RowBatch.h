@@ -2,6 +2,7 @@
 // Rows read from an export file and not yet filed: the reader fills batches of them, the
 // comparison files each batch into its index (TBarCodeIndex::AddRows).
 
+#include "compare/BarCodeHash.h"
 #include "compare/BarCodeIndex.h"
 #include "platform/CodePage.h"
 
@@ -80,6 +81,8 @@ struct TRowBatch {
     // them as they are and converts only what it keeps apart or shows (AnsiName). Barcodes
     // are always ANSI.
     bool OemTexts = false;
+    // Whether the rows' BarCodeHash is taken; else TakeHashes takes them.
+    bool Hashed = true;
     bool Opened = false;        // the first batch of a file that opened
     double RecordTotal = 0;     // the file's RecordTotal, for the progress
     std::vector<TReadRow> Rows; // in reading order
@@ -97,6 +100,13 @@ struct TRowBatch {
     std::string_view Category(const TReadRow& row) const noexcept
     {
         return {Texts.Data() + row.CategoryAt, row.CategorySize};
+    }
+    void TakeHashes() noexcept
+    {
+        if (!Hashed)
+            for (TReadRow& row : Rows)
+                row.BarCodeHash = BarCodeHash(BarCode(row));
+        Hashed = true;
     }
     std::string AnsiName(const TReadRow& row) const { return Ansi(Name(row)); }
     std::string AnsiCategory(const TReadRow& row) const { return Ansi(Category(row)); }

@@ -253,6 +253,25 @@ TEST_F(ComparisonTest, NamesMatchAcrossFilesReadByTheDirectAndTheFieldPath)
     EXPECT_EQ(0, Run({"a.dbf", "b.dbf"}, false).RemarkCount);
 }
 
+TEST_F(ComparisonTest, RowsOfLaterBatchesMeetTheirBarCodes)
+{
+    // Batches of 8192 rows: the last row lies in the third, which a reader behind hands over
+    // without the barcodes' hashes.
+    const std::string tea = Ean13("470000000005"); // apart from the fillers
+    std::vector<TExportRow> rows = Fillers(20000, 0);
+    rows.front() = {tea, "Чай"};
+    rows.back() = {tea, "Кофе"};
+    Write("big.dbf", rows);
+    EXPECT_THAT(
+        Body(Run({"big.dbf"}, false)),
+        ElementsAre("",
+                    "[" + tea
+                        + "] - зафиксировано 2 отличающихся наименования товара в "
+                          "следующих dbf-файлах:",
+                    "    \"Чай\".     ФАЙЛ: \"big.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Category",
+                    "    \"Кофе\".     ФАЙЛ: \"big.dbf\" ЗАПИСЬ: 20000 КАТЕГОРИЯ: Category"));
+}
+
 TEST_F(ComparisonTest, LongBarCodesShareAnEntryIgnoringCase)
 {
     Write(

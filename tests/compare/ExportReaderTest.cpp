@@ -141,7 +141,8 @@ TEST(ExportReader, RowsComeInReadingOrderAcrossBatchesAndFiles)
     TExportReader reader({dir.File("a.dbf"), dir.File("b.dbf")});
     std::vector<std::vector<int>> records(2);
     std::vector<int> opened(2), ended(2);
-    while (const TRowBatch* batch = reader.Next([] {})) {
+    while (TRowBatch* batch = reader.Next([] {})) {
+        batch->TakeHashes(); // a reader behind leaves them to the comparison
         opened.at(batch->FileNo) += batch->Opened;
         ended.at(batch->FileNo) += batch->FileEnd;
         for (const TReadRow& row : batch->Rows) {
