@@ -5,7 +5,7 @@
 // for the barcodes that get a block.
 //
 // Most rows repeat the name and category their barcode was first met with, and the rows of
-// one file follow each other by record number: such a row costs the index 8 bytes. Only a
+// one file follow each other by record number: such a row costs the index 4 bytes. Only a
 // row that departs in name or category files its texts, in the pools; only a break in the
 // record numbers (a deleted record, the next file) is noted on its own.
 
