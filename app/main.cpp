@@ -63,7 +63,8 @@ int main(int argc, char** argv)
         path = folder + window;
         failure = parivox::ReplaceProcess(path, windowArgv.data()); // returns on failure only
     }
-    std::cerr << "parivox: cannot start the window " << path << ": " << failure << '\n';
+    std::cerr << "parivox: cannot start the window " << (path.empty() ? "program" : path) << ": "
+              << failure << '\n';
     return 2;
 #else
     std::cerr << "parivox: built without the window; see parivox --help\n";
