@@ -17,8 +17,8 @@ namespace parivox {
 
 namespace {
 
-// Rows a batch holds: enough to keep both threads busy, few enough (with at most four batches
-// ahead) to stay out of the way of the index in the cache.
+// Rows a batch holds: enough that handing one over costs nothing next to filing it, few
+// enough that the batch being filled stays in the reader's cache.
 constexpr std::size_t BatchRows = 8192;
 // Index blocks kept ready: a batch needs a tenth of one or less.
 constexpr std::size_t PreparedBlocks = 3;
