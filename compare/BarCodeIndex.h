@@ -107,7 +107,7 @@ public:
     }
 
     // Files `row` under `barCode` with its name and category, in the OEM code page where
-    // `oemTexts`. `barCodeHash` is BarCodeHash(barCode). Inlined into the loop of AddRows:
+    // `oemTexts`. `barCodeHash` is AnsiFoldedHash(barCode). Inlined into the loop of AddRows:
     // what a usual row needs is here, what a new barcode or a departing row needs is not.
     // Texts equal as they are are equal in ANSI; texts that differ so, or come from another
     // code page than the first row's, are compared in ANSI.

@@ -1,6 +1,5 @@
 #include "compare/ExportFormat.h"
 
-#include "compare/BarCodeHash.h"
 #include "compare/RowBatch.h"
 #include "dataset/Field.h"
 #include "dataset/ValueArea.h"
@@ -267,7 +266,7 @@ std::size_t TExportRows::ReadDirect(TRowBatch& batch, std::size_t limit)
         std::tie(row.NameAt, row.NameSize) = text(name, false);
         std::tie(row.CategoryAt, row.CategorySize) = text(category, false);
         if (batch.Hashed)
-            row.BarCodeHash = BarCodeHash(batch.BarCode(row));
+            row.BarCodeHash = AnsiFoldedHash(batch.BarCode(row));
     }
     return read;
 }
@@ -295,7 +294,7 @@ bool TExportRows::ReadFields(TRowBatch& batch)
         row.Row.IsDeleted = isDeleted;
         row.Row.IsMain = isMain;
         if (batch.Hashed)
-            row.BarCodeHash = BarCodeHash(batch.BarCode(row));
+            row.BarCodeHash = AnsiFoldedHash(batch.BarCode(row));
         batch.Rows.push_back(row);
     } catch (...) {
         batch.Texts.Truncate(start);

@@ -2,8 +2,8 @@
 // Rows read from an export file and not yet filed: the reader fills batches of them, the
 // comparison files each batch into its index (TBarCodeIndex::AddRows).
 
-#include "compare/BarCodeHash.h"
 #include "compare/BarCodeIndex.h"
+#include "platform/AnsiText.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ namespace parivox {
 // One row as the reader hands it over: its texts in the batch's Texts, the barcode's folded
 // hash already taken.
 struct TReadRow {
-    std::uint64_t BarCodeHash = 0; // BarCodeHash of the barcode
+    std::uint64_t BarCodeHash = 0; // AnsiFoldedHash of the barcode
     std::uint32_t BarCodeAt = 0, BarCodeSize = 0;
     std::uint32_t NameAt = 0, NameSize = 0;
     std::uint32_t CategoryAt = 0, CategorySize = 0;
@@ -105,7 +105,7 @@ struct TRowBatch {
     {
         if (!Hashed)
             for (TReadRow& row : Rows)
-                row.BarCodeHash = BarCodeHash(BarCode(row));
+                row.BarCodeHash = AnsiFoldedHash(BarCode(row));
         Hashed = true;
     }
     std::string AnsiName(const TReadRow& row) const { return Ansi(Name(row)); }

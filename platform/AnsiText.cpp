@@ -98,57 +98,12 @@ int AnsiCompareText(std::string_view a, std::string_view b) noexcept
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-namespace {
-
-// Eight bytes folded as LowerTable folds them. A word of ASCII (barcodes, digits, Latin
-// text) is folded in place: a byte from 'A' to 'Z' gains 0x20.
-std::uint64_t FoldedWord(std::uint64_t word) noexcept
+std::uint64_t AnsiFoldedWordByBytes(std::uint64_t word) noexcept
 {
-    constexpr std::uint64_t High = 0x8080808080808080ull;
-    if ((word & High) == 0) {
-        const std::uint64_t fromA = word + 0x3F3F3F3F3F3F3F3Full; // top bit: byte >= 'A'
-        const std::uint64_t pastZ = word + 0x2525252525252525ull; // top bit: byte > 'Z'
-        return word | ((fromA & ~pastZ & High) >> 2);
-    }
     std::uint64_t folded = 0;
     for (int i = 0; i < 8; ++i)
         folded |= std::uint64_t{LowerTable[(word >> (8 * i)) & 0xFF]} << (8 * i);
     return folded;
-}
-
-std::uint64_t MixWord(std::uint64_t h, std::uint64_t word) noexcept
-{
-    h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
-    return h ^ (h >> 31);
-}
-
-} // namespace
-
-std::uint64_t AnsiFoldedHash(std::string_view text) noexcept
-{
-    // Folded words of eight bytes, each mixed in by a multiply: a barcode is two words,
-    // hashed in a few dozen instructions. The last word of a text of eight bytes or more is
-    // its last eight bytes, without those its word before took.
-    const char* p = text.data();
-    std::size_t n = text.size();
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-    for (; n >= 8; p += 8, n -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        h = MixWord(h, FoldedWord(word));
-    }
-    if (n > 0) {
-        std::uint64_t word = 0;
-        if (text.size() >= 8) {
-            std::memcpy(&word, p + n - 8, 8);
-            word >>= 8 * (8 - n);
-        } else {
-            std::memcpy(&word, p, n);
-        }
-        h = MixWord(h, FoldedWord(word));
-    }
-    h *= 0x94D049BB133111EBull;
-    return h ^ (h >> 29);
 }
 
 } // namespace parivox

@@ -1,7 +1,7 @@
 #include "compare/ExportReader.h"
 
-#include "compare/BarCodeHash.h"
 #include "dbf/MemDBFTable.h"
+#include "platform/AnsiText.h"
 #include "platform/FileRead.h"
 #include "tests/compare/ExportFixtures.h"
 #include "tests/support/TempDir.h"
@@ -152,7 +152,7 @@ TEST(ExportReader, RowsComeInReadingOrderAcrossBatchesAndFiles)
                 EXPECT_EQ("Name " + std::to_string(row.Row.RecordNo), batch->AnsiName(row));
             }
             EXPECT_EQ(batch->FileNo == 0 ? "C" : "Category", batch->AnsiCategory(row));
-            EXPECT_EQ(BarCodeHash(batch->BarCode(row)), row.BarCodeHash);
+            EXPECT_EQ(AnsiFoldedHash(batch->BarCode(row)), row.BarCodeHash);
         }
     }
     EXPECT_EQ((std::vector<int>{1, 1}), opened);

@@ -104,27 +104,47 @@ TEST(AnsiText, FoldsLatinAndCyrillic)
     EXPECT_EQ(AnsiFoldedHash(Utf8ToAnsi("Ёлка")), AnsiFoldedHash(Utf8ToAnsi("ёЛКА")));
 }
 
-// Texts of every length, in lower, upper and mixed case, hash alike; a text with one letter
-// changed to another (not its case partner) hashes otherwise.
+// Texts of every length, in lower, upper and mixed case, hash alike; a text with one byte
+// changed to another character (not its case partner) hashes otherwise. The alphabets, in
+// runs, give words of digits only, of letters only, of the upper half and mixed ones.
 TEST(AnsiText, FoldedHashFollowsTheFoldAtEveryLength)
 {
-    const std::string letters = "azAZ09 -" + Utf8ToAnsi("абяАБЯёЁ№");
-    for (std::size_t length = 0; length <= 40; ++length) {
-        std::string text;
-        for (std::size_t i = 0; i < length; ++i)
-            text += letters[(i * 7 + length) % letters.size()];
-        std::string mixed = text;
-        for (std::size_t i = 0; i < length; i += 2)
-            mixed[i] = static_cast<char>(AnsiUpperChar(static_cast<unsigned char>(mixed[i])));
-        SCOPED_TRACE(length);
-        const std::uint64_t hash = AnsiFoldedHash(text);
-        EXPECT_EQ(hash, AnsiFoldedHash(AnsiUpperCase(text)));
-        EXPECT_EQ(hash, AnsiFoldedHash(AnsiLowerCase(text)));
-        EXPECT_EQ(hash, AnsiFoldedHash(mixed));
-        for (std::size_t i = 0; i < length; ++i) {
-            std::string other = text;
-            other[i] = AnsiLowerChar(static_cast<unsigned char>(other[i])) == 'q' ? 'w' : 'q';
-            EXPECT_NE(hash, AnsiFoldedHash(other)) << "byte " << i;
+    const struct {
+        const char* Name;
+        std::string Alphabet;
+        std::size_t Shift;     // position i takes Alphabet[(i * 7 + length / Shift) % size]
+        char Changed, Instead; // a byte is changed to Changed, or to Instead if it is that
+    } cases[] = {
+        {"letters and signs", "azAZ09 -" + Utf8ToAnsi("абяАБЯёЁ№"), 1, 'q', 'w'},
+        {"digits", "0123456789", 3, '5', '6'},
+        {"digits and signs", "0123456789 -/@", 3, '5', '6'},
+        {"Latin", "azAZ09kK", 3, '5', '6'},
+        {"Cyrillic", Utf8ToAnsi("абяАБЯёЁ47"), 3, '5', '6'},
+        {"upper half",
+         "\x80\x8A\xA8\xB8\xC0\xDF\xE0\xFF"
+         "12",
+         3, '5', '6'},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t length = 0; length <= 40; ++length) {
+            std::string text;
+            for (std::size_t i = 0; i < length; ++i)
+                text += c.Alphabet[(i * 7 + length / c.Shift) % c.Alphabet.size()];
+            std::string mixed = text;
+            for (std::size_t i = 0; i < length; i += 2)
+                mixed[i] = static_cast<char>(AnsiUpperChar(static_cast<unsigned char>(mixed[i])));
+            SCOPED_TRACE(std::string(c.Name) + " " + std::to_string(length));
+            const std::uint64_t hash = AnsiFoldedHash(text);
+            EXPECT_EQ(hash, AnsiFoldedHash(AnsiUpperCase(text)));
+            EXPECT_EQ(hash, AnsiFoldedHash(AnsiLowerCase(text)));
+            EXPECT_EQ(hash, AnsiFoldedHash(mixed));
+            for (std::size_t i = 0; i < length; ++i) {
+                std::string other = text;
+                other[i] = AnsiLowerChar(static_cast<unsigned char>(other[i])) == c.Changed
+                               ? c.Instead
+                               : c.Changed;
+                EXPECT_NE(hash, AnsiFoldedHash(other)) << "byte " << i;
+            }
         }
     }
 }
