@@ -7,7 +7,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace parivox {
 
@@ -19,27 +18,6 @@ int Fd(std::intptr_t handle)
 }
 
 } // namespace
-
-TFileHandle::~TFileHandle()
-{
-    Close();
-}
-
-TFileHandle::TFileHandle(TFileHandle&& other) noexcept
-    : FPath(std::move(other.FPath)), FHandle(std::exchange(other.FHandle, -1)), FSize(other.FSize)
-{
-}
-
-TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept
-{
-    if (this != &other) {
-        Close();
-        FPath = std::move(other.FPath);
-        FHandle = std::exchange(other.FHandle, -1);
-        FSize = other.FSize;
-    }
-    return *this;
-}
 
 void TFileHandle::Close() noexcept
 {

@@ -3,29 +3,8 @@
 #include "platform/FileHandle.h"
 
 #include <sys/mman.h>
-#include <utility>
 
 namespace parivox {
-
-TMappedFile::~TMappedFile()
-{
-    Unmap();
-}
-
-TMappedFile::TMappedFile(TMappedFile&& other) noexcept
-    : FData(std::exchange(other.FData, nullptr)), FSize(std::exchange(other.FSize, 0))
-{
-}
-
-TMappedFile& TMappedFile::operator=(TMappedFile&& other) noexcept
-{
-    if (this != &other) {
-        Unmap();
-        FData = std::exchange(other.FData, nullptr);
-        FSize = std::exchange(other.FSize, 0);
-    }
-    return *this;
-}
 
 void TMappedFile::Unmap() noexcept
 {

@@ -4,7 +4,6 @@
 #include "platform/win32/Wide.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace parivox {
 
@@ -19,27 +18,6 @@ HANDLE Handle(std::intptr_t handle)
 constexpr std::size_t MaxPiece = std::size_t{1} << 30;
 
 } // namespace
-
-TFileHandle::~TFileHandle()
-{
-    Close();
-}
-
-TFileHandle::TFileHandle(TFileHandle&& other) noexcept
-    : FPath(std::move(other.FPath)), FHandle(std::exchange(other.FHandle, -1)), FSize(other.FSize)
-{
-}
-
-TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept
-{
-    if (this != &other) {
-        Close();
-        FPath = std::move(other.FPath);
-        FHandle = std::exchange(other.FHandle, -1);
-        FSize = other.FSize;
-    }
-    return *this;
-}
 
 void TFileHandle::Close() noexcept
 {
