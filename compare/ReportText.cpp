@@ -15,15 +15,19 @@ struct TReportTexts {
     {
         return Utf8 ? std::string(utf8) : Utf8ToAnsi(utf8);
     }
-    // A text read from the files (ANSI) in the report's encoding.
-    std::string Read(const std::string& ansi) const { return Utf8 ? AnsiToUtf8(ansi) : ansi; }
-    // The same, appended to `out`.
+    // A text read from the files (ANSI) in the report's encoding, appended to `out`.
     void AppendRead(std::string& out, std::string_view ansi) const
     {
         if (Utf8)
             AppendAnsiToUtf8(out, ansi);
         else
             out += ansi;
+    }
+    std::string Read(std::string_view ansi) const
+    {
+        std::string text;
+        AppendRead(text, ansi);
+        return text;
     }
 
     bool Utf8;
