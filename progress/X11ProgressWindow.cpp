@@ -469,8 +469,8 @@ std::unique_ptr<TProgressWindow> OpenProgressWindow()
     if (!name || !*name)
         return nullptr;
     PrepareXlib();
-    // A busy server may refuse a connection for a moment (a full listen queue); a few tries
-    // keep the viewer from running a whole operation without a window for that.
+    // A server refuses connections while it resets (one with no session does so as its last
+    // client leaves); a few tries keep the viewer from running a whole operation windowless.
     Display* display = nullptr;
     for (int attempt = 0; attempt < 10 && !display; ++attempt) {
         if (attempt > 0)

@@ -387,7 +387,7 @@ run_windows() {
   if [ -n "${DISPLAY:-}" ]; then
     bash "$self" --windows-window-phase
   else
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash "$self" --windows-window-phase
+    bash "$(dirname "$self")/xvfb.sh" bash "$self" --windows-window-phase
   fi
 }
 
@@ -511,7 +511,7 @@ else
   if [ -n "${DISPLAY:-}" ]; then
     bash "$self" --window-phase "$build"
   else
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash "$self" --window-phase "$build"
+    bash "$(dirname "$self")/xvfb.sh" bash "$self" --window-phase "$build"
   fi
   [ ! -f "$scratch/window-summary" ] || mapfile -t window_lines <"$scratch/window-summary"
 fi

@@ -9,7 +9,7 @@ bash scripts/build.sh release
 # A display of its own for the window and the progress viewer, whatever the session has.
 with_display() {
   if command -v xvfb-run >/dev/null; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+    bash scripts/xvfb.sh "$@"
   else
     "$@"
   fi

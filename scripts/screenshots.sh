@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 linux() {
   bash scripts/build.sh dev
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset dev -L e2e \
+  bash scripts/xvfb.sh ctest --preset dev -L e2e \
     --output-on-failure
   cp build/tests/app/screenshot.png docs/screenshot.png
   echo docs/screenshot.png

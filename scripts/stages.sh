@@ -10,7 +10,7 @@ with_display() {
   if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
     "$@"
   else
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+    bash scripts/xvfb.sh "$@"
   fi
 }
 

@@ -110,7 +110,7 @@ test_stage() {
   if [ -n "${PARIVOX_WINE_DISPLAY:-}" ]; then
     with_wine run_tests
   else
-    xvfb-run -a -s "-screen 0 1280x1024x24" env PARIVOX_WINE_DISPLAY=1 bash scripts/windows.sh test
+    bash scripts/xvfb.sh env PARIVOX_WINE_DISPLAY=1 bash scripts/windows.sh test
   fi
 }
 
@@ -124,7 +124,7 @@ window_stage() {
     cmake --build --preset release --target gen_exports >/dev/null
     with_wine bash scripts/windows-window-test.sh "$wine_exe" "${PARIVOX_WINDOW_SCREENSHOT:-}"
   else
-    xvfb-run -a -s "-screen 0 1280x1024x24" env PARIVOX_WINE_DISPLAY=1 bash scripts/windows.sh window
+    bash scripts/xvfb.sh env PARIVOX_WINE_DISPLAY=1 bash scripts/windows.sh window
   fi
 }
 

@@ -61,18 +61,50 @@ protected:
     QStringList Errors;
 };
 
+// Sees whether a drag has reached a widget of the form, whichever widget takes it there.
+class TDragSeen : public QObject {
+public:
+    TDragSeen(TForm1& form, QWidget& target)
+        : FForm(form), FTarget(target.mapTo(&form, QPoint()), target.size())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool Seen = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && (widget == &FForm || FForm.isAncestorOf(widget))
+            && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+            const QPoint at = static_cast<QDropEvent*>(event)->position().toPoint();
+            Seen = Seen || FTarget.contains(widget->mapTo(&FForm, at));
+        }
+        return false;
+    }
+
+private:
+    TForm1& FForm;
+    QRect FTarget;
+};
+
 // Drags `data` with a real QDrag from a spot of the window that takes no drop onto the
-// middle of `target`: the pointer is moved and released inside the drag's own loop.
+// middle of `target`: the pointer is moved and released inside the drag's own loop, once the
+// drag has reached the target and the display has answered, as a hand would on a busy machine.
 Qt::DropAction DragOnto(TForm1& form, QWidget& target, QMimeData* data)
 {
     QWindow* window = form.windowHandle();
     const QPoint from = form.Label2->geometry().center();
     const QPoint to = target.mapTo(&form, target.rect().center());
+    const TDragSeen seen(form, target);
     QTest::mousePress(window, Qt::LeftButton, {}, from);
     QTimer::singleShot(0, &form, [&] {
         for (int step = 1; step <= 4; ++step)
             QTest::mouseMove(window, from + (to - from) * step / 4);
         QTest::mouseMove(window, to);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen.Seen; }, 10000)) << "the drag never came";
+        QGuiApplication::sync(); // the target's answer is in before the release
+        QCoreApplication::processEvents();
         QTest::mouseRelease(window, Qt::LeftButton, {}, to);
     });
     QDrag drag(&form);
@@ -129,7 +161,10 @@ TEST_F(WindowDropTest, AFolderDraggedOntoAnyControlIsTheWindowsFolder)
 
         const Qt::DropAction action = DragOnto(*form, *targets[c.Target], data);
 
+        // The drop is taken as the drag ends, or just after where the system delivers it late.
         if (c.FolderDrop) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return form->DirectoryEdit1->text() == folder; }))
+                << form->DirectoryEdit1->text().toStdString();
             EXPECT_EQ(Qt::CopyAction, action);
             EXPECT_EQ(folder, form->DirectoryEdit1->text());
             EXPECT_EQ(Listed, Items(*form->clbFileList));
@@ -137,10 +172,12 @@ TEST_F(WindowDropTest, AFolderDraggedOntoAnyControlIsTheWindowsFolder)
             form->Button1->click();
             EXPECT_EQ(folder, StartFolder()) << "the folder remembered";
         } else {
+            const auto taken = [&] {
+                return c.Target == Edit ? form->DirectoryEdit1->text() : form->Memo1->toPlainText();
+            };
+            EXPECT_TRUE(QTest::qWaitFor([&] { return taken().contains(c.Text); }))
+                << taken().toStdString();
             EXPECT_TRUE(Items(*form->clbFileList).isEmpty());
-            const QString taken
-                = c.Target == Edit ? form->DirectoryEdit1->text() : form->Memo1->toPlainText();
-            EXPECT_TRUE(taken.contains(c.Text)) << taken.toStdString();
             if (c.Target == Memo) {
                 EXPECT_EQ(before, form->DirectoryEdit1->text());
             }

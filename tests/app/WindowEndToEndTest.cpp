@@ -27,6 +27,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/XDisplay.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -348,9 +349,8 @@ TEST(WindowEndToEnd, CompletedRunFillsMemoAndEscCancelsTheNextOne)
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0')
         GTEST_SKIP() << "no X display";
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        GTEST_SKIP() << "cannot open the X display";
+    auto* display = static_cast<Display*>(test::OpenXDisplay(name, 30s));
+    ASSERT_NE(display, nullptr) << "the X display \"" << name << "\" did not answer within 30.0 s";
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
         XCloseDisplay(display);

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
@@ -307,15 +308,16 @@ TEST_F(WindowFormTest, TabOrderFollowsTheLayout)
 TEST_F(WindowFormTest, MemoGrowsWithTheWindowAndButtonsStayBottomLeft)
 {
     Form.show();
+    // On a display the new size comes back from the server; wait for it.
     Form.resize(1000, 700);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form.size() == QSize(1000, 700); }));
     EXPECT_EQ(Form.Memo1->geometry(), QRect(16, 328, 835 + 132, 228 + 94));
     EXPECT_EQ(Form.Button2->geometry(), QRect(16, 567 + 94, 89, 27));
     EXPECT_EQ(Form.Button3->geometry(), QRect(120, 567 + 94, 97, 27));
     EXPECT_EQ(Form.Button1->geometry(), QRect(353, 269, 200, 32));
 
     Form.resize(868, 606);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form.size() == QSize(868, 606); }));
     EXPECT_EQ(Form.Memo1->geometry(), QRect(16, 328, 835, 228));
     EXPECT_EQ(Form.Button3->geometry(), QRect(120, 567, 97, 27));
 }

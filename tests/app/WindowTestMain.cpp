@@ -1,7 +1,10 @@
 // Test main for the window tests: GoogleTest inside a QApplication. Without a display the
-// offscreen platform is used, so the tests need no X server; under Xvfb they use it.
+// offscreen platform is used, so the tests need no X server; under Xvfb they use it, once it
+// answers: Qt's platform plugin tries the display once and aborts.
 // The window keeps the last folder in QSettings: the tests' settings live in a folder of
 // their own, under a name of their own, never in the user's.
+
+#include "tests/support/XDisplay.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -9,12 +12,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 int main(int argc, char** argv)
 {
-    const char* display = std::getenv("DISPLAY");
-    if ((display == nullptr || *display == '\0') && std::getenv("QT_QPA_PLATFORM") == nullptr)
+    const char* name = std::getenv("DISPLAY");
+    if ((name == nullptr || *name == '\0') && std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    std::optional<parivox::test::TDisplayWait> display;
+    if (platform == nullptr || std::string_view(platform).starts_with("xcb"))
+        if (!display.emplace().Ok())
+            return 1;
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     const QTemporaryDir settings;

@@ -80,8 +80,10 @@ class ProgressWindow : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!X.Ok())
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0')
             GTEST_SKIP() << "no X display";
+        ASSERT_TRUE(X.Ok()) << "the X display \"" << display << "\" did not answer within 30.0 s";
     }
 
     // The viewer's window once it is on the screen.

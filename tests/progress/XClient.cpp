@@ -1,8 +1,9 @@
 #include "tests/progress/XClient.h"
 
+#include "tests/support/XDisplay.h"
+
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -32,19 +33,12 @@ TXClient::TXClient()
     if (!name || !*name)
         return;
     XSetErrorHandler(&IgnoreXError);
-    // Xvfb refuses connections now and then while others open and close (a full listen
-    // queue); retry for a while before deciding there is no display.
-    for (int attempt = 0; attempt < 100 && !FDisplay; ++attempt) {
-        if (attempt > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        FDisplay = XOpenDisplay(name);
-    }
+    FDisplay = OpenXDisplay(name, std::chrono::seconds(30));
 }
 
 TXClient::~TXClient()
 {
-    if (FDisplay)
-        XCloseDisplay(Dpy(FDisplay));
+    CloseXDisplay(FDisplay);
 }
 
 int TXClient::ScreenWidth() const

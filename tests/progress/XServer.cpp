@@ -21,8 +21,9 @@ TXServer::TXServer()
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                 "640x480x24", static_cast<char*>(nullptr));
+        // -noreset: a server that resets as its last client leaves refuses the next one.
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp",
+                 "-screen", "0", "640x480x24", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(ready[1]);
