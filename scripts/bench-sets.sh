@@ -375,9 +375,9 @@ run_windows() {
 
   local rounds=${PARIVOX_BENCH_WINDOW_ROUNDS:-3}
   [[ $rounds =~ ^[0-9]+$ ]] && [ "$rounds" -ge 1 ] || rounds=3
-  if [ -z "${DISPLAY:-}" ] && ! command -v xvfb-run >/dev/null; then
+  if [ -z "${DISPLAY:-}" ] && ! command -v Xvfb >/dev/null; then
     echo
-    echo "No window run: no display and no xvfb-run."
+    echo "No window run: no display and no Xvfb."
     return
   fi
   echo "medium $folder" >"$scratch/window-sets"
@@ -497,9 +497,9 @@ window_lines=()
 if [ ! -x "$window" ]; then
   echo
   echo "No window run: $window was not built (the release build without the window?)."
-elif [ -z "${DISPLAY:-}" ] && ! command -v xvfb-run >/dev/null; then
+elif [ -z "${DISPLAY:-}" ] && ! command -v Xvfb >/dev/null; then
   echo
-  echo "No window run: no display and no xvfb-run."
+  echo "No window run: no display and no Xvfb."
 else
   for entry in "${folders[@]}"; do
     read -r set folder <<<"$entry"

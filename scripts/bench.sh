@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh release
 # A display of its own for the window and the progress viewer, whatever the session has.
 with_display() {
-  if command -v xvfb-run >/dev/null; then
+  if command -v Xvfb >/dev/null; then
     bash scripts/xvfb.sh "$@"
   else
     "$@"
