@@ -8,7 +8,7 @@ import re
 import sys
 import zipfile
 
-TEXT_TIME = re.compile(rb"^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d(?= - )")
+TEXT_TIME = re.compile(rb"^\d\d\.\d\d\.\d{4} \d{1,2}:\d\d:\d\d(?= - )")
 JSON_TIME = re.compile(rb'^(  "(?:start|end)": )"[^"]*"(,?\r?\n?)$')
 CORE_TIME = re.compile(rb"(<dcterms:(created|modified)[^>]*>)[^<]*(</dcterms:\2>)")
 # The summary sheet: a label in column A, the time in column B of the same row.

@@ -55,6 +55,20 @@ close_box() {
 # click WINDOW X Y: a left click at the client point (X, Y), the window's designed geometry.
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
+# shows_text WINDOW X Y WIDTH HEIGHT: whether the window shows text (a dark pixel) in that
+# client rectangle: the state a click needs, or the sign that it was taken.
+shows_text() {
+  local darkest
+  darkest=$(import -window "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray \
+    -format '%[fx:minima]' info: 2>/dev/null) || return 1
+  awk -v d="$darkest" 'BEGIN { exit !(d < 0.5) }'
+}
+# The file list (221, 128, 363 x 125, rows of 16) by its names, past the check boxes: its first
+# row, or its sixth; the memo (16, 328, 835 x 228).
+first_file_listed() { shows_text "$main" 240 130 150 14; }
+sixth_file_listed() { shows_text "$main" 240 210 150 14; }
+memo_filled() { shows_text "$main" 20 332 400 60; }
+
 # Whether the clipboard holds the text report equal to FILE's (the time lines aside).
 clipboard_report_is() {
   xclip -o -selection clipboard >"$work/clipboard.txt" 2>/dev/null || return 1
@@ -96,9 +110,13 @@ copy_holds() {
   clipboard_report_is "$1"
 }
 
-# The compare button (353, 269, 200 x 32): the report of every listed file, each ticked, fills
-# the memo, which the copy button puts on the clipboard.
+# The compare button (353, 269, 200 x 32), once the window shows the listed files: the report
+# of every listed file, each ticked, fills the memo, which the copy button puts on the
+# clipboard. On a busy machine the window is seen before it can take a click; each click waits
+# for what it needs and is seen to take effect before its result is awaited.
+wait_for "samples/ listed in the window" 60 first_file_listed
 click "$main" 453 285
+wait_for "report in the memo after the compare button" 60 memo_filled
 wait_for "report of samples/ on the clipboard" 60 copy_holds "$work/expected.txt"
 if [ -n "$screenshot" ]; then
   xdotool mousemove 1200 1000 # no hint over the window
@@ -125,9 +143,12 @@ click "$main" 100 140
 xdotool key ctrl+a
 xdotool type --delay 10 'D:\large'
 click "$main" 104 176
+wait_for "the large folder listed" 60 sixth_file_listed
 click "$main" 453 285
 wait_for "progress window" 60 find_window "$progress_name"
-xdotool mousemove --window "$found" 20 20 key Escape
+progress=$found
+wait_for "the progress window drawn" 60 shows_text "$progress" 10 10 300 60
+xdotool mousemove --window "$progress" 20 20 key Escape
 wait_for "error box after Esc" 60 find_window "$box_title"
 box=$found
 wait_for "box saying the run was cancelled" 10 box_said "Прервано пользователем!"
