@@ -2,8 +2,11 @@
 """The workbooks read by openpyxl, a reader independent of the writer. The report: every row of
 the text report is on sheet "Замечания", in the text report's order; barcodes, names and file
 names are text cells (leading zeros kept, a name beginning with "=" no formula), record numbers
-are numbers; sheet "Сводка" names the folder, the files read and the remark count. `rows`:
-every row the table reads (its JSON form), every value a text cell.
+are numbers; a block of differing names says on each of its rows what the JSON says of it
+(verdict, majority name, restricted code), and sheet "По штрих-кодам" has a row per block, the
+different articles first, with the names' counts and the files that depart from the majority
+name, as the JSON's rows give them; sheet "Сводка" names the folder, the files read and the
+remark count. `rows`: every row the table reads (its JSON form), every value a text cell.
 
 Usage: XlsxWithOpenpyxl.py PARIVOX_EXECUTABLE
        XlsxWithOpenpyxl.py --sheets WORKBOOK   (prints each sheet's name and row count)
@@ -44,7 +47,7 @@ def check(exe, folder, expected_texts):
         compare(exe, "--format", "xlsx", "-o", path, folder)
         book = openpyxl.load_workbook(path)
     failures = []
-    if book.sheetnames != ["Замечания", "Сводка"]:
+    if book.sheetnames != ["Замечания", "По штрих-кодам", "Сводка"]:
         failures.append(f"sheets {book.sheetnames}")
         return failures
     rows = list(book["Замечания"].iter_rows())
@@ -72,6 +75,55 @@ def check(exe, folder, expected_texts):
         failures.append(f"summary folder {summary.get('Папка')!r}")
     if not text.rstrip("\r\n").endswith(f"Всего замечаний: {len(remarks)}"):
         failures.append(f"{len(remarks)} remarks in the workbook, the text report ends otherwise")
+    return failures
+
+
+VERDICT_TEXTS = {"same_article": "одно наименование", "different_articles": "разные товары"}
+
+
+def check_blocks(exe, folder, *args):
+    """The verdict columns and the blocks sheet against the JSON report of the same run."""
+    report = json.loads(compare(exe, "--format", "json", *args, folder))
+    with tempfile.TemporaryDirectory() as out:
+        path = os.path.join(out, "report.xlsx")
+        compare(exe, "--format", "xlsx", "-o", path, *args, folder)
+        book = openpyxl.load_workbook(path)
+    failures = []
+    rows = list(book["Замечания"].iter_rows(values_only=True))
+    if rows[0][12:] != ("Вывод", "Основное наименование", "Внутренний код"):
+        failures.append(f"remarks sheet headings {rows[0][12:]}")
+    for row in rows[1:]:
+        remark = report["remarks"][row[0] - 1]
+        expected = (None, None, None)
+        if remark["kind"] == "names":
+            expected = (VERDICT_TEXTS[remark["verdict"]], remark["majority_name"],
+                        "да" if remark["restricted"] else None)
+        if row[12:] != expected:
+            failures.append(f"remark {row[0]}: {row[12:]}, the JSON says {expected}")
+
+    blocks = [(number, remark) for number, remark in enumerate(report["remarks"], 1)
+              if remark["kind"] == "names"]
+    blocks.sort(key=lambda block: block[1]["verdict"] != "different_articles")
+    expected_rows = []
+    for number, remark in blocks:
+        majority = remark["majority_name"]
+        counts = {name["name"]: name for name in remark["names"]}
+        departing = []
+        for row in remark["rows"]:
+            if row["name"].casefold() != majority.casefold() and row["file"] not in departing:
+                departing.append(row["file"])
+        departing.sort(key=report["files"].index)
+        others = "; ".join(f"{name['name']} (строк: {name['rows']}, файлов: {name['files']})"
+                           for name in remark["names"] if name["name"] != majority)
+        expected_rows.append((number, remark["barcode"], VERDICT_TEXTS[remark["verdict"]],
+                              "да" if remark["restricted"] else None, len(remark["names"]),
+                              majority, counts[majority]["rows"], counts[majority]["files"],
+                              others or None, "; ".join(departing) or None))
+    sheet = list(book["По штрих-кодам"].iter_rows(values_only=True))
+    if sheet[0][0] != "№" or len(sheet[0]) != 10:
+        failures.append(f"blocks sheet headings {sheet[0]}")
+    if sheet[1:] != expected_rows:
+        failures.append(f"blocks sheet {sheet[1:]}, the JSON says {expected_rows}")
     return failures
 
 
@@ -119,6 +171,26 @@ def main():
                       ("4600000000001", "Кефир", "Молочные", "0", "1")])
         failures += check(exe, folder, tricky)
         failures += check_rows(exe, os.path.join(folder, "a.dbf"))
+    with tempfile.TemporaryDirectory() as folder:
+        # Both verdicts, a tie (the Kvas), restricted codes of 13 and 8 digits, a block of three
+        # names and an EAN remark.
+        write_export(os.path.join(folder, "a.dbf"),
+                     [("2001234567893", "Квас Колос 1,5 л", "Напитки", "0", "1"),
+                      ("4601234567893", "Кола 0,5 л", "Напитки", "0", "1"),
+                      ("4601234567893", "Кола 0,5 л", "Напитки", "0", "1"),
+                      ("20123451", "Хот-дог", "Кухня", "0", "1"),
+                      ("abc", "Чай", "Напитки", "0", "1")])
+        write_export(os.path.join(folder, "b.dbf"),
+                     [("2001234567893", "КВАС КОЛОС 1.5Л", "Напитки", "0", "1"),
+                      ("4601234567893", "Кола 1,5 л", "Напитки", "0", "1"),
+                      ("20123451", "Хот дог", "Кухня", "0", "1"),
+                      ("20123451", "хот дог", "Кухня", "0", "1")])
+        write_export(os.path.join(folder, "c.dbf"),
+                     [("4601234567893", "кола 0,5 Л", "Напитки", "0", "1"),
+                      ("4601234567893", "Кола Зеро 0,5 л", "Напитки", "1", "1")])
+        failures += check(exe, folder, {"Кола Зеро 0,5 л"})
+        failures += check_blocks(exe, folder)
+        failures += check_blocks(exe, folder, "--verdict", "different_articles")
     for failure in failures:
         print(failure, file=sys.stderr)
     return 1 if failures else 0
