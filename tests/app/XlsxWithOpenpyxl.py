@@ -10,6 +10,7 @@ remark count. `rows`: every row the table reads (its JSON form), every value a t
 
 Usage: XlsxWithOpenpyxl.py PARIVOX_EXECUTABLE
        XlsxWithOpenpyxl.py --sheets WORKBOOK   (prints each sheet's name and row count)
+       XlsxWithOpenpyxl.py --rows WORKBOOK SHEET   (prints the sheet's rows, cells by tabs)
 """
 import json
 import os
@@ -152,6 +153,11 @@ def main():
         book = openpyxl.load_workbook(sys.argv[2])
         for sheet in book.worksheets:
             print(f"{sheet.title}\t{sheet.max_row}")
+        return 0
+    if sys.argv[1] == "--rows":
+        sheet = openpyxl.load_workbook(sys.argv[2])[sys.argv[3]]
+        for row in sheet.iter_rows(values_only=True):
+            print("\t".join("" if value is None else str(value) for value in row))
         return 0
     exe = sys.argv[1]
     samples = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
