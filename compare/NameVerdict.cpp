@@ -15,7 +15,7 @@ namespace parivox {
 
 namespace {
 
-// A unit's dimension and its scale: the value is kept in millionths of the dimension's
+// A unit's dimension and its scale: the value is kept in thousandths of the dimension's
 // smallest everyday unit (litres and millilitres in microlitres, grams in milligrams...), so
 // that every spelling of one quantity gives one whole number.
 struct TUnit {
