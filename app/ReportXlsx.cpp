@@ -174,6 +174,19 @@ constexpr std::array<TColumn, 10> BlockColumns{{{"№", 4},
                                                 {"Другие наименования", 10},
                                                 {"Файлы с другим наименованием", 10}}};
 
+enum TBlockColumnIndex : lxw_col_t {
+    blockRemark,
+    blockBarCode,
+    blockVerdict,
+    blockRestricted,
+    blockNames,
+    blockMajority,
+    blockMajorityRows,
+    blockMajorityFiles,
+    blockOthers,
+    blockDeparting
+};
+
 // A cell holds at most this many characters; a longer list is cut where an item ends.
 constexpr std::size_t CellCharacters = 32767;
 
@@ -228,10 +241,11 @@ void WriteBlocksSheet(TWorkbook& book, const std::string& name, const TCompariso
         for (const std::uint32_t file : summary.DepartingFiles)
             departing.push_back(files[file]);
         block.Departing = JoinedItems(departing);
-        widths[1] = std::max(widths[1], static_cast<double>(result.Remarks[r].BarCode.size()));
-        widths[5] = std::max(widths[5], Width(block.Majority));
-        widths[8] = std::max(widths[8], Width(block.Others));
-        widths[9] = std::max(widths[9], Width(block.Departing));
+        widths[blockBarCode]
+            = std::max(widths[blockBarCode], static_cast<double>(result.Remarks[r].BarCode.size()));
+        widths[blockMajority] = std::max(widths[blockMajority], Width(block.Majority));
+        widths[blockOthers] = std::max(widths[blockOthers], Width(block.Others));
+        widths[blockDeparting] = std::max(widths[blockDeparting], Width(block.Departing));
     }
     WriteHeading(book, sheet, BlockColumns, widths, blocks.size());
 
@@ -240,19 +254,25 @@ void WriteBlocksSheet(TWorkbook& book, const std::string& name, const TCompariso
         const TRemark& remark = result.Remarks[blocks[i]];
         const TBlockSummary& summary = *summaries[blocks[i]];
         const TNameCount& majority = summary.Names[summary.Majority];
-        CheckWorkbook(worksheet_write_number(sheet, line, 0, blocks[i] + 1.0, nullptr));
-        CheckWorkbook(
-            worksheet_write_string(sheet, line, 1, AnsiToUtf8(remark.BarCode).c_str(), nullptr));
-        CheckWorkbook(
-            worksheet_write_string(sheet, line, 2, VerdictText(summary.Verdict), nullptr));
-        CheckWorkbook(worksheet_write_string(sheet, line, 3, Flag(summary.Restricted), nullptr));
-        CheckWorkbook(worksheet_write_number(sheet, line, 4,
+        CheckWorkbook(worksheet_write_number(sheet, line, blockRemark, blocks[i] + 1.0, nullptr));
+        CheckWorkbook(worksheet_write_string(sheet, line, blockBarCode,
+                                             AnsiToUtf8(remark.BarCode).c_str(), nullptr));
+        CheckWorkbook(worksheet_write_string(sheet, line, blockVerdict,
+                                             VerdictText(summary.Verdict), nullptr));
+        CheckWorkbook(worksheet_write_string(sheet, line, blockRestricted, Flag(summary.Restricted),
+                                             nullptr));
+        CheckWorkbook(worksheet_write_number(sheet, line, blockNames,
                                              static_cast<double>(summary.Names.size()), nullptr));
-        CheckWorkbook(worksheet_write_string(sheet, line, 5, texts[i].Majority.c_str(), nullptr));
-        CheckWorkbook(worksheet_write_number(sheet, line, 6, majority.Rows, nullptr));
-        CheckWorkbook(worksheet_write_number(sheet, line, 7, majority.Files, nullptr));
-        CheckWorkbook(worksheet_write_string(sheet, line, 8, texts[i].Others.c_str(), nullptr));
-        CheckWorkbook(worksheet_write_string(sheet, line, 9, texts[i].Departing.c_str(), nullptr));
+        CheckWorkbook(
+            worksheet_write_string(sheet, line, blockMajority, texts[i].Majority.c_str(), nullptr));
+        CheckWorkbook(
+            worksheet_write_number(sheet, line, blockMajorityRows, majority.Rows, nullptr));
+        CheckWorkbook(
+            worksheet_write_number(sheet, line, blockMajorityFiles, majority.Files, nullptr));
+        CheckWorkbook(
+            worksheet_write_string(sheet, line, blockOthers, texts[i].Others.c_str(), nullptr));
+        CheckWorkbook(worksheet_write_string(sheet, line, blockDeparting,
+                                             texts[i].Departing.c_str(), nullptr));
     }
 }
 

@@ -197,6 +197,21 @@ def main():
         failures += check(exe, folder, {"Кола Зеро 0,5 л"})
         failures += check_blocks(exe, folder)
         failures += check_blocks(exe, folder, "--verdict", "different_articles")
+    with tempfile.TemporaryDirectory() as folder:
+        # A block of more names than a cell's 32,767 characters can list: the list is cut where
+        # a name ends and says how many are left out.
+        names = [f"Товар номер {i:04d} " + "длинное наименование " * 2 for i in range(600)]
+        write_export(os.path.join(folder, "a.dbf"),
+                     [("4601234567893", name, "Разное", "0", "1") for name in names])
+        failures += check(exe, folder, set())
+        with tempfile.TemporaryDirectory() as out:
+            path = os.path.join(out, "report.xlsx")
+            compare(exe, "--format", "xlsx", "-o", path, folder)
+            others = openpyxl.load_workbook(path)["По штрих-кодам"]["I2"].value
+        listed = others.count("(строк: 1, файлов: 1)")
+        if len(others) > 32767 or not others.endswith(f"; … ещё {599 - listed}") or listed < 300:
+            failures.append(f"a long list of names cut as {len(others)} characters, "
+                            f"{listed} names, ending {others[-40:]!r}")
     for failure in failures:
         print(failure, file=sys.stderr)
     return 1 if failures else 0
