@@ -6,6 +6,8 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 
+#include <optional>
+
 namespace parivox {
 
 const char* const ReportCsvHeader = "remark,kind,barcode,names_in_block,name,file,record,"
@@ -17,6 +19,14 @@ namespace {
 const char* KindName(TRemarkKind kind)
 {
     return kind == TRemarkKind::Names ? "names" : "not-ean";
+}
+
+// Made remark by remark, as the forms are written: no summary of the whole report is held.
+std::optional<TBlockSummary> Summary(const TRemark& remark)
+{
+    if (remark.Kind != TRemarkKind::Names)
+        return std::nullopt;
+    return SummariseBlock(remark);
 }
 
 } // namespace
@@ -55,11 +65,10 @@ std::string ReportCsv(const TComparisonResult& result, bool utf8, const std::str
         = ShownFileNames(result, utf8 ? TReportEncoding::Utf8 : TReportEncoding::Ansi);
     std::string csv = ReportCsvHeader;
     csv += lineEnd;
-    const std::vector<std::optional<TBlockSummary>> summaries = SummariseBlocks(result);
     int number = 0;
     for (const TRemark& remark : result.Remarks) {
         // A block of differing names says what it is; an EAN remark leaves those columns empty.
-        const std::optional<TBlockSummary>& summary = summaries[number];
+        const std::optional<TBlockSummary> summary = Summary(remark);
         ++number;
         for (const TReportRow& row : remark.Rows) {
             const std::string fields[]
@@ -108,10 +117,9 @@ std::string ReportJson(const TComparisonResult& result)
     out.EndArray();
     out.Key("remarks");
     out.BeginArray();
-    const std::vector<std::optional<TBlockSummary>> summaries = SummariseBlocks(result);
     std::int64_t number = 0;
     for (const TRemark& remark : result.Remarks) {
-        const std::optional<TBlockSummary>& summary = summaries[static_cast<std::size_t>(number)];
+        const std::optional<TBlockSummary> summary = Summary(remark);
         out.BeginObject();
         out.Key("remark");
         out.Number(++number);
