@@ -4,6 +4,7 @@
 #include "app/FileInfo.h"
 #include "app/ReportFormats.h"
 #include "app/TableRows.h"
+#include "compare/BlockSummary.h"
 #include "compare/FileList.h"
 #include "platform/CodePage.h"
 #include "platform/DescriptorOutput.h"
@@ -308,8 +309,23 @@ void CheckNewline(const std::string& value)
     NewlineOf(value);
 }
 
+TNameVerdict VerdictOf(const std::string& value)
+{
+    for (const TNameVerdict verdict : {TNameVerdict::SameArticle, TNameVerdict::DifferentArticles})
+        if (value == VerdictName(verdict))
+            return verdict;
+    throw EUsage(
+        FormatStr("unknown verdict '%s' (different_articles or same_article)", value.c_str()));
+}
+
+void CheckVerdict(const std::string& value)
+{
+    VerdictOf(value);
+}
+
 constexpr TOptionSpec CompareOptions[] = {
     {"--no-check", "", false},
+    {"--verdict", "", true, &CheckVerdict},
     {"--quiet", "-q", false},
     {"--output", "-o", true, &CheckOutput},
     {"--encoding", "", true, &CheckEncoding},
@@ -400,6 +416,8 @@ int RunCompare(const std::vector<std::string>& args, TCommandLineIO& io)
             throw;
         throw EReported(ShownName(sink.FailedFile()) + ": " + AnsiToUtf8(e.what()));
     }
+    if (const auto verdict = parsed.Value("--verdict"))
+        KeepVerdict(result, VerdictOf(*verdict));
 
     WriteOutput(choice, choice.Format->WriteReport(result, choice.Options), io);
     return result.Remarks.empty() ? 0 : 1;
@@ -509,11 +527,16 @@ const char* const CommandLineUsage
       "      window's order: *.dbf entries that open and carry the fields ISDEL, CATEGORY,\n"
       "      KOD, NAME, ISMAIN and KEYNUMBER. --verbose prints every *.dbf entry with its\n"
       "      verdict (listed, or why it is left out).\n"
-      "  parivox compare [--no-check] [--format FORM] [--encoding ENC] [--newline NL]\n"
-      "                  [--output FILE] [--quiet] FOLDER [NAME ...]\n"
+      "  parivox compare [--no-check] [--verdict VERDICT] [--format FORM] [--encoding ENC]\n"
+      "                  [--newline NL] [--output FILE] [--quiet] FOLDER [NAME ...]\n"
       "      Compare the named files of FOLDER in the given order (all usable files when\n"
       "      none is named) and write the report.\n"
       "      --no-check       report only barcodes with differing names, not the EAN check\n"
+      "      --verdict VERDICT\n"
+      "                       keep only the blocks of differing names judged\n"
+      "                       different_articles (another quantity, grade or word) or\n"
+      "                       same_article (one article written differently), and the\n"
+      "                       EAN remarks\n"
       "      --format FORM    text (default, the window's report), csv (one line per\n"
       "                       reported row, RFC 4180, with a header line), json, or xlsx\n"
       "                       (a workbook for a spreadsheet; not to a terminal)\n"

@@ -1,7 +1,8 @@
 #pragma once
 // The command line of the same executable, for scripts and machines without a display:
 //   parivox list [--verbose] FOLDER
-//   parivox compare [--no-check] [--format text|csv|json|xlsx] [--encoding utf-8|cp1251]
+//   parivox compare [--no-check] [--verdict different_articles|same_article]
+//                   [--format text|csv|json|xlsx] [--encoding utf-8|cp1251]
 //                   [--newline lf|crlf] [--output FILE] [--quiet] FOLDER [NAME ...]
 //   parivox rows [--filter EXPR] [--deleted] [--format ...] [--encoding ...] [--newline ...]
 //                [--output FILE] FILE

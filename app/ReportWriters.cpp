@@ -1,20 +1,32 @@
 #include "app/ReportWriters.h"
 
 #include "app/JsonWriter.h"
+#include "compare/BlockSummary.h"
 #include "compare/ReportText.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 
+#include <optional>
+
 namespace parivox {
 
 const char* const ReportCsvHeader = "remark,kind,barcode,names_in_block,name,file,record,"
-                                    "category,deleted,additional,not_ean,too_long";
+                                    "category,deleted,additional,not_ean,too_long,verdict,"
+                                    "majority_name,restricted";
 
 namespace {
 
 const char* KindName(TRemarkKind kind)
 {
     return kind == TRemarkKind::Names ? "names" : "not-ean";
+}
+
+// Made remark by remark, as the forms are written: no summary of the whole report is held.
+std::optional<TBlockSummary> Summary(const TRemark& remark)
+{
+    if (remark.Kind != TRemarkKind::Names)
+        return std::nullopt;
+    return SummariseBlock(remark);
 }
 
 } // namespace
@@ -55,20 +67,26 @@ std::string ReportCsv(const TComparisonResult& result, bool utf8, const std::str
     csv += lineEnd;
     int number = 0;
     for (const TRemark& remark : result.Remarks) {
+        // A block of differing names says what it is; an EAN remark leaves those columns empty.
+        const std::optional<TBlockSummary> summary = Summary(remark);
         ++number;
         for (const TReportRow& row : remark.Rows) {
-            const std::string fields[] = {std::to_string(number),
-                                          KindName(remark.Kind),
-                                          text(remark.BarCode),
-                                          std::to_string(remark.NamesInBlock),
-                                          text(row.Name),
-                                          files.at(row.File),
-                                          std::to_string(row.Record),
-                                          text(row.Category),
-                                          flag(row.Deleted),
-                                          flag(row.Additional),
-                                          flag(remark.NotEan),
-                                          flag(remark.TooLong)};
+            const std::string fields[]
+                = {std::to_string(number),
+                   KindName(remark.Kind),
+                   text(remark.BarCode),
+                   std::to_string(remark.NamesInBlock),
+                   text(row.Name),
+                   files.at(row.File),
+                   std::to_string(row.Record),
+                   text(row.Category),
+                   flag(row.Deleted),
+                   flag(row.Additional),
+                   flag(remark.NotEan),
+                   flag(remark.TooLong),
+                   summary ? VerdictName(summary->Verdict) : "",
+                   summary ? text(summary->Names[summary->Majority].Name) : "",
+                   summary ? flag(summary->Restricted) : ""};
             bool first = true;
             for (const std::string& field : fields) {
                 if (!first)
@@ -101,6 +119,7 @@ std::string ReportJson(const TComparisonResult& result)
     out.BeginArray();
     std::int64_t number = 0;
     for (const TRemark& remark : result.Remarks) {
+        const std::optional<TBlockSummary> summary = Summary(remark);
         out.BeginObject();
         out.Key("remark");
         out.Number(++number);
@@ -114,6 +133,27 @@ std::string ReportJson(const TComparisonResult& result)
         out.Bool(remark.NotEan);
         out.Key("too_long");
         out.Bool(remark.TooLong);
+        if (summary) {
+            out.Key("verdict");
+            out.String(VerdictName(summary->Verdict));
+            out.Key("majority_name");
+            out.String(AnsiToUtf8(summary->Names[summary->Majority].Name));
+            out.Key("restricted");
+            out.Bool(summary->Restricted);
+            out.Key("names");
+            out.BeginArray();
+            for (const TNameCount& name : summary->Names) {
+                out.BeginObject();
+                out.Key("name");
+                out.String(AnsiToUtf8(name.Name));
+                out.Key("rows");
+                out.Number(name.Rows);
+                out.Key("files");
+                out.Number(name.Files);
+                out.EndObject();
+            }
+            out.EndArray();
+        }
         out.Key("rows");
         out.BeginArray();
         for (const TReportRow& row : remark.Rows) {

@@ -1,7 +1,7 @@
 #pragma once
 // The comparison's report in the forms for spreadsheets and scripts: CSV (RFC 4180, one line
 // per reported row) and JSON (one document). Both carry the remarks and rows of the text
-// report in its order.
+// report in its order, and what a block of differing names is (compare/BlockSummary).
 
 #include "compare/ComparisonResult.h"
 
@@ -19,7 +19,8 @@ std::string ReportCsv(const TComparisonResult& result, bool utf8,
                       const std::string& lineEnd = "\r\n");
 
 // JSON (UTF-8), members in this order: start and end time (ISO 8601, local time with its UTC
-// offset), files, remarks with their rows, remark count.
+// offset), files, remarks (a block of differing names with its verdict, majority name,
+// restricted flag and names' counts) with their rows, remark count.
 std::string ReportJson(const TComparisonResult& result);
 
 // Appends `value` to a CSV line as RFC 4180 wants it: quoted (quotes doubled) when it holds a

@@ -1,6 +1,7 @@
 #include "app/ReportXlsx.h"
 
 #include "app/Workbook.h"
+#include "compare/BlockSummary.h"
 #include "compare/ReportText.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace parivox {
 
@@ -19,7 +22,7 @@ struct TColumn {
 };
 
 // The CSV's columns, in its order.
-constexpr std::array<TColumn, 12> Columns{{{"№", 4},
+constexpr std::array<TColumn, 15> Columns{{{"№", 4},
                                            {"Вид замечания", 10},
                                            {"Штрих-код", 10},
                                            {"Наименований", 6},
@@ -30,7 +33,10 @@ constexpr std::array<TColumn, 12> Columns{{{"№", 4},
                                            {"Запись удалена", 6},
                                            {"Доп. штрих-код", 6},
                                            {"Не EAN", 6},
-                                           {"Длиннее 13 символов", 6}}};
+                                           {"Длиннее 13 символов", 6},
+                                           {"Вывод", 10},
+                                           {"Основное наименование", 10},
+                                           {"Внутренний код", 6}}};
 constexpr double MaxWidth = 80;
 
 enum TColumnIndex : lxw_col_t {
@@ -45,7 +51,10 @@ enum TColumnIndex : lxw_col_t {
     colDeleted,
     colAdditional,
     colNotEan,
-    colTooLong
+    colTooLong,
+    colVerdict,
+    colMajority,
+    colRestricted
 };
 
 const char* KindText(TRemarkKind kind)
@@ -58,15 +67,40 @@ const char* Flag(bool value)
     return value ? "да" : "";
 }
 
+const char* VerdictText(TNameVerdict verdict)
+{
+    return verdict == TNameVerdict::SameArticle ? "одно наименование" : "разные товары";
+}
+
+using TSummaries = std::vector<std::optional<TBlockSummary>>;
+
 // Characters of a UTF-8 text, for the column widths.
 double Width(const std::string& utf8)
 {
     return static_cast<double>(Utf8Length(utf8));
 }
 
+// The header row of a sheet of `rows` rows: columns as wide as `widths` (capped), headings
+// frozen and filtered.
+template <std::size_t N>
+void WriteHeading(TWorkbook& book, lxw_worksheet* sheet, const std::array<TColumn, N>& columns,
+                  const std::array<double, N>& widths, std::size_t rows)
+{
+    for (lxw_col_t c = 0; c < N; ++c)
+        CheckWorkbook(
+            worksheet_set_column(sheet, c, c, std::min(widths[c] + 1, MaxWidth), nullptr));
+    for (lxw_col_t c = 0; c < N; ++c)
+        CheckWorkbook(worksheet_write_string(sheet, 0, c, columns[c].Heading, book.Heading()));
+    worksheet_freeze_panes(sheet, 1, 0);
+    if (rows > 0)
+        CheckWorkbook(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(rows),
+                                           static_cast<lxw_col_t>(N - 1)));
+}
+
 // One sheet of remarks: its header row, widths fitted to what it will hold, frozen and
 // filtered header.
 void WriteRemarksSheet(TWorkbook& book, const std::string& name, const TComparisonResult& result,
+                       const TSummaries& summaries,
                        const std::vector<std::pair<std::uint32_t, std::uint32_t>>& rows,
                        const std::vector<std::string>& files)
 {
@@ -85,17 +119,14 @@ void WriteRemarksSheet(TWorkbook& book, const std::string& name, const TComparis
         widths[colCategory]
             = std::max(widths[colCategory], static_cast<double>(row.Category.size()));
         widths[colFile] = std::max(widths[colFile], Width(files[row.File]));
+        if (const auto& summary = summaries[remarkIndex])
+            widths[colMajority]
+                = std::max(widths[colMajority],
+                           static_cast<double>(summary->Names[summary->Majority].Name.size()));
     }
-    for (lxw_col_t c = 0; c < Columns.size(); ++c)
-        CheckWorkbook(
-            worksheet_set_column(sheet, c, c, std::min(widths[c] + 1, MaxWidth), nullptr));
-
-    for (lxw_col_t c = 0; c < Columns.size(); ++c)
-        CheckWorkbook(worksheet_write_string(sheet, 0, c, Columns[c].Heading, book.Heading()));
-    worksheet_freeze_panes(sheet, 1, 0);
-    if (!rows.empty())
-        CheckWorkbook(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(rows.size()),
-                                           static_cast<lxw_col_t>(Columns.size() - 1)));
+    widths[colVerdict]
+        = std::max(widths[colVerdict], Width(VerdictText(TNameVerdict::SameArticle)));
+    WriteHeading(book, sheet, Columns, widths, rows.size());
 
     lxw_row_t line = 1;
     for (std::size_t i = 0; i < rows.size(); ++i, ++line) {
@@ -119,6 +150,129 @@ void WriteRemarksSheet(TWorkbook& book, const std::string& name, const TComparis
         CheckWorkbook(worksheet_write_string(sheet, line, colNotEan, Flag(remark.NotEan), nullptr));
         CheckWorkbook(
             worksheet_write_string(sheet, line, colTooLong, Flag(remark.TooLong), nullptr));
+        if (const auto& summary = summaries[rows[i].first]) {
+            CheckWorkbook(worksheet_write_string(sheet, line, colVerdict,
+                                                 VerdictText(summary->Verdict), nullptr));
+            CheckWorkbook(worksheet_write_string(
+                sheet, line, colMajority,
+                AnsiToUtf8(summary->Names[summary->Majority].Name).c_str(), nullptr));
+            CheckWorkbook(worksheet_write_string(sheet, line, colRestricted,
+                                                 Flag(summary->Restricted), nullptr));
+        }
+    }
+}
+
+// The blocks sheet's columns: one row per block of differing names.
+constexpr std::array<TColumn, 10> BlockColumns{{{"№", 4},
+                                                {"Штрих-код", 10},
+                                                {"Вывод", 18},
+                                                {"Внутренний код", 6},
+                                                {"Наименований", 6},
+                                                {"Основное наименование", 10},
+                                                {"Строк", 6},
+                                                {"Файлов", 6},
+                                                {"Другие наименования", 10},
+                                                {"Файлы с другим наименованием", 10}}};
+
+enum TBlockColumnIndex : lxw_col_t {
+    blockRemark,
+    blockBarCode,
+    blockVerdict,
+    blockRestricted,
+    blockNames,
+    blockMajority,
+    blockMajorityRows,
+    blockMajorityFiles,
+    blockOthers,
+    blockDeparting
+};
+
+// A cell holds at most this many characters; a longer list is cut where an item ends.
+constexpr std::size_t CellCharacters = 32767;
+
+// UTF-8 items joined by "; ", cut to what a cell holds, the cut saying how many are left out.
+std::string JoinedItems(const std::vector<std::string>& items)
+{
+    std::string text;
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string more = FormatStr("; … ещё %zu", items.size() - i);
+        const std::size_t itemLength = Utf8Length(items[i]) + (i > 0 ? 2 : 0);
+        if (length + itemLength + Utf8Length(more) > CellCharacters) {
+            text += i > 0 ? more : more.substr(2);
+            break;
+        }
+        if (i > 0)
+            text += "; ";
+        text += items[i];
+        length += itemLength;
+    }
+    return text;
+}
+
+// One row per block of differing names, the different articles first, each kind in the
+// report's order: the verdict, the majority name with its counts, the other names with theirs,
+// and the files where a row carries another name.
+void WriteBlocksSheet(TWorkbook& book, const std::string& name, const TComparisonResult& result,
+                      const TSummaries& summaries, const std::vector<std::uint32_t>& blocks,
+                      const std::vector<std::string>& files)
+{
+    lxw_worksheet* sheet = book.AddSheet(name);
+    struct TBlockTexts {
+        std::string Majority, Others, Departing;
+    };
+    std::vector<TBlockTexts> texts;
+    texts.reserve(blocks.size());
+    std::array<double, BlockColumns.size()> widths{};
+    for (std::size_t c = 0; c < BlockColumns.size(); ++c)
+        widths[c] = std::max(BlockColumns[c].MinWidth, Width(BlockColumns[c].Heading));
+    for (const std::uint32_t r : blocks) {
+        const TBlockSummary& summary = *summaries[r];
+        TBlockTexts& block = texts.emplace_back();
+        block.Majority = AnsiToUtf8(summary.Names[summary.Majority].Name);
+        std::vector<std::string> others;
+        for (std::size_t n = 0; n < summary.Names.size(); ++n)
+            if (n != summary.Majority)
+                others.push_back(FormatStr("%s (строк: %u, файлов: %u)",
+                                           AnsiToUtf8(summary.Names[n].Name).c_str(),
+                                           summary.Names[n].Rows, summary.Names[n].Files));
+        block.Others = JoinedItems(others);
+        std::vector<std::string> departing;
+        for (const std::uint32_t file : summary.DepartingFiles)
+            departing.push_back(files[file]);
+        block.Departing = JoinedItems(departing);
+        widths[blockBarCode]
+            = std::max(widths[blockBarCode], static_cast<double>(result.Remarks[r].BarCode.size()));
+        widths[blockMajority] = std::max(widths[blockMajority], Width(block.Majority));
+        widths[blockOthers] = std::max(widths[blockOthers], Width(block.Others));
+        widths[blockDeparting] = std::max(widths[blockDeparting], Width(block.Departing));
+    }
+    WriteHeading(book, sheet, BlockColumns, widths, blocks.size());
+
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const auto line = static_cast<lxw_row_t>(i + 1);
+        const TRemark& remark = result.Remarks[blocks[i]];
+        const TBlockSummary& summary = *summaries[blocks[i]];
+        const TNameCount& majority = summary.Names[summary.Majority];
+        CheckWorkbook(worksheet_write_number(sheet, line, blockRemark, blocks[i] + 1.0, nullptr));
+        CheckWorkbook(worksheet_write_string(sheet, line, blockBarCode,
+                                             AnsiToUtf8(remark.BarCode).c_str(), nullptr));
+        CheckWorkbook(worksheet_write_string(sheet, line, blockVerdict,
+                                             VerdictText(summary.Verdict), nullptr));
+        CheckWorkbook(worksheet_write_string(sheet, line, blockRestricted, Flag(summary.Restricted),
+                                             nullptr));
+        CheckWorkbook(worksheet_write_number(sheet, line, blockNames,
+                                             static_cast<double>(summary.Names.size()), nullptr));
+        CheckWorkbook(
+            worksheet_write_string(sheet, line, blockMajority, texts[i].Majority.c_str(), nullptr));
+        CheckWorkbook(
+            worksheet_write_number(sheet, line, blockMajorityRows, majority.Rows, nullptr));
+        CheckWorkbook(
+            worksheet_write_number(sheet, line, blockMajorityFiles, majority.Files, nullptr));
+        CheckWorkbook(
+            worksheet_write_string(sheet, line, blockOthers, texts[i].Others.c_str(), nullptr));
+        CheckWorkbook(worksheet_write_string(sheet, line, blockDeparting,
+                                             texts[i].Departing.c_str(), nullptr));
     }
 }
 
@@ -168,10 +322,25 @@ std::string ReportXlsx(const TComparisonResult& result, const std::string& folde
             sheets.back().emplace_back(r, i);
         }
 
+    // The blocks of differing names, the different articles first, cut into sheets alike.
+    const TSummaries summaries = SummariseBlocks(result);
+    std::vector<std::vector<std::uint32_t>> blockSheets(1);
+    for (const TNameVerdict verdict : {TNameVerdict::DifferentArticles, TNameVerdict::SameArticle})
+        for (std::uint32_t r = 0; r < result.Remarks.size(); ++r)
+            if (summaries[r] && summaries[r]->Verdict == verdict) {
+                if (blockSheets.back().size() == rowsPerSheet)
+                    blockSheets.emplace_back();
+                blockSheets.back().push_back(r);
+            }
+
     return WorkbookBytes([&](TWorkbook& book) {
         for (std::size_t s = 0; s < sheets.size(); ++s)
             WriteRemarksSheet(book, s == 0 ? "Замечания" : FormatStr("Замечания %zu", s + 1),
-                              result, sheets[s], files);
+                              result, summaries, sheets[s], files);
+        for (std::size_t s = 0; s < blockSheets.size(); ++s)
+            WriteBlocksSheet(book,
+                             s == 0 ? "По штрих-кодам" : FormatStr("По штрих-кодам %zu", s + 1),
+                             result, summaries, blockSheets[s], files);
         WriteSummarySheet(book, result, folder, files);
     });
 }

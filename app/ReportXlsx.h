@@ -1,9 +1,11 @@
 #pragma once
 // The comparison's report as an Office Open XML workbook, for the people who open reports in a
 // spreadsheet: sheet "Замечания" holds one row per reported row (the CSV's columns under
-// Russian headings), sheet "Сводка" the run (folder, start, end, the files read, the remark
-// count). Barcodes, names and file names are text cells whatever they hold, so a spreadsheet
-// keeps leading zeros and never evaluates a name as a formula.
+// Russian headings), sheet "По штрих-кодам" one row per block of differing names (the different
+// articles first: verdict, majority name, the names' counts, the files that depart), sheet
+// "Сводка" the run (folder, start, end, the files read, the remark count). Barcodes, names and file
+// names are text cells whatever they hold, so a spreadsheet keeps leading zeros and never evaluates
+// a name as a formula.
 
 #include "compare/ComparisonResult.h"
 

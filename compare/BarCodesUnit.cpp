@@ -29,4 +29,14 @@ bool IsEANBarCode(std::string_view code) noexcept
     return check != '\0' && check == code.back();
 }
 
+bool IsRestrictedBarCode(std::string_view code) noexcept
+{
+    if (code.size() != 8 && code.size() != 13)
+        return false;
+    for (const char c : code)
+        if (c < '0' || c > '9')
+            return false;
+    return code[0] == '2' || (code.size() == 8 && code[0] == '0');
+}
+
 } // namespace parivox

@@ -14,4 +14,10 @@ char CalcEANCheckDigit(std::string_view digits) noexcept;
 // digit of the characters before it. Any bytes are accepted.
 bool IsEANBarCode(std::string_view code) noexcept;
 
+// True for a code of the GS1 ranges for restricted circulation, which a company or a shop
+// assigns itself (weighed goods, its own articles): 13 digits beginning with 2 (prefixes 20 to
+// 29), or 8 digits beginning with 0 or 2. Its meaning is set by whoever printed it, not by a
+// maker. The check digit is the EAN check's business, not this one's.
+bool IsRestrictedBarCode(std::string_view code) noexcept;
+
 } // namespace parivox

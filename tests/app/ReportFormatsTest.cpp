@@ -16,9 +16,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 namespace parivox {
 namespace {
@@ -99,8 +101,15 @@ TComparisonResult FromCsv(const std::string& csv, bool utf8)
     TComparisonResult result;
     for (std::size_t r = 1; r < records.size(); ++r) {
         const Record& f = records[r];
-        if (f.size() != 12)
-            throw std::runtime_error("a record without 12 fields");
+        if (f.size() != 15)
+            throw std::runtime_error("a record without 15 fields");
+        // A block of differing names says what it is; an EAN remark leaves that empty.
+        if (f[1] == "names")
+            EXPECT_TRUE((f[12] == "same_article" || f[12] == "different_articles") && !f[13].empty()
+                        && (f[14] == "0" || f[14] == "1"))
+                << f[12] << "," << f[13] << "," << f[14];
+        else
+            EXPECT_EQ(f[12] + f[13] + f[14], "");
         const std::size_t number = std::stoul(f[0]);
         if (number == result.Remarks.size() + 1) {
             TRemark& remark = result.Remarks.emplace_back();
@@ -265,6 +274,141 @@ TEST_F(ReportFormatsTest, CsvAndJsonCarryEveryRemarkAndRowOfTheTextReport)
     }
 }
 
+// Blocks of both verdicts, one of three names, a tie, restricted codes of 13 and 8 digits, and an
+// EAN remark beside them: the JSON and the CSV say of each block what it is, and --verdict keeps
+// the blocks of one verdict (and the EAN remark) in every form.
+class ReportVerdictsTest : public ReportFormatsTest {
+protected:
+    void SetUp() override
+    {
+        test::WriteExport(Dir.File("a.dbf"), {{"2001234567893", "Квас Колос 1,5 л"},
+                                              {"4601234567893", "Кола 0,5 л"},
+                                              {"4601234567893", "Кола 0,5 л"},
+                                              {"20123451", "Хот-дог"},
+                                              {"abc", "Чай"}});
+        test::WriteExport(Dir.File("b.dbf"), {{"2001234567893", "КВАС КОЛОС 1.5Л"},
+                                              {"4601234567893", "Кола 1,5 л"},
+                                              {"20123451", "Хот дог"},
+                                              {"20123451", "хот дог"}});
+        test::WriteExport(Dir.File("c.dbf"),
+                          {{"4601234567893", "кола 0,5 Л"}, {"4601234567893", "Кола Зеро 0,5 л"}});
+    }
+
+    struct TBlock {
+        const char* BarCode;
+        const char* Verdict;
+        const char* Majority;
+        bool Restricted;
+        std::vector<std::tuple<std::string, int, int>> Names; // name, rows, files
+    };
+    const std::vector<TBlock> Blocks{
+        {"2001234567893",
+         "same_article",
+         "Квас Колос 1,5 л",
+         true,
+         {{"Квас Колос 1,5 л", 1, 1}, {"КВАС КОЛОС 1.5Л", 1, 1}}},
+        {"4601234567893",
+         "different_articles",
+         "Кола 0,5 л",
+         false,
+         {{"Кола 0,5 л", 3, 2}, {"Кола 1,5 л", 1, 1}, {"Кола Зеро 0,5 л", 1, 1}}},
+        {"20123451", "same_article", "Хот дог", true, {{"Хот-дог", 1, 1}, {"Хот дог", 2, 1}}},
+    };
+};
+
+TEST_F(ReportVerdictsTest, JsonAndCsvSayOfEachBlockWhatItIs)
+{
+    int status = -1;
+    const TJson root = TJson::parse(Compare({"--format", "json"}, Dir.Path(), status));
+    ASSERT_EQ(4u, root.at("remarks").size());
+    for (std::size_t i = 0; i < Blocks.size(); ++i) {
+        const TBlock& block = Blocks[i];
+        SCOPED_TRACE(block.BarCode);
+        const TJson& remark = root.at("remarks").at(i);
+        EXPECT_EQ(std::string(block.BarCode), remark.at("barcode"));
+        EXPECT_EQ(std::string(block.Verdict), remark.at("verdict"));
+        EXPECT_EQ(std::string(block.Majority), remark.at("majority_name"));
+        EXPECT_EQ(block.Restricted, remark.at("restricted"));
+        std::vector<std::tuple<std::string, int, int>> names;
+        for (const TJson& name : remark.at("names"))
+            names.emplace_back(name.at("name"), name.at("rows"), name.at("files"));
+        EXPECT_EQ(block.Names, names);
+    }
+    const TJson& notEan = root.at("remarks").at(3);
+    EXPECT_EQ("not-ean", notEan.at("kind"));
+    for (const char* member : {"verdict", "majority_name", "restricted", "names"})
+        EXPECT_FALSE(notEan.contains(member)) << member;
+
+    // Every row of a block carries the block's verdict, majority name and flag.
+    const std::vector<Record> csv = ParseCsv(Compare({"--format", "csv"}, Dir.Path(), status));
+    ASSERT_EQ(12u, csv.size()); // the header and 11 rows
+    for (std::size_t r = 1; r < csv.size(); ++r) {
+        const Record& row = csv[r];
+        const std::size_t remark = std::stoul(row.at(0)) - 1;
+        const Record tail(row.begin() + 12, row.end());
+        if (remark == 3) {
+            EXPECT_EQ((Record{"", "", ""}), tail);
+            continue;
+        }
+        const TBlock& block = Blocks.at(remark);
+        EXPECT_EQ((Record{block.Verdict, block.Majority, block.Restricted ? "1" : "0"}), tail)
+            << "row " << r;
+    }
+}
+
+TEST_F(ReportVerdictsTest, VerdictKeepsTheBlocksOfThatVerdictAndTheEanRemarksInEveryForm)
+{
+    struct Case {
+        const char* Verdict;
+        std::vector<std::string> BarCodes;
+    };
+    const Case cases[] = {
+        {"different_articles", {"4601234567893", "abc"}},
+        {"same_article", {"2001234567893", "20123451", "abc"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Verdict);
+        int status = -1;
+        const std::string text = Compare({"--verdict", c.Verdict}, Dir.Path(), status);
+        EXPECT_EQ(1, status);
+        const TJson root = TJson::parse(
+            Compare({"--verdict", c.Verdict, "--format", "json"}, Dir.Path(), status));
+        std::vector<std::string> barCodes;
+        for (const TJson& remark : root.at("remarks"))
+            barCodes.push_back(remark.at("barcode"));
+        EXPECT_EQ(c.BarCodes, barCodes);
+        EXPECT_EQ(c.BarCodes.size(), root.at("remark_count"));
+        // The text and the CSV carry the same remarks, as without the filter.
+        EXPECT_EQ(text,
+                  TextBytes(FromJson(root.dump(), test::At(10, 0, 0), test::At(10, 0, 9)), true));
+        TComparisonResult fromCsv = FromCsv(
+            Compare({"--format=csv", "--verdict=" + std::string(c.Verdict)}, Dir.Path(), status),
+            true);
+        fromCsv.Start = test::At(10, 0, 0);
+        fromCsv.End = test::At(10, 0, 9);
+        EXPECT_EQ(text, TextBytes(fromCsv, true));
+        EXPECT_NE(std::string::npos,
+                  text.find("Всего замечаний: " + std::to_string(c.BarCodes.size()) + "\n"));
+    }
+
+    // Nothing left: no remark, status 0.
+    test::WriteExport(Dir.File("a.dbf"), {{"2001234567893", "Квас 1 л"}});
+    std::filesystem::remove(Dir.File("b.dbf"));
+    std::filesystem::remove(Dir.File("c.dbf"));
+    test::WriteExport(Dir.File("b.dbf"), {{"2001234567893", "Квас 1000 мл"}});
+    int status = -1;
+    const std::string text = Compare({"--verdict", "different_articles"}, Dir.Path(), status);
+    EXPECT_EQ(0, status);
+    EXPECT_NE(std::string::npos, text.find("Всего замечаний: 0\n")) << text;
+
+    std::ostringstream out, err;
+    TCommandLineIO io{out, err, false, {}};
+    EXPECT_EQ(2, RunCommandLine({"compare", "--verdict", "same", Dir.Path()}, io));
+    EXPECT_NE(std::string::npos,
+              err.str().find("unknown verdict 'same' (different_articles or same_article)"))
+        << err.str();
+}
+
 TEST_F(ReportFormatsTest, CsvQuotesOnlyWhatTheRfcAsksAndKeepsTheRowsOfARemarkTogether)
 {
     test::WriteExport(Dir.File("a.dbf"), {{"7", "A \"B\", C"}, {"7", "Plain"}});
@@ -272,8 +416,10 @@ TEST_F(ReportFormatsTest, CsvQuotesOnlyWhatTheRfcAsksAndKeepsTheRowsOfARemarkTog
     const std::string csv = Compare({"--format", "csv", "--no-check"}, Dir.Path(), status);
     EXPECT_EQ(1, status);
     EXPECT_EQ(std::string(ReportCsvHeader) + "\r\n"
-                  + "1,names,7,2,\"A \"\"B\"\", C\",a.dbf,1,Category,0,0,0,0\r\n"
-                  + "1,names,7,2,Plain,a.dbf,2,Category,0,0,0,0\r\n",
+                  + "1,names,7,2,\"A \"\"B\"\", C\",a.dbf,1,Category,0,0,0,0,different_articles,"
+                    "\"A \"\"B\"\", C\",0\r\n"
+                  + "1,names,7,2,Plain,a.dbf,2,Category,0,0,0,0,different_articles,"
+                    "\"A \"\"B\"\", C\",0\r\n",
               csv);
 }
 
@@ -296,10 +442,13 @@ TEST_F(ReportFormatsTest, JsonMembersComeInReadingOrderAndTimesCarryTheirUtcOffs
     int status = -1;
     const std::string json = Compare({"--format", "json"}, Dir.Path(), status);
     const char* const members[]
-        = {"\"start\"",   "\"end\"",        "\"files\"",          "\"remarks\"", "\"remark\"",
-           "\"kind\"",    "\"barcode\"",    "\"names_in_block\"", "\"not_ean\"", "\"too_long\"",
-           "\"rows\"",    "\"name\"",       "\"file\"",           "\"record\"",  "\"category\"",
-           "\"deleted\"", "\"additional\"", "\"remark_count\""};
+        = {"\"start\"",       "\"end\"",      "\"files\"",   "\"remarks\"",
+           "\"remark\"",      "\"kind\"",     "\"barcode\"", "\"names_in_block\"",
+           "\"not_ean\"",     "\"too_long\"", "\"verdict\"", "\"majority_name\"",
+           "\"restricted\"",  "\"names\"",    "\"name\"",    "\"rows\"",
+           "\"files\"",       "\"rows\"",     "\"name\"",    "\"file\"",
+           "\"record\"",      "\"category\"", "\"deleted\"", "\"additional\"",
+           "\"remark_count\""};
     std::size_t at = 0;
     for (const char* member : members) {
         const std::size_t found = json.find(member, at);

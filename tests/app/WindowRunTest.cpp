@@ -9,7 +9,9 @@
 #include "progress/ProgressViewer.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/DbfWriter.h"
+#include "tests/support/SystemDoor.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/WaitFor.h"
 
 #include <QAction>
@@ -303,6 +305,19 @@ TEST_F(WindowRunTest, SaveWritesAWorkbookOfTheLastComparison)
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(ReadBytes(workbook).substr(0, 4), std::string("PK\x03\x04", 4)); // a zip package
     EXPECT_EQ(information, QStringList{U("Файл успешно сохранен!")});
+    // It carries what the command line's carries: the block's verdict, majority name (a tie:
+    // the first met) and restricted code, as an independent reader finds them.
+    const test::TProgramRun sheet = test::RunProgram(
+        "/usr/bin/python3", {(test::SourceDir() / "tests" / "app" / "XlsxWithOpenpyxl.py").string(),
+                             "--rows", workbook, "По штрих-кодам"});
+    if (sheet.Err.find("No module named 'openpyxl'") != std::string::npos)
+        GTEST_SKIP() << "no openpyxl for /usr/bin/python3 (python3-openpyxl)";
+    ASSERT_EQ(sheet.Status, 0) << sheet.Err;
+    EXPECT_NE(
+        sheet.Out.find("\n1\t2001234567893\tразные товары\tда\t2\tШоколад молочный 100 г\t1\t1\t"
+                       "Шоколад горький 100 г (строк: 1, файлов: 1)\tshop2.dbf\n"),
+        std::string::npos)
+        << sheet.Out;
 }
 
 // The default progress display: a real viewer (windowless without a display).

@@ -71,5 +71,35 @@ TEST(IsEANBarCode, LengthEightOrThirteenWithTheRightCheckDigit)
     }
 }
 
+TEST(IsRestrictedBarCode, ThirteenDigitsFromTwoOrEightDigitsFromZeroOrTwo)
+{
+    struct Case {
+        std::string Code;
+        bool Restricted;
+    };
+    const Case cases[] = {
+        {"2001234567893", true},  // prefix 20
+        {"2900000000018", true},  // prefix 29
+        {"2001234567890", true},  // the check digit is not this check's business
+        {"4601234567893", false}, // a maker's code
+        {"1901234567893", false},
+        {"3001234567893", false},
+        {"20123451", true},
+        {"01234565", true},
+        {"46012348", false},
+        {"10123451", false},
+        {"200123456789", false},   // 12 digits
+        {"20012345678933", false}, // 14 digits
+        {"2O01234567893", false},  // a letter O
+        {"2001234 67893", false},
+        {"2", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Code);
+        EXPECT_EQ(c.Restricted, IsRestrictedBarCode(c.Code));
+    }
+}
+
 } // namespace
 } // namespace parivox
