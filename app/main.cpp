@@ -25,6 +25,7 @@ int main(int argc, char** argv)
     parivox::ApplyMemorySettings();
     parivox::PrepareStandardStreams();
     if (argc > 1 && parivox::IsCommandLineCommand(argv[1])) {
+        parivox::ReportBrokenPipes();
         const std::vector<std::string> args = parivox::ProgramArguments(argc, argv);
         // Standard output through a buffer that keeps the reason of a failed write.
         parivox::TDescriptorOutput outBuffer(parivox::TStandardStream::Output);

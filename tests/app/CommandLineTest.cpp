@@ -575,14 +575,16 @@ TEST(WindowDisplay, TheWindowStartsOnlyWhereQtFindsADisplay)
 // The executable itself: what main chooses and what reaches the streams and the exit status.
 using test::TProgramRun;
 using test::TRunEnd;
+using test::TRunOutput;
 
 // Runs the program with `args`; `unset` names variables taken out of its environment.
 // `stdoutPath` replaces the file standard output is read back from.
 TProgramRun RunProgram(const std::vector<std::string>& args,
                        const std::vector<std::string>& unset = {},
-                       const std::string& stdoutPath = {}, TRunEnd end = TRunEnd::Wait)
+                       const std::string& stdoutPath = {}, TRunEnd end = TRunEnd::Wait,
+                       TRunOutput output = TRunOutput::File)
 {
-    return test::RunProgram(test::ExePath().string(), args, unset, stdoutPath, end);
+    return test::RunProgram(test::ExePath().string(), args, unset, stdoutPath, end, output);
 }
 
 TEST(Program, HelpVersionAndUsageErrorsFollowUnixConventions)
@@ -707,6 +709,43 @@ TEST(Program, AFullDiskOrAnInterruptionIsWhatTheProgramEndsWith)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         ++files;
     EXPECT_EQ(3, files);
+}
+
+// A reader that quits (`| head -c 10`, a named pipe's reader gone) is a failure to write,
+// said in one line with status 2, not an end by SIGPIPE.
+TEST(Program, AReaderThatQuitsIsAFailureToWrite)
+{
+    test::TTempDir dir;
+    // A report larger than a pipe holds, so the writer still writes when the reader quits.
+    std::vector<test::TExportRow> first, second;
+    for (int i = 0; i < 4000; ++i) {
+        first.push_back(
+            {std::to_string(1000000 + i), "Молоко пастеризованное " + std::to_string(i)});
+        second.push_back({std::to_string(1000000 + i), "Кефир обезжиренный " + std::to_string(i)});
+    }
+    test::WriteExport(dir.File("a.dbf"), first);
+    test::WriteExport(dir.File("b.dbf"), second);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"compare", dir.Path()},
+          std::vector<std::string>{"list", dir.Path()}, std::vector<std::string>{"--help"}}) {
+        SCOPED_TRACE(args[0]);
+        const TProgramRun run = RunProgram(args, {}, {}, TRunEnd::Wait, TRunOutput::ClosedPipe);
+        EXPECT_EQ(2, run.Status);
+        EXPECT_EQ("parivox: cannot write the report: Broken pipe\n", run.Err);
+    }
+
+    const std::string fifo = dir.File("out.fifo");
+    ASSERT_TRUE(test::MakeFifo(fifo));
+    std::thread reader([&] {
+        std::ifstream in(fifo, std::ios::binary);
+        char byte = 0;
+        in.get(byte);
+    });
+    const TProgramRun run = RunProgram({"compare", "-o", fifo, dir.Path()});
+    reader.join();
+    EXPECT_EQ(2, run.Status);
+    EXPECT_EQ("parivox: Cannot write file \"" + fifo + "\". Broken pipe\n", run.Err);
+    EXPECT_TRUE(test::IsFifo(fifo));
 }
 
 } // namespace
