@@ -340,6 +340,9 @@ TOutputChoice ChooseOutput(const TParsedCommand& parsed, const TCommandLineIO& i
     choice.Output = parsed.Value("--output").value_or("");
     if (choice.Output == "-")
         choice.Output.clear();
+    // A mistyped folder is told at once, not after a comparison of minutes.
+    if (!choice.Output.empty())
+        CheckTargetFolder(choice.Output);
     if (choice.Format->Binary && choice.Output.empty() && io.OutIsTerminal)
         throw EUsage(FormatStr("the %s form is no text for a terminal: give --output FILE or "
                                "send it through a pipe",

@@ -64,6 +64,11 @@ private:
     bool FExisted = false;
 };
 
+// Raises, before any work whose result is to be written to `path`, what TFileReplacement
+// would raise at the end for a folder that is missing or no folder: "Cannot create file
+// \"%s\". No such file or directory" or "... Not a directory".
+void CheckTargetFolder(const std::string& path);
+
 // Replaces the file `path` with `bytes` through a TFileReplacement.
 void WriteWholeFile(const std::string& path, std::string_view bytes);
 

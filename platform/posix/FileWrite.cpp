@@ -236,6 +236,14 @@ void TFileReplacement::Commit()
     CopyOver(FTempPath, FTarget, FPath);
 }
 
+void CheckTargetFolder(const std::string& path)
+{
+    const std::string folder = FolderOf(WriteTarget(path));
+    struct stat info {};
+    if (!folder.empty() && ::stat(folder.c_str(), &info) != 0)
+        RaiseFileError("create", path, errno);
+}
+
 void WriteWholeFile(const std::string& path, std::string_view bytes)
 {
     TFileReplacement file(path);

@@ -137,6 +137,18 @@ void TFileReplacement::Commit()
     FTempPath.clear();
 }
 
+void CheckTargetFolder(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
+    if (folder.empty())
+        return;
+    const DWORD attributes = ::GetFileAttributesW(win32::Widen(folder).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        win32::RaiseLastError("create", path);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        RaiseFileError("create", path, ERROR_DIRECTORY);
+}
+
 void WriteWholeFile(const std::string& path, std::string_view bytes)
 {
     TFileReplacement file(path);

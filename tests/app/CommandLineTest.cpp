@@ -106,6 +106,37 @@ TEST_F(CommandLineTest, CompareWritesTheReportInEitherEncoding)
     EXPECT_THAT(Out.str(), HasSubstr("Всего замечаний: 0\n"));
 }
 
+// An output whose folder is missing or no folder is refused before the comparison starts (it
+// would read no clock), as the writer would refuse it at the end.
+TEST_F(CommandLineTest, AnOutputInNoFolderIsRefusedBeforeTheRun)
+{
+    struct Case {
+        std::string Output;
+        std::string Reason;
+    };
+    const Case cases[] = {
+        {Dir.File("нет/отчёт.txt"), "No such file or directory"},
+        {Dir.File("a.dbf/отчёт.txt"), "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : {"compare", "rows"}) {
+            SCOPED_TRACE(c.Output + " " + command);
+            int clockReads = 0;
+            Err.str("");
+            TCommandLineIO io{Out, Err, false, [&] {
+                                  ++clockReads;
+                                  return test::At(10, 0, 0);
+                              }};
+            const std::string input
+                = command == std::string("compare") ? Dir.Path() : Dir.File("a.dbf");
+            EXPECT_EQ(2, RunCommandLine({command, "-o", c.Output, input}, io));
+            EXPECT_EQ("parivox: Cannot create file \"" + c.Output + "\". " + c.Reason + "\n",
+                      Err.str());
+            EXPECT_EQ(0, clockReads);
+        }
+    }
+}
+
 TEST_F(CommandLineTest, CompareWithoutNamesTakesTheUsableFilesInListOrder)
 {
     // broken.dbf is left out as the window's list would; a, b, clean in name order.
