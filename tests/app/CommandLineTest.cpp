@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/WindowDisplay.h"
+#include "app/WindowLaunch.h"
 #include "platform/CodePage.h"
 #include "platform/DescriptorOutput.h"
 #include "tests/compare/ExportFixtures.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -659,25 +661,78 @@ TEST(Program, TheWindowWithoutADisplaySaysSoInOneLine)
 }
 
 // The window is a program of its own beside parivox; without it the window cannot start,
-// and parivox says which file it looked for.
+// and parivox names each place it looked, with that place's own reason.
 TEST(Program, WithoutTheWindowsProgramTheWindowSaysWhatIsMissing)
 {
 #ifndef PARIVOX_EXE_HAS_WINDOW
     GTEST_SKIP() << "built without the window";
 #else
-    test::TTempDir dir;
-    const std::string alone = dir.File("parivox");
-    std::filesystem::copy_file(test::ExePath(), alone);
-    std::filesystem::permissions(alone, std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
-    // The offscreen platform needs no display: parivox goes on to start the window.
-    const TProgramRun run = test::RunProgram(alone, {"/some/folder", "-platform", "offscreen"});
-    EXPECT_EQ(2, run.Status);
-    EXPECT_EQ("parivox: cannot start the window " + dir.Path()
-                  + "/../libexec/parivox/parivox-window: No such file or directory\n",
-              run.Err);
-    EXPECT_THAT(run.Out, IsEmpty());
+    struct Case {
+        std::string Folder;       // where parivox lies
+        std::string Shown;        // that folder as the message shows it
+        bool UnrunnableBeside;    // a window program beside it that cannot be run
+        std::string ReasonBeside; // the first place's reason
+    };
+    const Case cases[] = {
+        {"plain", "plain", false, "No such file or directory"},
+        {"car\rriage", "car\\rriage", true, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Folder);
+        test::TTempDir dir;
+        const std::string folder = dir.File(c.Folder);
+        std::filesystem::create_directory(folder);
+        const std::string alone = folder + "/parivox";
+        std::filesystem::copy_file(test::ExePath(), alone);
+        std::filesystem::permissions(alone, std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
+        if (c.UnrunnableBeside)
+            std::ofstream(folder + "/parivox-window") << "no program";
+        // The offscreen platform needs no display: parivox goes on to start the window.
+        const TProgramRun run = test::RunProgram(alone, {"/some/folder", "-platform", "offscreen"});
+        const std::string shown = dir.Path() + "/" + c.Shown;
+        EXPECT_EQ(2, run.Status);
+        EXPECT_EQ("parivox: cannot start the window " + shown + "/parivox-window: " + c.ReasonBeside
+                      + "\n" + "parivox: cannot start the window " + shown
+                      + "/../libexec/parivox/parivox-window: No such file or directory\n",
+                  run.Err);
+        EXPECT_THAT(run.Out, IsEmpty());
+    }
 #endif
+}
+
+// The window's program is handed its folder out of Qt's sight: a folder named like one of
+// Qt's options reaches the window as a folder, and Qt's options after it reach Qt.
+TEST(WindowLaunch, TheFolderReachesTheWindowAndOnlyQtsOptionsReachQt)
+{
+    struct Case {
+        std::vector<std::string> FolderAndOptions;
+        std::optional<std::string> Folder;
+        std::vector<std::string> QtSees; // after the program's name
+    };
+    const Case cases[] = {
+        {{"-reverse"}, "-reverse", {}},
+        {{"-sync"}, "-sync", {}},
+        {{"-style"}, "-style", {}},
+        {{"--", "-x"}, "--", {"-x"}},
+        {{"/f", "-style", "fusion"}, "/f", {"-style", "fusion"}},
+        {{}, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.FolderAndOptions.empty() ? "(none)" : c.FolderAndOptions.front());
+        std::vector<std::string> store{"parivox-window"};
+        for (const std::string& arg : WindowProgramArguments(c.FolderAndOptions))
+            store.push_back(arg);
+        std::vector<char*> argv;
+        for (std::string& arg : store)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(argv.size() - 1);
+        EXPECT_EQ(c.Folder, TakeWindowFolder(argc, argv.data()));
+        std::vector<std::string> qtSees(argv.begin() + 1, argv.begin() + argc);
+        EXPECT_EQ(c.QtSees, qtSees);
+        EXPECT_EQ(nullptr, argv[static_cast<std::size_t>(argc)]);
+    }
 }
 
 // The window takes one folder: a second operand makes the first a mistyped command, refused
