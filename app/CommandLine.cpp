@@ -388,11 +388,11 @@ int RunCompare(const std::vector<std::string>& args, TCommandLineIO& io)
     input.CheckBarCodes = !parsed.Has("--no-check");
 
     // SIGINT, SIGTERM and SIGHUP cancel the run, which removes what it started; the signal
-    // then ends the program as it would have.
+    // then ends the program as it would have, before the result's million strings are freed.
+    TComparisonResult result;
     const TInterruptScope interrupts;
     TCommandLineProgress sink(io.Err, !parsed.Has("--quiet") && io.ErrIsTerminal, io.ErrColumns);
     const TClock clock = io.Clock ? io.Clock : TClock(&Now);
-    TComparisonResult result;
     try {
         result = CompareExports(input, clock, sink);
     } catch (const EInterrupted&) {

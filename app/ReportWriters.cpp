@@ -4,6 +4,7 @@
 #include "compare/ReportText.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/Signals.h"
 
 namespace parivox {
 
@@ -55,6 +56,9 @@ std::string ReportCsv(const TComparisonResult& result, bool utf8, const std::str
     csv += lineEnd;
     int number = 0;
     for (const TRemark& remark : result.Remarks) {
+        // A held-back signal stops a long report within a batch of remarks.
+        if (static_cast<std::size_t>(number) % StepsBetweenInterruptChecks == 0)
+            CheckInterrupt();
         ++number;
         for (const TReportRow& row : remark.Rows) {
             const std::string fields[] = {std::to_string(number),
@@ -101,6 +105,8 @@ std::string ReportJson(const TComparisonResult& result)
     out.BeginArray();
     std::int64_t number = 0;
     for (const TRemark& remark : result.Remarks) {
+        if (static_cast<std::size_t>(number) % StepsBetweenInterruptChecks == 0)
+            CheckInterrupt();
         out.BeginObject();
         out.Key("remark");
         out.Number(++number);

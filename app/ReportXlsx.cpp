@@ -4,6 +4,7 @@
 #include "compare/ReportText.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/Signals.h"
 
 #include <algorithm>
 #include <array>
@@ -76,7 +77,11 @@ void WriteRemarksSheet(TWorkbook& book, const std::string& name, const TComparis
         widths[c] = std::max(Columns[c].MinWidth, Width(Columns[c].Heading));
 
     // The widths must be known before the first row goes out. An ANSI byte is one character.
-    for (const auto& [remarkIndex, rowIndex] : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        // A held-back signal stops a long report within a batch of rows.
+        if (i % StepsBetweenInterruptChecks == 0)
+            CheckInterrupt();
+        const auto& [remarkIndex, rowIndex] = rows[i];
         const TRemark& remark = result.Remarks[remarkIndex];
         const TReportRow& row = remark.Rows[rowIndex];
         widths[colBarCode]
@@ -99,6 +104,8 @@ void WriteRemarksSheet(TWorkbook& book, const std::string& name, const TComparis
 
     lxw_row_t line = 1;
     for (std::size_t i = 0; i < rows.size(); ++i, ++line) {
+        if (i % StepsBetweenInterruptChecks == 0)
+            CheckInterrupt();
         const TRemark& remark = result.Remarks[rows[i].first];
         const TReportRow& row = remark.Rows[rows[i].second];
         CheckWorkbook(worksheet_write_number(sheet, line, colRemark, rows[i].first + 1.0, nullptr));

@@ -820,6 +820,7 @@ TEST(Program, AReaderThatQuitsIsAFailureToWrite)
         EXPECT_EQ("parivox: cannot write the report: Broken pipe\n", run.Err);
     }
 
+#ifndef _WIN32 // no named pipes there
     const std::string fifo = dir.File("out.fifo");
     ASSERT_TRUE(test::MakeFifo(fifo));
     std::thread reader([&] {
@@ -832,6 +833,7 @@ TEST(Program, AReaderThatQuitsIsAFailureToWrite)
     EXPECT_EQ(2, run.Status);
     EXPECT_EQ("parivox: Cannot write file \"" + fifo + "\". Broken pipe\n", run.Err);
     EXPECT_TRUE(test::IsFifo(fifo));
+#endif
 }
 
 } // namespace
