@@ -260,7 +260,7 @@ void TForm1::CreateControls()
 
     Label4 = MakeLabel(this, "Label4", Rect(design::Label4), U(design::Label4Text));
 
-    Memo1 = Place(new QPlainTextEdit(this), "Memo1", Memo1Design);
+    Memo1 = Place(new TReportMemo(this), "Memo1", Memo1Design);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
