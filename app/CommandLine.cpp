@@ -51,7 +51,7 @@ private:
 // as given, a name that is no UTF-8 read as code page 1251, control bytes escaped.
 std::string ShownName(const std::string& name)
 {
-    return EscapePathControlBytes(FileNameToUtf8(name));
+    return EscapeControlBytes(FileNameToUtf8(name));
 }
 
 // Raises when what was written to `out` did not all reach its file: a report cut short must

@@ -44,8 +44,8 @@ std::string StartWindowProgram(const std::string& ownFolder, const std::vector<s
             argv.push_back(arg.data());
         argv.push_back(nullptr);
         const std::string reason = ReplaceProcess(path, argv.data()); // returns on failure only
-        failures += "parivox: cannot start the window "
-                    + EscapePathControlBytes(FileNameToUtf8(path)) + ": " + reason + "\n";
+        failures += "parivox: cannot start the window " + EscapeControlBytes(FileNameToUtf8(path))
+                    + ": " + reason + "\n";
     }
     return failures;
 }

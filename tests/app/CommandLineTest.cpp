@@ -544,15 +544,18 @@ TEST_F(CommandLineTest, TextFormsEscapeControlBytesAndShowTheHeadersTypeLetters)
         .Record({"x", "1.50", "2.0", "ab"})
         .WriteFile(Dir.File("vfp.dbf"));
     EXPECT_EQ(0, Run({"info", Dir.File("vfp.dbf")}));
+    // Control bytes only are escaped: a backslash stays one, as in a Windows path.
     EXPECT_THAT(Out.str(), HasSubstr("  fields:\n    \\rNAME C 10 0\n    PRICE F 10 2\n"
-                                     "    COUNT N 5 1\n    A\\\\B C 2 0\n"));
+                                     "    COUNT N 5 1\n    A\\B C 2 0\n"));
     EXPECT_EQ(0, Run({"info", "--json", Dir.File("vfp.dbf")}));
     EXPECT_THAT(Out.str(), HasSubstr(R"({"name":"\rNAME","type":"C","width":10,"decimals":0})"));
     EXPECT_THAT(Out.str(), HasSubstr(R"("type":"F")"));
 
     std::ofstream(Dir.File("tab\there\x01.dbf")) << "no table";
+    std::ofstream(Dir.File("back\\slash.dbf")) << "no table";
     EXPECT_EQ(0, Run({"list", "--verbose", Dir.Path()}));
     EXPECT_THAT(Out.str(), HasSubstr("tab\\there\\001.dbf: left out, "));
+    EXPECT_THAT(Out.str(), HasSubstr("\nback\\slash.dbf: left out, "));
 }
 
 TEST(CommandLineCommands, OnlyCommandsLeaveTheWindow)
