@@ -68,7 +68,8 @@ void FinishOutput(std::ostream& out)
     throw EReported("cannot write the report: " + SystemErrorText(error));
 }
 
-// The progress line: the step (ANSI), `file` and the percentage, as UTF-8 in fewer than
+// The progress line: the step and `file` (ANSI, an ANSI byte a character) and the
+// percentage, as UTF-8 in fewer than
 // `columns` characters (the last column left free, where a terminal would wrap); a step too
 // long for them is cut, with "…" at the cut.
 std::string ProgressLine(const std::string& step, const std::string& file, int percent, int columns)
@@ -76,10 +77,10 @@ std::string ProgressLine(const std::string& step, const std::string& file, int p
     const std::string tail = file + FormatStr(" %3d%%", percent);
     const std::size_t room = static_cast<std::size_t>(columns > 1 ? columns - 1 : 1);
     if (step.size() + tail.size() <= room)
-        return AnsiToUtf8(step) + tail;
+        return AnsiToUtf8(step + tail);
     if (tail.size() + 1 >= room)
-        return tail.substr(0, room);
-    return AnsiToUtf8(step.substr(0, room - tail.size() - 1)) + "…" + tail;
+        return AnsiToUtf8(tail.substr(0, room));
+    return AnsiToUtf8(step.substr(0, room - tail.size() - 1)) + "…" + AnsiToUtf8(tail);
 }
 
 // The comparison's progress on the command line: a one-line display on a terminal (the step,
@@ -103,12 +104,15 @@ public:
 
     void FileOpened(std::size_t number, std::size_t count) override
     {
-        FFile = FormatStr("  file %zu of %zu", number, count);
+        // In the step's language.
+        FFile = Utf8ToAnsi(FormatStr("  файл %zu из %zu", number, count));
+        FFileNumber = number;
+        FFileCount = count;
     }
 
     void SetPercent(double percent) override
     {
-        FPercent = percent;
+        FPercent = FFile.empty() ? percent : RunPercent(FFileNumber, FFileCount, percent);
         if (!FShown || (++FCalls % 1024 != 0 && !FStepChanged))
             return;
         FStepChanged = false;
@@ -139,7 +143,9 @@ private:
     const bool FShown;
     const int FColumns;
     std::string FStep;
-    std::string FFile; // "  file N of M" while the files are read
+    std::string FFile; // "  файл N из M" (ANSI) while the files are read
+    std::size_t FFileNumber = 0;
+    std::size_t FFileCount = 0;
     const std::string FReadingPrefix = ReadingStepText({});
     bool FStepChanged = false;
     double FPercent = 0;
@@ -596,6 +602,13 @@ int RunCommand(const std::vector<std::string>& args, TCommandLineIO& io)
 }
 
 } // namespace
+
+double RunPercent(std::size_t number, std::size_t count, double filePercent)
+{
+    if (count == 0 || number == 0)
+        return filePercent;
+    return (static_cast<double>(number - 1) * 100.0 + filePercent) / static_cast<double>(count);
+}
 
 int RunCommandLine(const std::vector<std::string>& args, TCommandLineIO& io)
 {

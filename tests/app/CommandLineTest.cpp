@@ -358,14 +358,32 @@ TEST_F(CommandLineTest, ProgressLineFitsTheTerminalAndTellsWhichFileOfHowMany)
             text.erase(0, at + 4);
         }
         ASSERT_FALSE(frames.empty());
-        EXPECT_THAT(frames.front(), HasSubstr("file 1 of 1"));
+        EXPECT_THAT(frames.front(), HasSubstr("файл 1 из 1")); // in the step's language
         for (const std::string& frame : frames) {
             EXPECT_LT(Utf8Length(frame), static_cast<std::size_t>(columns > 0 ? columns : 80))
                 << frame;
         }
         if (columns == 40) {
-            EXPECT_THAT(frames.front(), HasSubstr("…  file 1 of 1"));
+            EXPECT_THAT(frames.front(), HasSubstr("…  файл 1 из 1"));
         }
+    }
+}
+
+// While the files are read the figure is the run's: it moves on with every file rather than
+// starting again at 0 with each, so 200 small files do not show 0 % throughout.
+TEST(CommandLineProgress, TheFigureMovesWithTheFiles)
+{
+    struct Case {
+        std::size_t Number, Count;
+        double FilePercent, RunPercent;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 0},     {1, 1, 50, 50},   {1, 4, 100, 25},  {2, 4, 0, 25},
+        {3, 4, 50, 62.5}, {4, 4, 100, 100}, {49, 200, 0, 24}, {200, 200, 99, 99.995},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Number) + " of " + std::to_string(c.Count));
+        EXPECT_DOUBLE_EQ(c.RunPercent, RunPercent(c.Number, c.Count, c.FilePercent));
     }
 }
 
