@@ -118,7 +118,11 @@ TEST_F(CommandLineTest, AnOutputInNoFolderIsRefusedBeforeTheRun)
     };
     const Case cases[] = {
         {Dir.File("нет/отчёт.txt"), "No such file or directory"},
+#ifdef _WIN32
+        {Dir.File("a.dbf/отчёт.txt"), "No such file or directory"}, // no folder of that name
+#else
         {Dir.File("a.dbf/отчёт.txt"), "Not a directory"},
+#endif
     };
     for (const Case& c : cases) {
         for (const char* command : {"compare", "rows"}) {
