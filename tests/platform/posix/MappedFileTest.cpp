@@ -63,7 +63,8 @@ TEST(MappedFile, AFileCutShortWhileMappedReadsAsZerosAndSaysSo)
     EXPECT_TRUE(moved.Changed());
 }
 
-// A fault in memory that is none of the mappings' still ends the process with the signal.
+// A fault in memory that is none of the mappings' still ends the process: by the signal, or
+// by the handler that was there before (a sanitizer's reports it first).
 TEST(MappedFileDeathTest, AFaultElsewhereStillEndsTheProcess)
 {
     TTempDir dir;
@@ -71,7 +72,7 @@ TEST(MappedFileDeathTest, AFaultElsewhereStillEndsTheProcess)
     const TFileHandle file = TFileHandle::OpenForReading(path);
     const TMappedFile ours = TMappedFile::Map(file, 2 * PageSize()); // the handler is in place
     ASSERT_TRUE(ours);
-    EXPECT_EXIT(
+    EXPECT_DEATH(
         {
             std::FILE* raw = std::fopen(path.c_str(), "rb");
             void* data = ::mmap(nullptr, 2 * PageSize(), PROT_READ, MAP_PRIVATE, ::fileno(raw), 0);
@@ -79,5 +80,5 @@ TEST(MappedFileDeathTest, AFaultElsewhereStillEndsTheProcess)
             const volatile char* bytes = static_cast<const char*>(data);
             std::fprintf(stderr, "%d", bytes[PageSize()]);
         },
-        ::testing::KilledBySignal(SIGBUS), "");
+        "");
 }
