@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <future>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 namespace parivox {
@@ -75,18 +76,26 @@ void TWorkbook::Close()
     packing->Book = book;
     packing->Path = FPath;
     std::future<lxw_error> done = packing->Done.get_future();
-    std::thread([packing] {
-        const lxw_error error = workbook_close(packing->Book);
-        if (packing->Abandoned)
-            std::remove(packing->Path.c_str());
-        packing->Done.set_value(error);
-    }).detach();
+    std::thread packer;
+    try {
+        packer = std::thread([packing] {
+            const lxw_error error = workbook_close(packing->Book);
+            if (packing->Abandoned)
+                std::remove(packing->Path.c_str());
+            packing->Done.set_value(error);
+        });
+    } catch (const std::system_error&) {
+        CheckWorkbook(workbook_close(book)); // no thread to be had: packed here, unwatched
+        return;
+    }
     while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
         if (InterruptSignal() != 0) {
             packing->Abandoned = true;
+            packer.detach();
             CheckInterrupt();
         }
     }
+    packer.join();
     CheckWorkbook(done.get());
 }
 
