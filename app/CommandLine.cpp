@@ -52,7 +52,7 @@ private:
 // as given, a name that is no UTF-8 read as code page 1251, control bytes escaped.
 std::string ShownName(const std::string& name)
 {
-    return EscapePathControlBytes(FileNameToUtf8(name));
+    return EscapeControlBytes(FileNameToUtf8(name));
 }
 
 // Raises when what was written to `out` did not all reach its file: a report cut short must
@@ -69,7 +69,8 @@ void FinishOutput(std::ostream& out)
     throw EReported("cannot write the report: " + SystemErrorText(error));
 }
 
-// The progress line: the step (ANSI), `file` and the percentage, as UTF-8 in fewer than
+// The progress line: the step and `file` (ANSI, an ANSI byte a character) and the
+// percentage, as UTF-8 in fewer than
 // `columns` characters (the last column left free, where a terminal would wrap); a step too
 // long for them is cut, with "…" at the cut.
 std::string ProgressLine(const std::string& step, const std::string& file, int percent, int columns)
@@ -77,10 +78,10 @@ std::string ProgressLine(const std::string& step, const std::string& file, int p
     const std::string tail = file + FormatStr(" %3d%%", percent);
     const std::size_t room = static_cast<std::size_t>(columns > 1 ? columns - 1 : 1);
     if (step.size() + tail.size() <= room)
-        return AnsiToUtf8(step) + tail;
+        return AnsiToUtf8(step + tail);
     if (tail.size() + 1 >= room)
-        return tail.substr(0, room);
-    return AnsiToUtf8(step.substr(0, room - tail.size() - 1)) + "…" + tail;
+        return AnsiToUtf8(tail.substr(0, room));
+    return AnsiToUtf8(step.substr(0, room - tail.size() - 1)) + "…" + AnsiToUtf8(tail);
 }
 
 // The comparison's progress on the command line: a one-line display on a terminal (the step,
@@ -104,12 +105,15 @@ public:
 
     void FileOpened(std::size_t number, std::size_t count) override
     {
-        FFile = FormatStr("  file %zu of %zu", number, count);
+        // In the step's language.
+        FFile = Utf8ToAnsi(FormatStr("  файл %zu из %zu", number, count));
+        FFileNumber = number;
+        FFileCount = count;
     }
 
     void SetPercent(double percent) override
     {
-        FPercent = percent;
+        FPercent = FFile.empty() ? percent : RunPercent(FFileNumber, FFileCount, percent);
         if (!FShown || (++FCalls % 1024 != 0 && !FStepChanged))
             return;
         FStepChanged = false;
@@ -140,7 +144,9 @@ private:
     const bool FShown;
     const int FColumns;
     std::string FStep;
-    std::string FFile; // "  file N of M" while the files are read
+    std::string FFile; // "  файл N из M" (ANSI) while the files are read
+    std::size_t FFileNumber = 0;
+    std::size_t FFileCount = 0;
     const std::string FReadingPrefix = ReadingStepText({});
     bool FStepChanged = false;
     double FPercent = 0;
@@ -356,6 +362,9 @@ TOutputChoice ChooseOutput(const TParsedCommand& parsed, const TCommandLineIO& i
     choice.Output = parsed.Value("--output").value_or("");
     if (choice.Output == "-")
         choice.Output.clear();
+    // A mistyped folder is told at once, not after a comparison of minutes.
+    if (!choice.Output.empty())
+        CheckTargetFolder(choice.Output);
     if (choice.Format->Binary && choice.Output.empty() && io.OutIsTerminal)
         throw EUsage(FormatStr("the %s form is no text for a terminal: give --output FILE or "
                                "send it through a pipe",
@@ -401,11 +410,11 @@ int RunCompare(const std::vector<std::string>& args, TCommandLineIO& io)
     input.CheckBarCodes = !parsed.Has("--no-check");
 
     // SIGINT, SIGTERM and SIGHUP cancel the run, which removes what it started; the signal
-    // then ends the program as it would have.
+    // then ends the program as it would have, before the result's million strings are freed.
+    TComparisonResult result;
     const TInterruptScope interrupts;
     TCommandLineProgress sink(io.Err, !parsed.Has("--quiet") && io.ErrIsTerminal, io.ErrColumns);
     const TClock clock = io.Clock ? io.Clock : TClock(&Now);
-    TComparisonResult result;
     try {
         result = CompareExports(input, clock, sink);
     } catch (const EInterrupted&) {
@@ -616,6 +625,13 @@ int RunCommand(const std::vector<std::string>& args, TCommandLineIO& io)
 }
 
 } // namespace
+
+double RunPercent(std::size_t number, std::size_t count, double filePercent)
+{
+    if (count == 0 || number == 0)
+        return filePercent;
+    return (static_cast<double>(number - 1) * 100.0 + filePercent) / static_cast<double>(count);
+}
 
 int RunCommandLine(const std::vector<std::string>& args, TCommandLineIO& io)
 {

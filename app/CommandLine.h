@@ -12,6 +12,7 @@
 
 #include "compare/Comparison.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -36,6 +37,11 @@ bool IsCommandLineCommand(std::string_view firstArgument);
 // remark; the help or version asked for, on Out), 1 compare found remarks, 2 failure or
 // usage error (message on Err, after a usage error followed by UsageHint).
 int RunCommandLine(const std::vector<std::string>& args, TCommandLineIO& io);
+
+// The command line's progress figure while the files are read: the whole run's, moving with
+// the files (file `number` of `count`, `filePercent` of it read), not the file's alone, which
+// starts again at 0 with every file.
+double RunPercent(std::size_t number, std::size_t count, double filePercent);
 
 // The usage text printed by --help.
 extern const char* const CommandLineUsage;

@@ -22,7 +22,8 @@ QString TDirectoryEdit::DialogStartDir() const
     const QString start = text().isEmpty() ? InitialDir : text();
     if (!start.isEmpty() && QDir(start).exists())
         return start;
-    return QDir::rootPath();
+    // The user's own folders are nearer to the exports than the root is.
+    return QDir::homePath();
 }
 
 void TDirectoryEdit::Browse()

@@ -26,7 +26,7 @@ public:
 
     QAction* BrowseAction() const { return FBrowseAction; }
     // The folder the dialog starts at: InitialDir when the edit is empty, else the edit's
-    // folder, else the root folder when that one does not exist.
+    // folder; the home folder when that one does not exist.
     QString DialogStartDir() const;
     // Runs the dialog and raises OnAfterDialog.
     void Browse();

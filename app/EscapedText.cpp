@@ -1,7 +1,5 @@
 #include "app/EscapedText.h"
 
-#include "platform/Directory.h"
-
 namespace parivox {
 
 std::string EscapeControlBytes(std::string_view text)
@@ -11,9 +9,6 @@ std::string EscapeControlBytes(std::string_view text)
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '\\':
-            escaped += "\\\\";
-            continue;
         case '\a':
             escaped += "\\a";
             continue;
@@ -48,21 +43,6 @@ std::string EscapeControlBytes(std::string_view text)
         }
     }
     return escaped;
-}
-
-std::string EscapePathControlBytes(std::string_view path)
-{
-    if (PathDelimiter != '\\')
-        return EscapeControlBytes(path);
-    std::string escaped;
-    for (std::size_t start = 0;;) {
-        const std::size_t delimiter = path.find('\\', start);
-        escaped += EscapeControlBytes(path.substr(start, delimiter - start));
-        if (delimiter == std::string_view::npos)
-            return escaped;
-        escaped += '\\';
-        start = delimiter + 1;
-    }
 }
 
 } // namespace parivox

@@ -2,10 +2,12 @@
 
 #include "platform/CodePage.h"
 
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <array>
 #include <cstring>
@@ -102,12 +104,28 @@ void ShowReportInMemo(QPlainTextEdit& memo, const std::vector<std::string>& ansi
 
 // toPlainText() would turn no-break spaces (0xA0 in goods names) into blanks. Paragraph and
 // line separators are the line breaks the user sees.
-QString MemoContents(const QPlainTextEdit& memo)
+namespace {
+
+// Text blocks and the line separators of a block end lines alike.
+QString WithLineFeeds(QString text)
 {
-    QString text = memo.document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
+}
+
+} // namespace
+
+QString MemoContents(const QPlainTextEdit& memo)
+{
+    return WithLineFeeds(memo.document()->toRawText());
+}
+
+QMimeData* TReportMemo::createMimeDataFromSelection() const
+{
+    auto* selection = new QMimeData;
+    selection->setText(WithLineFeeds(textCursor().selection().toRawText()));
+    return selection;
 }
 
 } // namespace parivox

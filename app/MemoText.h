@@ -2,12 +2,13 @@
 // The report in the window's memo: its lines put into the plain text edit, and the edit's text
 // read back character for character for the clipboard and the saved file.
 
+#include <QPlainTextEdit>
 #include <QString>
 
 #include <string>
 #include <vector>
 
-class QPlainTextEdit;
+class QMimeData;
 
 namespace parivox {
 
@@ -18,5 +19,16 @@ void ShowReportInMemo(QPlainTextEdit& memo, const std::vector<std::string>& ansi
 
 // The memo's text, every line ended by '\n'.
 QString MemoContents(const QPlainTextEdit& memo);
+
+// The window's memo. Its own copy and drag (Ctrl+C, the context menu) take the selection
+// character for character, as the Copy button takes the whole: Qt's plain-text conversion of a
+// selection would turn a no-break space of a goods name into a blank.
+class TReportMemo : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+};
 
 } // namespace parivox

@@ -5,6 +5,7 @@
 #include "compare/ReportText.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/Signals.h"
 
 #include <optional>
 
@@ -67,6 +68,9 @@ std::string ReportCsv(const TComparisonResult& result, bool utf8, const std::str
     csv += lineEnd;
     int number = 0;
     for (const TRemark& remark : result.Remarks) {
+        // A held-back signal stops a long report within a batch of remarks.
+        if (static_cast<std::size_t>(number) % StepsBetweenInterruptChecks == 0)
+            CheckInterrupt();
         // A block of differing names says what it is; an EAN remark leaves those columns empty.
         const std::optional<TBlockSummary> summary = Summary(remark);
         ++number;
@@ -119,6 +123,8 @@ std::string ReportJson(const TComparisonResult& result)
     out.BeginArray();
     std::int64_t number = 0;
     for (const TRemark& remark : result.Remarks) {
+        if (static_cast<std::size_t>(number) % StepsBetweenInterruptChecks == 0)
+            CheckInterrupt();
         const std::optional<TBlockSummary> summary = Summary(remark);
         out.BeginObject();
         out.Key("remark");

@@ -5,6 +5,7 @@
 #include "compare/ReportText.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/Signals.h"
 
 #include <algorithm>
 #include <array>
@@ -110,7 +111,11 @@ void WriteRemarksSheet(TWorkbook& book, const std::string& name, const TComparis
         widths[c] = std::max(Columns[c].MinWidth, Width(Columns[c].Heading));
 
     // The widths must be known before the first row goes out. An ANSI byte is one character.
-    for (const auto& [remarkIndex, rowIndex] : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        // A held-back signal stops a long report within a batch of rows.
+        if (i % StepsBetweenInterruptChecks == 0)
+            CheckInterrupt();
+        const auto& [remarkIndex, rowIndex] = rows[i];
         const TRemark& remark = result.Remarks[remarkIndex];
         const TReportRow& row = remark.Rows[rowIndex];
         widths[colBarCode]
@@ -130,6 +135,8 @@ void WriteRemarksSheet(TWorkbook& book, const std::string& name, const TComparis
 
     lxw_row_t line = 1;
     for (std::size_t i = 0; i < rows.size(); ++i, ++line) {
+        if (i % StepsBetweenInterruptChecks == 0)
+            CheckInterrupt();
         const TRemark& remark = result.Remarks[rows[i].first];
         const TReportRow& row = remark.Rows[rows[i].second];
         CheckWorkbook(worksheet_write_number(sheet, line, colRemark, rows[i].first + 1.0, nullptr));
@@ -227,6 +234,8 @@ void WriteBlocksSheet(TWorkbook& book, const std::string& name, const TCompariso
     for (std::size_t c = 0; c < BlockColumns.size(); ++c)
         widths[c] = std::max(BlockColumns[c].MinWidth, Width(BlockColumns[c].Heading));
     for (const std::uint32_t r : blocks) {
+        if (texts.size() % StepsBetweenInterruptChecks == 0)
+            CheckInterrupt();
         const TBlockSummary& summary = *summaries[r];
         TBlockTexts& block = texts.emplace_back();
         block.Majority = AnsiToUtf8(summary.Names[summary.Majority].Name);
@@ -250,6 +259,8 @@ void WriteBlocksSheet(TWorkbook& book, const std::string& name, const TCompariso
     WriteHeading(book, sheet, BlockColumns, widths, blocks.size());
 
     for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (i % StepsBetweenInterruptChecks == 0)
+            CheckInterrupt();
         const auto line = static_cast<lxw_row_t>(i + 1);
         const TRemark& remark = result.Remarks[blocks[i]];
         const TBlockSummary& summary = *summaries[blocks[i]];

@@ -260,7 +260,7 @@ void TForm1::CreateControls()
 
     Label4 = MakeLabel(this, "Label4", Rect(design::Label4), U(design::Label4Text));
 
-    Memo1 = Place(new QPlainTextEdit(this), "Memo1", Memo1Design);
+    Memo1 = Place(new TReportMemo(this), "Memo1", Memo1Design);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -474,7 +474,7 @@ void TForm1::RememberFolder(const std::string& folder)
                                                             : QVariant(bytes));
 }
 
-int RunWindow(int argc, char** argv)
+int RunWindow(int argc, char** argv, const std::optional<std::string>& folder)
 {
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Parivox"));
@@ -482,8 +482,9 @@ int RunWindow(int argc, char** argv)
     QApplication::setWindowIcon(ProgramIcon());
     const std::unique_ptr<QTranslator> translations = InstallQtTranslations();
     // Read after QApplication took its own options out of argv.
-    const TWindowStart start
-        = argc > 1 ? WindowStartOf(QByteArray(argv[1])) : TWindowStart{StartFolderBytes(), {}};
+    const TWindowStart start = folder     ? WindowStartOf(QByteArray::fromStdString(*folder))
+                               : argc > 1 ? WindowStartOf(QByteArray(argv[1]))
+                                          : TWindowStart{StartFolderBytes(), {}};
     TForm1 form(start.Folder);
     if (!start.File.isEmpty())
         form.SelectListedFile(start.File);

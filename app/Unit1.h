@@ -132,8 +132,9 @@ private:
 };
 
 // The program's window mode: names the application (for its settings), loads Qt's Russian
-// texts, creates the window, runs the message loop. The first argument, when given, is the
-// folder (or file, WindowStartOf) shown at start, otherwise StartFolder().
-int RunWindow(int argc, char** argv);
+// texts, creates the window, runs the message loop. `folder` (or file, WindowStartOf) is shown
+// at start, kept out of Qt's options; without it the first argument Qt leaves, when given,
+// otherwise StartFolder().
+int RunWindow(int argc, char** argv, const std::optional<std::string>& folder);
 
 } // namespace parivox

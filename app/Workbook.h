@@ -20,13 +20,15 @@ public:
     TWorkbook& operator=(const TWorkbook&) = delete;
 
     lxw_worksheet* AddSheet(const std::string& name);
-    // Writes the file; the workbook is done with then.
+    // Writes the file; the workbook is done with then. A signal held back meanwhile
+    // (TInterruptScope) ends the writing at once with EInterrupted, the file removed.
     void Close();
 
     lxw_format* Heading() const noexcept { return FHeading; }   // bold
     lxw_format* DateTime() const noexcept { return FDateTime; } // dd.mm.yyyy hh:mm:ss
 
 private:
+    std::string FPath;
     lxw_workbook* FBook = nullptr;
     lxw_format* FHeading = nullptr;
     lxw_format* FDateTime = nullptr;

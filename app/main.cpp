@@ -11,6 +11,7 @@
 
 #ifdef PARIVOX_WITH_WINDOW
 #include "app/WindowDisplay.h"
+#include "app/WindowLaunch.h"
 #include "platform/ProgramImage.h"
 #endif
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     parivox::ApplyMemorySettings();
     parivox::PrepareStandardStreams();
     if (argc > 1 && parivox::IsCommandLineCommand(argv[1])) {
+        parivox::ReportBrokenPipes();
         const std::vector<std::string> args = parivox::ProgramArguments(argc, argv);
         // Standard output through a buffer that keeps the reason of a failed write.
         parivox::TDescriptorOutput outBuffer(parivox::TStandardStream::Output);
@@ -39,32 +41,29 @@ int main(int argc, char** argv)
         return parivox::RunCommandLine(args, io);
     }
     // "--" ends the options: the window's folder follows, whatever its first character.
-    std::vector<char*> windowArgv(argv, argv + argc + 1);
-    if (argc > 1 && std::string_view(argv[1]) == "--")
-        windowArgv.erase(windowArgv.begin() + 1);
+    std::vector<std::string> folderAndOptions(argv + 1, argv + argc);
+    if (!folderAndOptions.empty() && folderAndOptions.front() == "--")
+        folderAndOptions.erase(folderAndOptions.begin());
     // The window takes one folder, then only Qt's options: a second operand means the first
     // was a mistyped command ("parivox comapre FOLDER"), not a folder to open.
-    if (windowArgv.size() > 3 && windowArgv[2][0] != '-') {
-        std::cerr << "parivox: unknown command '" << windowArgv[1] << "'\n"
+    if (folderAndOptions.size() > 1 && !folderAndOptions[1].starts_with('-')) {
+        std::cerr << "parivox: unknown command '" << folderAndOptions.front() << "'\n"
                   << parivox::UsageHint << std::flush;
         return 2;
     }
 #ifdef PARIVOX_WITH_WINDOW
-    if (!parivox::WindowHasDisplay(parivox::CurrentDisplayEnvironment(argc, argv))) {
+    // Qt's options alone decide the display: the folder is none of them.
+    std::vector<char*> qtArgv{argv[0]};
+    for (std::size_t i = 1; i < folderAndOptions.size(); ++i)
+        qtArgv.push_back(folderAndOptions[i].data());
+    qtArgv.push_back(nullptr);
+    if (!parivox::WindowHasDisplay(parivox::CurrentDisplayEnvironment(
+            static_cast<int>(qtArgv.size() - 1), qtArgv.data()))) {
         std::cerr << parivox::NoDisplayMessage << '\n';
         return 2;
     }
-    // Beside this program in a build tree, in libexec where the package installs it.
-    const std::string folder = parivox::OwnProgramFolder();
-    std::string path, failure = "the folder of this program is unknown";
-    for (const char* window : {"parivox-window", "../libexec/parivox/parivox-window"}) {
-        if (folder.empty())
-            break;
-        path = folder + window;
-        failure = parivox::ReplaceProcess(path, windowArgv.data()); // returns on failure only
-    }
-    std::cerr << "parivox: cannot start the window " << (path.empty() ? "program" : path) << ": "
-              << failure << '\n';
+    std::cerr << parivox::StartWindowProgram(parivox::OwnProgramFolder(),
+                                             parivox::WindowProgramArguments(folderAndOptions));
     return 2;
 #else
     std::cerr << "parivox: built without the window; see parivox --help\n";

@@ -167,6 +167,8 @@ bool TExportReader::ReadFile(const std::stop_token& stop, std::uint32_t fileNo,
     table.SetFolderEntries(FFolders[fileNo]);
     try {
         FOpen(table, FPaths[fileNo], stop);
+        if (table.FileChanged())
+            RaiseFileChanged(FPaths[fileNo]);
     } catch (...) {
         failure = std::current_exception();
         return false;
@@ -179,6 +181,10 @@ bool TExportReader::ReadFile(const std::stop_token& stop, std::uint32_t fileNo,
         TExportRows rows(table);
         for (;;) {
             if (batch->Rows.size() == BatchRows) {
+                // A file cut short under the reader reads as zero bytes past its new end: its
+                // rows are refused before they reach the comparison.
+                if (table.FileChanged())
+                    RaiseFileChanged(FPaths[fileNo]);
                 if (!Hand(stop, std::move(batch)))
                     return false;
                 // While the reader is ahead, the comparison is the slower thread: the pages
@@ -194,13 +200,17 @@ bool TExportReader::ReadFile(const std::stop_token& stop, std::uint32_t fileNo,
             if (rows.ReadRows(*batch, BatchRows - batch->Rows.size()) == 0)
                 break;
         }
+        if (table.FileChanged())
+            RaiseFileChanged(FPaths[fileNo]);
         batch->FileEnd = true;
     } catch (const std::bad_alloc&) {
         failure = NotEnoughMemory(FPaths[fileNo]);
     } catch (...) {
         // The rows read before it (and, for the file's first batch, that it opened) are
-        // handed over first.
+        // handed over first; none of a file found cut short.
         failure = std::current_exception();
+        if (batch && table.FileChanged())
+            batch->Rows.clear();
     }
     return Hand(stop, std::move(batch)) && !failure;
 }

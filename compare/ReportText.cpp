@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/FileNameText.h"
+#include "platform/Signals.h"
 
 namespace parivox {
 
@@ -90,7 +91,11 @@ std::vector<std::string> ReportLines(const TComparisonResult& result, TReportEnc
     const std::vector<std::string> files = ShownFileNames(result, encoding);
     std::vector<std::string> lines;
     lines.push_back(texts.Read(DateTimeToStr(result.Start)) + texts.StartSuffix);
+    std::size_t count = 0;
     for (const TRemark& remark : result.Remarks) {
+        // A signal held back while a command writes stops a long report within a batch.
+        if (count++ % StepsBetweenInterruptChecks == 0)
+            CheckInterrupt();
         lines.emplace_back();
         if (remark.Kind == TRemarkKind::Names) {
             lines.push_back(texts.NamesHeaderPrefix + texts.Read(remark.BarCode)

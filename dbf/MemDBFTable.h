@@ -67,6 +67,10 @@ public:
     // An opening from the file maps it instead of reading it (see MapWholeFile): for a table
     // only read while it is open, of a file nobody writes meanwhile.
     void SetMapFile(bool value) noexcept { FMapFile = value; }
+    // The mapped file was cut short while the table was open: rows past its new end read as
+    // zero bytes. A reader asks after each batch of rows and refuses them
+    // (RaiseFileChanged).
+    bool FileChanged() const noexcept { return FRecordList && FRecordList->SourceChanged(); }
     // An opening from the file's own bytes (mapped, read, or given) leaves their NUL bytes
     // as they are until BlankNuls, for a reader of the record bytes that handles them itself
     // (TExportRows): the pass over every byte of the file is spared. Anything reading the

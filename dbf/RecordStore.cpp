@@ -177,4 +177,12 @@ void TRecordStore::ReplaceText(std::size_t index, std::string_view text)
     row.Length = length;
 }
 
+bool TRecordStore::SourceChanged() const noexcept
+{
+    for (const TFileBytes& file : FFiles)
+        if (file.Changed())
+            return true;
+    return false;
+}
+
 } // namespace parivox

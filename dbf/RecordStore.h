@@ -82,6 +82,10 @@ public:
     // '*', counted as they were indexed; edits do not change it.
     std::size_t FlaggedAtLoad() const noexcept { return FFlaggedAtLoad; }
 
+    // A mapped file adopted here was found cut short while its rows were read: rows past its
+    // new end read as zero bytes (TFileBytes::Changed).
+    bool SourceChanged() const noexcept;
+
     // Bytes held in blocks of texts (loaded and edited), for measurements.
     std::size_t BlockBytes() const noexcept { return FBlockBytes; }
 

@@ -17,6 +17,12 @@ void RaiseFileError(const char* what, const std::string& path, int error)
     RaiseFileError(what, path, SystemErrorText(error).c_str());
 }
 
+void RaiseFileChanged(const std::string& path)
+{
+    throw EFileError(
+        FormatStr("File \"%s\" changed while it was read", FileNameToAnsi(path).c_str()));
+}
+
 void RaiseNotEnoughMemory(const std::string& path)
 {
     throw EFileError(FormatStr("Not enough memory to read file \"%s\"", Utf8ToAnsi(path).c_str()));

@@ -76,9 +76,18 @@ TFileBytes MapWholeFile(const std::string& path, const std::stop_token& stop,
         return ReadOpenFile(file, path, stop, headCheck);
     if (stop.stop_requested())
         throw EReadStopped();
-    if (headCheck.Check)
-        headCheck.Check(std::string_view(mapping.Data(), std::min(size, headCheck.HeadSize)),
-                        file.Size());
+    try {
+        if (headCheck.Check)
+            headCheck.Check(std::string_view(mapping.Data(), std::min(size, headCheck.HeadSize)),
+                            file.Size());
+    } catch (...) {
+        // Zero bytes in place of a head cut away say nothing of the file.
+        if (mapping.Changed())
+            RaiseFileChanged(path);
+        throw;
+    }
+    if (mapping.Changed())
+        RaiseFileChanged(path);
     return TFileBytes(std::move(mapping));
 }
 

@@ -47,6 +47,8 @@ public:
     char* Data() noexcept { return FData ? FData.get() : FMapping.Data(); }
     std::size_t Size() const noexcept { return FSize; }
     bool Mapped() const noexcept { return static_cast<bool>(FMapping); }
+    // A mapped file found cut short under its reader (TMappedFile::Changed).
+    bool Changed() const noexcept { return FMapping.Changed(); }
 
 private:
     std::unique_ptr<char[]> FData;
@@ -77,8 +79,9 @@ TFileBytes ReadWholeFile(const std::string& path, const std::stop_token& stop = 
 
 // ReadWholeFile's opening, checks and messages, but the file is mapped rather than read when
 // the system allows (see TMappedFile), and read as ReadWholeFile reads it otherwise. Its
-// length at open is what is mapped: a file cut short while mapped is not read safely, so
-// this is for files nobody writes while they are open.
+// length at open is what is mapped: a file cut short while mapped reads as zero bytes past
+// its new end, and TFileBytes::Changed says so; a file cut short before its head is checked
+// raises "File \"%s\" changed while it was read".
 TFileBytes MapWholeFile(const std::string& path, const std::stop_token& stop = {},
                         const TFileHeadCheck& headCheck = {});
 

@@ -17,9 +17,13 @@ namespace parivox {
 // target.
 //
 // Written directly instead, as opening the file for writing would write it: an existing
-// target that is no regular file (a device, a pipe, a socket), and a target that can be
-// written where no temporary file can be made beside it (a writable file in a folder the user
-// may not write). A failure of a direct write may leave the file cut.
+// target that is no regular file (a device, a pipe, a socket), and an existing target the
+// user may write where the folder refuses for permission alone either the temporary file (a
+// folder the user may not write, or a read-only one) or the rename over the target (another
+// user's file in a shared folder with the sticky bit; the bytes written to the temporary file
+// are then copied in). A failure of a direct write may leave the file cut. Any other failure
+// to make the temporary file (a full disk, a quota, a name too long) fails with the old file
+// untouched.
 //
 // A directory, or an existing file the user may not write, is refused as a direct write would
 // refuse it. Raises EFileError "Cannot create file \"%s\". %s" naming the file and the
@@ -59,6 +63,11 @@ private:
 #endif
     bool FExisted = false;
 };
+
+// Raises, before any work whose result is to be written to `path`, what TFileReplacement
+// would raise at the end for a folder that is missing or no folder: "Cannot create file
+// \"%s\". No such file or directory" or "... Not a directory".
+void CheckTargetFolder(const std::string& path);
 
 // Replaces the file `path` with `bytes` through a TFileReplacement.
 void WriteWholeFile(const std::string& path, std::string_view bytes);

@@ -11,7 +11,8 @@ TMappedFile::~TMappedFile()
 }
 
 TMappedFile::TMappedFile(TMappedFile&& other) noexcept
-    : FData(std::exchange(other.FData, nullptr)), FSize(std::exchange(other.FSize, 0))
+    : FData(std::exchange(other.FData, nullptr)), FSize(std::exchange(other.FSize, 0)),
+      FSlot(std::exchange(other.FSlot, -1))
 {
 }
 
@@ -21,6 +22,7 @@ TMappedFile& TMappedFile::operator=(TMappedFile&& other) noexcept
         Unmap();
         FData = std::exchange(other.FData, nullptr);
         FSize = std::exchange(other.FSize, 0);
+        FSlot = std::exchange(other.FSlot, -1);
     }
     return *this;
 }

@@ -27,11 +27,18 @@ public:
     std::size_t Size() const noexcept { return FSize; }
     explicit operator bool() const noexcept { return FData != nullptr; }
 
+    // True once the file was found cut short below the mapped length: a read of a page past
+    // its new end, which would end the process (SIGBUS), found zero bytes instead. The reader
+    // asks after a batch of reads and refuses what it read (RaiseFileChanged). Never on
+    // Windows, where a mapped file cannot be cut short.
+    bool Changed() const noexcept;
+
 private:
     void Unmap() noexcept;
 
     char* FData = nullptr;
     std::size_t FSize = 0;
+    int FSlot = -1; // where the system part keeps the range for its fault handler
 };
 
 } // namespace parivox

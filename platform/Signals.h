@@ -8,6 +8,7 @@
 
 #include "platform/Exception.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace parivox {
@@ -42,5 +43,9 @@ int InterruptSignal() noexcept;
 
 // Raises EInterrupted when a signal is noted.
 void CheckInterrupt();
+
+// Steps of a long loop of small ones (a report's rows) between two CheckInterrupt calls: a
+// thousand rows take well under a millisecond, so a signal stops the loop at once.
+inline constexpr std::size_t StepsBetweenInterruptChecks = 1024;
 
 } // namespace parivox

@@ -15,4 +15,9 @@ int TerminalColumns(TStandardStream stream) noexcept;
 // shows the UTF-8 written to standard error as the text it is. Nothing to do on POSIX.
 void PrepareStandardStreams();
 
+// For the command line: a write to a pipe or socket whose reader has quit fails with "Broken
+// pipe", which the command reports, instead of ending the program silently by SIGPIPE.
+// Nothing to do on Windows, where such a write only fails.
+void ReportBrokenPipes();
+
 } // namespace parivox

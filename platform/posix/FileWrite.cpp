@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace parivox {
 
@@ -59,11 +60,11 @@ int CreateTemporary(const std::string& target, std::string& tempPath)
     }
 }
 
-// Opens `target` as a direct write opens it. Waiting for a pipe's reader ends with a noted
-// interruption.
-int OpenDirect(const std::string& target, bool create)
+// Opens `target` as a direct write opens it: `flags` beside O_WRONLY. Waiting for a pipe's
+// reader ends with a noted interruption.
+int OpenDirect(const std::string& target, int flags)
 {
-    const int flags = O_WRONLY | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0);
+    flags |= O_WRONLY | O_CLOEXEC;
     for (;;) {
         const int fd = ::open(target.c_str(), flags, 0666);
         if (fd >= 0 || errno != EINTR)
@@ -82,6 +83,56 @@ void SyncFolderOf(const std::string& target)
         return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// A folder that refuses a new name to this user (or is mounted read-only) may still hold a
+// target this user can write; a full disk, a used-up quota and every other failure may not be
+// met by a direct write, which could not keep the old file.
+bool RefusedForPermission(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// Writes the file `from` over the existing file `target` in place, as a direct write does.
+void CopyOver(const std::string& from, const std::string& target, const std::string& path)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        RaiseFileError("write", path, errno);
+    const int out = OpenDirect(target, O_TRUNC);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        RaiseFileError("create", path, error);
+    }
+    std::vector<char> buffer(std::size_t{1} << 20);
+    int error = 0;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            break;
+        }
+        std::string_view piece(buffer.data(), static_cast<std::size_t>(got));
+        while (!piece.empty() && error == 0) {
+            const ssize_t written = ::write(out, piece.data(), piece.size());
+            if (written < 0 && errno != EINTR)
+                error = errno;
+            if (written > 0)
+                piece.remove_prefix(static_cast<std::size_t>(written));
+        }
+        if (error != 0)
+            break;
+    }
+    if (error == 0 && ::fsync(out) != 0)
+        error = errno;
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    ::close(in);
+    if (error != 0)
+        RaiseFileError("write", path, error);
 }
 
 bool IsRegular(int fd)
@@ -108,7 +159,7 @@ TFileReplacement::TFileReplacement(const std::string& path)
     // A device, a pipe or a socket is written as it is: a rename would put a regular file in
     // its place.
     if (FExisted && !S_ISREG(existing.st_mode)) {
-        FFd = OpenDirect(FTarget, false);
+        FFd = OpenDirect(FTarget, 0);
         if (FFd < 0)
             RaiseFileError("create", FPath, errno);
         return;
@@ -120,9 +171,13 @@ TFileReplacement::TFileReplacement(const std::string& path)
     FFd = CreateTemporary(FTarget, FTempPath);
     if (FFd >= 0)
         return;
-    // No temporary file in that folder: the target itself may still be writable.
+    const int refused = errno;
     FTempPath.clear();
-    FFd = OpenDirect(FTarget, true);
+    // No temporary file in that folder for want of permission: an existing target the user
+    // may write is written directly. Anything else fails before the old file is touched.
+    if (!FExisted || !RefusedForPermission(refused))
+        RaiseFileError("create", FPath, refused);
+    FFd = OpenDirect(FTarget, O_TRUNC);
     if (FFd < 0)
         RaiseFileError("create", FPath, errno);
 }
@@ -168,10 +223,25 @@ void TFileReplacement::Commit()
     if (Direct())
         return;
     CheckInterrupt(); // the last moment at which the old file can still stay
-    if (std::rename(FTempPath.c_str(), FTarget.c_str()) != 0)
-        RaiseFileError("write", FPath, errno);
-    FTempPath.clear();
-    SyncFolderOf(FTarget);
+    if (std::rename(FTempPath.c_str(), FTarget.c_str()) == 0) {
+        FTempPath.clear();
+        SyncFolderOf(FTarget);
+        return;
+    }
+    // A shared folder with the sticky bit lets no one rename over another user's file, which
+    // that user may still let everyone write: it is then written in place.
+    const int refused = errno;
+    if (!FExisted || !RefusedForPermission(refused))
+        RaiseFileError("write", FPath, refused);
+    CopyOver(FTempPath, FTarget, FPath);
+}
+
+void CheckTargetFolder(const std::string& path)
+{
+    const std::string folder = FolderOf(WriteTarget(path));
+    struct stat info {};
+    if (!folder.empty() && ::stat(folder.c_str(), &info) != 0)
+        RaiseFileError("create", path, errno);
 }
 
 void WriteWholeFile(const std::string& path, std::string_view bytes)

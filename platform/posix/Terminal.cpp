@@ -1,5 +1,6 @@
 #include "platform/Terminal.h"
 
+#include <csignal>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -28,5 +29,12 @@ int TerminalColumns(TStandardStream stream) noexcept
 }
 
 void PrepareStandardStreams() {}
+
+void ReportBrokenPipes()
+{
+    // Set for a command only: an ignored signal stays ignored in a program run in this one's
+    // place, and the window's program is left as it was.
+    ::signal(SIGPIPE, SIG_IGN);
+}
 
 } // namespace parivox

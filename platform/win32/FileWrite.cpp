@@ -73,8 +73,13 @@ TFileReplacement::TFileReplacement(const std::string& path) : FPath(path), FTarg
         RaiseFileError("create", FPath, ERROR_ACCESS_DENIED);
     HANDLE handle = CreateTemporary(FTarget, FTempPath);
     if (handle == INVALID_HANDLE_VALUE) {
-        // No temporary file in that folder: the target itself may still be writable.
+        // No temporary file in that folder for want of permission: an existing target the
+        // user may write is written directly. A full disk and the rest fail before the old
+        // file is touched.
+        const DWORD refused = ::GetLastError();
         FTempPath.clear();
+        if (!FExisted || (refused != ERROR_ACCESS_DENIED && refused != ERROR_WRITE_PROTECT))
+            RaiseFileError("create", FPath, static_cast<int>(refused));
         handle = OpenDirect(FTarget, true);
         if (handle == INVALID_HANDLE_VALUE)
             win32::RaiseLastError("create", FPath);
@@ -130,6 +135,18 @@ void TFileReplacement::Commit()
                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         win32::RaiseLastError("write", FPath);
     FTempPath.clear();
+}
+
+void CheckTargetFolder(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
+    if (folder.empty())
+        return;
+    const DWORD attributes = ::GetFileAttributesW(win32::Widen(folder).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        win32::RaiseLastError("create", path);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        RaiseFileError("create", path, ERROR_DIRECTORY);
 }
 
 void WriteWholeFile(const std::string& path, std::string_view bytes)

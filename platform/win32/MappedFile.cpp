@@ -13,6 +13,11 @@ void TMappedFile::Unmap() noexcept
     FSize = 0;
 }
 
+bool TMappedFile::Changed() const noexcept
+{
+    return false;
+}
+
 TMappedFile TMappedFile::Map(const TFileHandle& file, std::size_t size) noexcept
 {
     TMappedFile mapping;

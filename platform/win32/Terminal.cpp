@@ -46,4 +46,6 @@ void PrepareStandardStreams()
     }
 }
 
+void ReportBrokenPipes() {}
+
 } // namespace parivox

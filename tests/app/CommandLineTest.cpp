@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/WindowDisplay.h"
+#include "app/WindowLaunch.h"
 #include "platform/CodePage.h"
 #include "platform/DescriptorOutput.h"
 #include "tests/compare/ExportFixtures.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -104,6 +106,41 @@ TEST_F(CommandLineTest, CompareWritesTheReportInEitherEncoding)
 
     EXPECT_EQ(0, Run({"compare", "--no-check", "--encoding=utf-8", Dir.Path(), "clean.dbf"}));
     EXPECT_THAT(Out.str(), HasSubstr("Всего замечаний: 0\n"));
+}
+
+// An output whose folder is missing or no folder is refused before the comparison starts (it
+// would read no clock), as the writer would refuse it at the end.
+TEST_F(CommandLineTest, AnOutputInNoFolderIsRefusedBeforeTheRun)
+{
+    struct Case {
+        std::string Output;
+        std::string Reason;
+    };
+    const Case cases[] = {
+        {Dir.File("нет/отчёт.txt"), "No such file or directory"},
+#ifdef _WIN32
+        {Dir.File("a.dbf/отчёт.txt"), "No such file or directory"}, // no folder of that name
+#else
+        {Dir.File("a.dbf/отчёт.txt"), "Not a directory"},
+#endif
+    };
+    for (const Case& c : cases) {
+        for (const char* command : {"compare", "rows"}) {
+            SCOPED_TRACE(c.Output + " " + command);
+            int clockReads = 0;
+            Err.str("");
+            TCommandLineIO io{Out, Err, false, [&] {
+                                  ++clockReads;
+                                  return test::At(10, 0, 0);
+                              }};
+            const std::string input
+                = command == std::string("compare") ? Dir.Path() : Dir.File("a.dbf");
+            EXPECT_EQ(2, RunCommandLine({command, "-o", c.Output, input}, io));
+            EXPECT_EQ("parivox: Cannot create file \"" + c.Output + "\". " + c.Reason + "\n",
+                      Err.str());
+            EXPECT_EQ(0, clockReads);
+        }
+    }
 }
 
 TEST_F(CommandLineTest, CompareWithoutNamesTakesTheUsableFilesInListOrder)
@@ -325,14 +362,32 @@ TEST_F(CommandLineTest, ProgressLineFitsTheTerminalAndTellsWhichFileOfHowMany)
             text.erase(0, at + 4);
         }
         ASSERT_FALSE(frames.empty());
-        EXPECT_THAT(frames.front(), HasSubstr("file 1 of 1"));
+        EXPECT_THAT(frames.front(), HasSubstr("файл 1 из 1")); // in the step's language
         for (const std::string& frame : frames) {
             EXPECT_LT(Utf8Length(frame), static_cast<std::size_t>(columns > 0 ? columns : 80))
                 << frame;
         }
         if (columns == 40) {
-            EXPECT_THAT(frames.front(), HasSubstr("…  file 1 of 1"));
+            EXPECT_THAT(frames.front(), HasSubstr("…  файл 1 из 1"));
         }
+    }
+}
+
+// While the files are read the figure is the run's: it moves on with every file rather than
+// starting again at 0 with each, so 200 small files do not show 0 % throughout.
+TEST(CommandLineProgress, TheFigureMovesWithTheFiles)
+{
+    struct Case {
+        std::size_t Number, Count;
+        double FilePercent, RunPercent;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 0},     {1, 1, 50, 50},   {1, 4, 100, 25},  {2, 4, 0, 25},
+        {3, 4, 50, 62.5}, {4, 4, 100, 100}, {49, 200, 0, 24}, {200, 200, 99, 99.995},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Number) + " of " + std::to_string(c.Count));
+        EXPECT_DOUBLE_EQ(c.RunPercent, RunPercent(c.Number, c.Count, c.FilePercent));
     }
 }
 
@@ -511,15 +566,18 @@ TEST_F(CommandLineTest, TextFormsEscapeControlBytesAndShowTheHeadersTypeLetters)
         .Record({"x", "1.50", "2.0", "ab"})
         .WriteFile(Dir.File("vfp.dbf"));
     EXPECT_EQ(0, Run({"info", Dir.File("vfp.dbf")}));
+    // Control bytes only are escaped: a backslash stays one, as in a Windows path.
     EXPECT_THAT(Out.str(), HasSubstr("  fields:\n    \\rNAME C 10 0\n    PRICE F 10 2\n"
-                                     "    COUNT N 5 1\n    A\\\\B C 2 0\n"));
+                                     "    COUNT N 5 1\n    A\\B C 2 0\n"));
     EXPECT_EQ(0, Run({"info", "--json", Dir.File("vfp.dbf")}));
     EXPECT_THAT(Out.str(), HasSubstr(R"({"name":"\rNAME","type":"C","width":10,"decimals":0})"));
     EXPECT_THAT(Out.str(), HasSubstr(R"("type":"F")"));
 
     std::ofstream(Dir.File("tab\there\x01.dbf")) << "no table";
+    std::ofstream(Dir.File("back\\slash.dbf")) << "no table";
     EXPECT_EQ(0, Run({"list", "--verbose", Dir.Path()}));
     EXPECT_THAT(Out.str(), HasSubstr("tab\\there\\001.dbf: left out, "));
+    EXPECT_THAT(Out.str(), HasSubstr("\nback\\slash.dbf: left out, "));
 }
 
 TEST(CommandLineCommands, OnlyCommandsLeaveTheWindow)
@@ -575,14 +633,16 @@ TEST(WindowDisplay, TheWindowStartsOnlyWhereQtFindsADisplay)
 // The executable itself: what main chooses and what reaches the streams and the exit status.
 using test::TProgramRun;
 using test::TRunEnd;
+using test::TRunOutput;
 
 // Runs the program with `args`; `unset` names variables taken out of its environment.
 // `stdoutPath` replaces the file standard output is read back from.
 TProgramRun RunProgram(const std::vector<std::string>& args,
                        const std::vector<std::string>& unset = {},
-                       const std::string& stdoutPath = {}, TRunEnd end = TRunEnd::Wait)
+                       const std::string& stdoutPath = {}, TRunEnd end = TRunEnd::Wait,
+                       TRunOutput output = TRunOutput::File)
 {
-    return test::RunProgram(test::ExePath().string(), args, unset, stdoutPath, end);
+    return test::RunProgram(test::ExePath().string(), args, unset, stdoutPath, end, output);
 }
 
 TEST(Program, HelpVersionAndUsageErrorsFollowUnixConventions)
@@ -626,25 +686,78 @@ TEST(Program, TheWindowWithoutADisplaySaysSoInOneLine)
 }
 
 // The window is a program of its own beside parivox; without it the window cannot start,
-// and parivox says which file it looked for.
+// and parivox names each place it looked, with that place's own reason.
 TEST(Program, WithoutTheWindowsProgramTheWindowSaysWhatIsMissing)
 {
 #ifndef PARIVOX_EXE_HAS_WINDOW
     GTEST_SKIP() << "built without the window";
 #else
-    test::TTempDir dir;
-    const std::string alone = dir.File("parivox");
-    std::filesystem::copy_file(test::ExePath(), alone);
-    std::filesystem::permissions(alone, std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
-    // The offscreen platform needs no display: parivox goes on to start the window.
-    const TProgramRun run = test::RunProgram(alone, {"/some/folder", "-platform", "offscreen"});
-    EXPECT_EQ(2, run.Status);
-    EXPECT_EQ("parivox: cannot start the window " + dir.Path()
-                  + "/../libexec/parivox/parivox-window: No such file or directory\n",
-              run.Err);
-    EXPECT_THAT(run.Out, IsEmpty());
+    struct Case {
+        std::string Folder;       // where parivox lies
+        std::string Shown;        // that folder as the message shows it
+        bool UnrunnableBeside;    // a window program beside it that cannot be run
+        std::string ReasonBeside; // the first place's reason
+    };
+    const Case cases[] = {
+        {"plain", "plain", false, "No such file or directory"},
+        {"car\rriage", "car\\rriage", true, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Folder);
+        test::TTempDir dir;
+        const std::string folder = dir.File(c.Folder);
+        std::filesystem::create_directory(folder);
+        const std::string alone = folder + "/parivox";
+        std::filesystem::copy_file(test::ExePath(), alone);
+        std::filesystem::permissions(alone, std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
+        if (c.UnrunnableBeside)
+            std::ofstream(folder + "/parivox-window") << "no program";
+        // The offscreen platform needs no display: parivox goes on to start the window.
+        const TProgramRun run = test::RunProgram(alone, {"/some/folder", "-platform", "offscreen"});
+        const std::string shown = dir.Path() + "/" + c.Shown;
+        EXPECT_EQ(2, run.Status);
+        EXPECT_EQ("parivox: cannot start the window " + shown + "/parivox-window: " + c.ReasonBeside
+                      + "\n" + "parivox: cannot start the window " + shown
+                      + "/../libexec/parivox/parivox-window: No such file or directory\n",
+                  run.Err);
+        EXPECT_THAT(run.Out, IsEmpty());
+    }
 #endif
+}
+
+// The window's program is handed its folder out of Qt's sight: a folder named like one of
+// Qt's options reaches the window as a folder, and Qt's options after it reach Qt.
+TEST(WindowLaunch, TheFolderReachesTheWindowAndOnlyQtsOptionsReachQt)
+{
+    struct Case {
+        std::vector<std::string> FolderAndOptions;
+        std::optional<std::string> Folder;
+        std::vector<std::string> QtSees; // after the program's name
+    };
+    const Case cases[] = {
+        {{"-reverse"}, "-reverse", {}},
+        {{"-sync"}, "-sync", {}},
+        {{"-style"}, "-style", {}},
+        {{"--", "-x"}, "--", {"-x"}},
+        {{"/f", "-style", "fusion"}, "/f", {"-style", "fusion"}},
+        {{}, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.FolderAndOptions.empty() ? "(none)" : c.FolderAndOptions.front());
+        std::vector<std::string> store{"parivox-window"};
+        for (const std::string& arg : WindowProgramArguments(c.FolderAndOptions))
+            store.push_back(arg);
+        std::vector<char*> argv;
+        for (std::string& arg : store)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(argv.size() - 1);
+        EXPECT_EQ(c.Folder, TakeWindowFolder(argc, argv.data()));
+        std::vector<std::string> qtSees(argv.begin() + 1, argv.begin() + argc);
+        EXPECT_EQ(c.QtSees, qtSees);
+        EXPECT_EQ(nullptr, argv[static_cast<std::size_t>(argc)]);
+    }
 }
 
 // The window takes one folder: a second operand makes the first a mistyped command, refused
@@ -707,6 +820,45 @@ TEST(Program, AFullDiskOrAnInterruptionIsWhatTheProgramEndsWith)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         ++files;
     EXPECT_EQ(3, files);
+}
+
+// A reader that quits (`| head -c 10`, a named pipe's reader gone) is a failure to write,
+// said in one line with status 2, not an end by SIGPIPE.
+TEST(Program, AReaderThatQuitsIsAFailureToWrite)
+{
+    test::TTempDir dir;
+    // A report larger than a pipe holds, so the writer still writes when the reader quits.
+    std::vector<test::TExportRow> first, second;
+    for (int i = 0; i < 4000; ++i) {
+        first.push_back(
+            {std::to_string(1000000 + i), "Молоко пастеризованное " + std::to_string(i)});
+        second.push_back({std::to_string(1000000 + i), "Кефир обезжиренный " + std::to_string(i)});
+    }
+    test::WriteExport(dir.File("a.dbf"), first);
+    test::WriteExport(dir.File("b.dbf"), second);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"compare", dir.Path()},
+          std::vector<std::string>{"list", dir.Path()}, std::vector<std::string>{"--help"}}) {
+        SCOPED_TRACE(args[0]);
+        const TProgramRun run = RunProgram(args, {}, {}, TRunEnd::Wait, TRunOutput::ClosedPipe);
+        EXPECT_EQ(2, run.Status);
+        EXPECT_EQ("parivox: cannot write the report: Broken pipe\n", run.Err);
+    }
+
+#ifndef _WIN32 // no named pipes there
+    const std::string fifo = dir.File("out.fifo");
+    ASSERT_TRUE(test::MakeFifo(fifo));
+    std::thread reader([&] {
+        std::ifstream in(fifo, std::ios::binary);
+        char byte = 0;
+        in.get(byte);
+    });
+    const TProgramRun run = RunProgram({"compare", "-o", fifo, dir.Path()});
+    reader.join();
+    EXPECT_EQ(2, run.Status);
+    EXPECT_EQ("parivox: Cannot write file \"" + fifo + "\". Broken pipe\n", run.Err);
+    EXPECT_TRUE(test::IsFifo(fifo));
+#endif
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 #include "tests/app/WindowTestSupport.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -154,6 +157,27 @@ TEST(MemoText, UndoAfterAReportDoesNotBringThePreviousTextBack)
     EXPECT_EQ(MemoContents(*memo), QStringLiteral("x") + PlainReportText(second));
     memo->undo();
     EXPECT_EQ(MemoContents(*memo), PlainReportText(second));
+}
+
+// The memo's own copy (Ctrl+A, Ctrl+C, or a part selected) takes its text character for
+// character, as the Copy button does: a no-break space stays one, lines end in '\n'.
+TEST(MemoText, TheMemosOwnCopyKeepsTheTextAsTheCopyButtonDoes)
+{
+    TReportMemo memo;
+    ShowReportInMemo(memo, {Utf8ToAnsi("\"Сыр\u00A0Российский\"\u00A0"), "second\tline",
+                            Utf8ToAnsi("третья\u00A0строка")});
+    memo.setFocus();
+    QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(MemoContents(memo).toStdString(), QGuiApplication::clipboard()->text().toStdString());
+
+    // The first line and the start of the second, selected with the keys.
+    QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&memo, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&memo, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ("\"Сыр\u00A0Российский\"\u00A0\ns",
+              QGuiApplication::clipboard()->text().toStdString());
 }
 
 } // namespace

@@ -44,6 +44,17 @@ for section in 'SH SYNOPSIS' 'SH "EXIT STATUS"' 'SH FILES' 'SH EXAMPLES' 'SS "pa
     status=1
   fi
 done
+# What the man page sends its reader to is installed: each path it names, and a README.
+for named in $(grep -oE '/usr/[A-Za-z0-9_./-]*[A-Za-z0-9_-]' <<<"$man" | sort -u); do
+  if [ ! -e "$work/root$named" ]; then
+    echo "the man page names $named, which the package does not install" >&2
+    status=1
+  fi
+done
+if grep -q 'README' <<<"$man" && ! grep -q '/README' <<<"$contents"; then
+  echo "the man page names a README, which the package does not install" >&2
+  status=1
+fi
 [ "$kind" = hardened ] || exit $status
 # Built hardened, as Debian builds its own, without the compilers' notes, and lintian finds
 # nothing to say.

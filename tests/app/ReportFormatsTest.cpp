@@ -6,7 +6,9 @@
 #include "app/CommandLine.h"
 #include "app/ReportWriters.h"
 #include "compare/ReportText.h"
+#include "platform/Signals.h"
 #include "tests/compare/ExportFixtures.h"
+#include "tests/support/SignalCounter.h"
 #include "tests/support/SystemDoor.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -525,6 +528,52 @@ TEST_F(ReportFormatsTest, UnknownFormatAndJsonInCp1251AreUsageErrors)
         EXPECT_NE(std::string::npos, err.str().find(c.Message)) << err.str();
         EXPECT_EQ("", out.str());
     }
+}
+
+// A signal held back during the writing (the command line's and the save's scopes hold it)
+// stops every form within a batch of rows: a report of many rows is not written to its end
+// first, and the workbook's scratch file goes with it.
+TEST(ReportForms, AnInterruptionStopsTheWritingAndLeavesNoScratchFile)
+{
+    TComparisonResult result{test::At(10, 0, 0), test::At(10, 0, 9), {"a.dbf", "b.dbf"}, {}};
+    for (int i = 0; i < 20000; ++i) {
+        TRemark& remark = result.Remarks.emplace_back();
+        remark.Kind = TRemarkKind::Names;
+        remark.BarCode = std::to_string(4600000000000 + i);
+        remark.NamesInBlock = 2;
+        remark.Rows.push_back({"Milk", 0, i + 1, "Dairy", false, false});
+        remark.Rows.push_back({"Kefir", 1, i + 1, "Dairy", false, false});
+    }
+    test::TTempDir scratch;
+#ifndef _WIN32
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    setenv("TMPDIR", scratch.Path().c_str(), 1);
+#endif
+    for (const char* name : {"xlsx", "csv", "json", "text"}) {
+        SCOPED_TRACE(name);
+        const TReportFormat* format = FindReportFormat(name);
+        test::TSignalCounter counter(SIGTERM);
+        {
+            const TInterruptScope interrupts;
+            std::raise(SIGTERM);
+            int signal = 0;
+            try {
+                format->WriteReport(result, TReportOptions{});
+            } catch (const EInterrupted& e) {
+                signal = e.Signal();
+            }
+            EXPECT_EQ(SIGTERM, signal);
+        }
+        EXPECT_EQ(1, test::TSignalCounter::Count);
+        EXPECT_TRUE(std::filesystem::is_empty(scratch.Path()));
+    }
+#ifndef _WIN32
+    if (before)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+#endif
 }
 
 } // namespace

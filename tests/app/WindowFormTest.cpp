@@ -322,20 +322,30 @@ TEST_F(WindowFormTest, MemoGrowsWithTheWindowAndButtonsStayBottomLeft)
     EXPECT_EQ(Form.Button3->geometry(), QRect(120, 567, 97, 27));
 }
 
-TEST_F(WindowFormTest, BrowseDialogStartsAtTheEditsFolderOrTheRoot)
+// The folder dialog starts at the edit's folder when it exists, else in the home folder
+// (the default "C:\VORTA\Export" included, which a Linux machine does not have).
+TEST_F(WindowFormTest, BrowseDialogStartsAtTheEditsFolderOrHome)
 {
     QString startedAt;
     Form.DirectoryEdit1->BrowseForFolder = [&](QWidget*, const QString& start) {
         startedAt = start;
         return QString();
     };
-    Form.DirectoryEdit1->setText(QString::fromStdString(Dir.Path()));
-    Form.DirectoryEdit1->BrowseAction()->trigger();
-    EXPECT_EQ(startedAt, QString::fromStdString(Dir.Path()));
-
-    Form.DirectoryEdit1->setText(QString::fromStdString(Dir.File("missing")));
-    Form.DirectoryEdit1->BrowseAction()->trigger();
-    EXPECT_EQ(startedAt, QDir::rootPath());
+    const struct {
+        QString Edit;
+        QString Start;
+    } cases[] = {
+        {QString::fromStdString(Dir.Path()), QString::fromStdString(Dir.Path())},
+        {QString::fromStdString(Dir.File("missing")), QDir::homePath()},
+        {QString(), QDir::homePath()},
+        {QStringLiteral("C:\\VORTA\\Export"), QDir::homePath()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Edit.toStdString());
+        Form.DirectoryEdit1->setText(c.Edit);
+        Form.DirectoryEdit1->BrowseAction()->trigger();
+        EXPECT_EQ(startedAt, c.Start);
+    }
 }
 
 TEST_F(WindowFormTest, CancelledBrowseChangesNothing)

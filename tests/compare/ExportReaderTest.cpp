@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <stop_token>
@@ -112,6 +113,38 @@ TEST(ExportReader, ReadingEndsAtTheFirstFailure)
         EXPECT_EQ(std::vector<std::string>(paths.begin(), paths.end() - 1), opened);
     }
 }
+
+#ifndef _WIN32 // a mapped file cannot be cut short there
+// An export cut short after it was mapped, before its rows are read (as a copy or sync tool
+// may do while the run goes on), ends the run with an error naming it; none of its rows,
+// read as zero bytes past its new end, reach the comparison.
+TEST(ExportReader, AFileCutShortUnderTheReaderIsAnErrorNamingIt)
+{
+    test::TTempDir dir;
+    std::vector<TExportRow> rows;
+    for (int i = 0; i < 30000; ++i)
+        rows.push_back({std::to_string(100000 + i), "Name " + std::to_string(i)});
+    test::WriteExport(dir.File("good.dbf"), {{"1", "A"}, {"2", "B"}});
+    test::WriteExport(dir.File("cut.dbf"), rows);
+    const std::vector<std::string> paths{dir.File("good.dbf"), dir.File("cut.dbf")};
+    TExportReader reader(
+        paths, [&](TMemDBFTable& table, const std::string& path, const std::stop_token& stop) {
+            OpenExport(table, path, stop);
+            if (path == paths[1])
+                std::filesystem::resize_file(path, 1000); // the header and a few rows stay
+        });
+    std::size_t rowsBefore = 0;
+    std::string message = "no failure";
+    try {
+        while (const TRowBatch* batch = reader.Next([] {}))
+            rowsBefore += batch->Rows.size();
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    EXPECT_EQ("File \"" + paths[1] + "\" changed while it was read", message);
+    EXPECT_EQ(2u, rowsBefore);
+}
+#endif
 
 TEST(ExportReader, OpeningGivesUpAReadOnceStopped)
 {

@@ -47,6 +47,12 @@ struct TProgramRun {
     std::string Err;
 };
 
+// Where the program's standard output goes.
+enum class TRunOutput {
+    File,       // a file, read back into Out (or the file named by `stdoutPath`)
+    ClosedPipe, // a pipe whose reader has quit, as `| head -c 10` leaves it
+};
+
 enum class TRunEnd {
     Wait,           // until the program ends
     InterruptAgain, // SIGINT again and again until it ends: one before it waits ends it too
@@ -58,6 +64,7 @@ enum class TRunEnd {
 // in Err.
 TProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                        const std::vector<std::string>& unset = {},
-                       const std::string& stdoutPath = {}, TRunEnd end = TRunEnd::Wait);
+                       const std::string& stdoutPath = {}, TRunEnd end = TRunEnd::Wait,
+                       TRunOutput output = TRunOutput::File);
 
 } // namespace parivox::test

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -341,4 +342,40 @@ TEST(FileWrite, AnInterruptionRemovesTheTemporaryFileThenEndsAsTheSignalWould)
     interrupter.join();
     EXPECT_EQ(SIGTERM, caught);
     EXPECT_EQ("fifo", FileType(fifo));
+}
+
+// Where the folder refuses the temporary file for anything but permission, nothing is written
+// directly: the old file stays whole and the failure names the reason. Where only the rename
+// is refused (a shared folder with the sticky bit, over another user's file that everyone may
+// write), the file is written in place.
+TEST(FileWrite, OnlyAPermissionRefusalIsMetByADirectWrite)
+{
+    TTempDir dir;
+    // A path so long that the temporary name beside the target passes the system's limit.
+    std::string deep = dir.Path();
+    while (deep.size() < PATH_MAX - 200)
+        deep += "/" + std::string(150, 'd');
+    deep += "/" + std::string(PATH_MAX - 9 - deep.size(), 'e');
+    ASSERT_TRUE(std::filesystem::create_directories(deep));
+    const std::string longPath = deep + "/r.txt";
+    ASSERT_LT(longPath.size(), static_cast<std::size_t>(PATH_MAX));
+    WriteBytes(longPath, "old and whole");
+    EXPECT_EQ("Cannot create file \"" + longPath + "\". File name too long",
+              ErrorOf([&] { WriteWholeFile(longPath, "new"); }));
+    EXPECT_EQ("old and whole", ReadBytes(longPath));
+
+    const std::string shared = dir.File("shared");
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(0, ::chmod(dir.Path().c_str(), 0755));
+    ASSERT_EQ(0, ::chmod(shared.c_str(), 01777));
+    const std::string theirs = shared + "/report.txt";
+    WriteBytes(theirs, "another user's old report");
+    ASSERT_EQ(0, ::chmod(theirs.c_str(), 0666));
+    EXPECT_EQ(0, InChildAsUser([&] {
+                  WriteWholeFile(theirs, "written in place");
+                  return true;
+              }));
+    EXPECT_EQ("written in place", ReadBytes(theirs));
+    EXPECT_EQ(0666u, ModeOf(theirs));
+    EXPECT_EQ(Names{"report.txt"}, Entries(shared));
 }

@@ -89,7 +89,7 @@ std::string ReadFile(const std::string& path)
 
 TProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                        const std::vector<std::string>& unset, const std::string& stdoutPath,
-                       TRunEnd end)
+                       TRunEnd end, TRunOutput output)
 {
     TTempDir dir;
     const std::string outPath = stdoutPath.empty() ? dir.File("out") : stdoutPath;
@@ -115,12 +115,20 @@ TProgramRun RunProgram(const std::string& program, const std::vector<std::string
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
+    int closedPipe[2] = {-1, -1};
+    if (output == TRunOutput::ClosedPipe && ::pipe(closedPipe) == 0) {
+        ::close(closedPipe[0]);
+        posix_spawn_file_actions_adddup2(&actions, closedPipe[1], 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0600);
     TProgramRun run;
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (closedPipe[1] >= 0)
+        ::close(closedPipe[1]);
     if (spawned != 0) {
         run.Err = "cannot start " + program;
         return run;
@@ -135,7 +143,7 @@ TProgramRun RunProgram(const std::string& program, const std::vector<std::string
         waitpid(pid, &status, 0);
     }
     run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.Out = stdoutPath.empty() ? ReadFile(outPath) : std::string();
+    run.Out = stdoutPath.empty() && closedPipe[1] < 0 ? ReadFile(outPath) : std::string();
     run.Err = ReadFile(errPath);
     return run;
 }

@@ -96,7 +96,7 @@ HANDLE Inheritable(const std::string& path, DWORD access, DWORD creation)
 
 TProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                        const std::vector<std::string>& unset, const std::string& stdoutPath,
-                       TRunEnd end)
+                       TRunEnd end, TRunOutput output)
 {
     TTempDir dir;
     const std::string outPath = stdoutPath.empty() ? dir.File("out") : stdoutPath;
@@ -123,8 +123,16 @@ TProgramRun RunProgram(const std::string& program, const std::vector<std::string
 
     TProgramRun run;
     const HANDLE in = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
-    const HANDLE out
-        = Inheritable(outPath, GENERIC_WRITE, stdoutPath.empty() ? CREATE_ALWAYS : OPEN_EXISTING);
+    HANDLE out = INVALID_HANDLE_VALUE;
+    HANDLE pipeReader = nullptr;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const bool closedPipe
+        = output == TRunOutput::ClosedPipe && ::CreatePipe(&pipeReader, &out, &inherit, 0);
+    if (closedPipe)
+        ::CloseHandle(pipeReader);
+    else
+        out = Inheritable(outPath, GENERIC_WRITE,
+                          stdoutPath.empty() ? CREATE_ALWAYS : OPEN_EXISTING);
     const HANDLE err = Inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -154,7 +162,7 @@ TProgramRun RunProgram(const std::string& program, const std::vector<std::string
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
     run.Status = static_cast<int>(status);
-    run.Out = stdoutPath.empty() ? ReadFile(outPath) : std::string();
+    run.Out = stdoutPath.empty() && !closedPipe ? ReadFile(outPath) : std::string();
     run.Err = ReadFile(errPath);
     return run;
 }

@@ -1,0 +1,26 @@
+#pragma once
+// How parivox hands the window to its own program (parivox-window): the folder travels as
+// "-- FOLDER" ahead of Qt's options and is taken out before Qt reads them, so that a folder
+// named like one of Qt's options ("-reverse", "-sync") stays a folder.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace parivox {
+
+// The window program's arguments after its name for parivox's `folderAndOptions` (the folder
+// first, when given, then Qt's options): "--", the folder, the options.
+std::vector<std::string> WindowProgramArguments(const std::vector<std::string>& folderAndOptions);
+
+// Takes a leading "-- FOLDER" out of the window program's `argv` (argc shrinks, the rest moves
+// up) and gives the folder; nothing when the arguments begin otherwise.
+std::optional<std::string> TakeWindowFolder(int& argc, char** argv);
+
+// Runs the window's program in place of this one, looking beside this program's folder
+// `ownFolder` and then in ../libexec/parivox/; `args` follow its name. Returns only when no
+// place starts, with a line for each place tried and that place's own reason ("parivox:
+// cannot start the window PATH: REASON", control bytes of the path escaped).
+std::string StartWindowProgram(const std::string& ownFolder, const std::vector<std::string>& args);
+
+} // namespace parivox
