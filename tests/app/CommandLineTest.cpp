@@ -4,6 +4,7 @@
 #include "app/WindowLaunch.h"
 #include "platform/CodePage.h"
 #include "platform/DescriptorOutput.h"
+#include "platform/Utf8Path.h"
 #include "tests/compare/ExportFixtures.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/SignalCounter.h"
@@ -36,7 +37,7 @@ using ::testing::StartsWith;
 
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(Utf8Path(path), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -49,7 +50,7 @@ protected:
         test::WriteExport(Dir.File("a.dbf"), {{"7", "Молоко"}, {"2001234567893", "Хлеб"}});
         test::WriteExport(Dir.File("b.dbf"), {{"7", "Кефир"}});
         test::WriteExport(Dir.File("clean.dbf"), {{"2001234567893", "Хлеб"}});
-        std::ofstream(Dir.File("broken.dbf")) << "no table";
+        std::ofstream(Utf8Path(Dir.File("broken.dbf"))) << "no table";
     }
 
     int Run(std::vector<std::string> args)
@@ -166,10 +167,10 @@ TEST_F(CommandLineTest, OutputFileIsReplacedOnlyWhenTheRunCompletes)
 
     const std::string fresh = Dir.File("fresh.txt");
     EXPECT_EQ(2, Run({"compare", "--output=" + fresh, Dir.Path(), "missing.dbf"}));
-    EXPECT_FALSE(std::filesystem::exists(fresh));
+    EXPECT_FALSE(std::filesystem::exists(Utf8Path(fresh)));
 
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(Dir.Path()))
+    for (const auto& entry : std::filesystem::directory_iterator(Utf8Path(Dir.Path())))
         files += entry.path().filename().string().find(".tmp") == std::string::npos ? 1 : 100;
     EXPECT_EQ(5, files); // four exports and report.txt
 }
@@ -189,7 +190,7 @@ TEST_F(CommandLineTest, FailureMessagesAreUtf8)
     EXPECT_EQ("parivox: Cannot create file \"" + missing + "\". No such file or directory\n",
               Err.str());
 
-    std::filesystem::create_directory(Dir.File("отчёт"));
+    std::filesystem::create_directory(Utf8Path(Dir.File("отчёт")));
     EXPECT_EQ(2, Run({"compare", "--output", Dir.File("отчёт"), Dir.Path(), "a.dbf"}));
     EXPECT_EQ("parivox: Cannot create file \"" + Dir.File("отчёт") + "\". Is a directory\n",
               Err.str());
@@ -270,7 +271,7 @@ TEST_F(CommandLineTest, AnOptionInPlaceOfTheWindowsFolderIsAUsageError)
 // a missing folder must not pass for one without remarks.
 TEST_F(CommandLineTest, CompareAndListRefuseAFolderThatIsNotThere)
 {
-    std::filesystem::create_directory(Dir.File("папка"));
+    std::filesystem::create_directory(Utf8Path(Dir.File("папка")));
     struct Case {
         std::string Folder;
         std::string Message;
@@ -455,7 +456,7 @@ TEST_F(CommandLineTest, FailuresNameTheFileTheyHappenedAt)
         {{"compare", Dir.File("\xCF\xF0")},
          "parivox: Folder \"" + Dir.File("Пр") + "\" not found\n"},
     };
-    std::ofstream(Dir.File("\xCF\xF0.dbf")) << "no table";
+    std::ofstream(Utf8Path(Dir.File("\xCF\xF0.dbf"))) << "no table";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Err);
         EXPECT_EQ(2, Run(c.Args));
@@ -466,9 +467,9 @@ TEST_F(CommandLineTest, FailuresNameTheFileTheyHappenedAt)
 // An empty report would pass for a clean one, as a missing folder would.
 TEST_F(CommandLineTest, CompareOnAFolderWithoutExportsIsAFailure)
 {
-    std::filesystem::create_directory(Dir.File("пусто"));
-    std::filesystem::create_directory(Dir.File("bad"));
-    std::ofstream(Dir.File("bad/broken.dbf")) << "no table";
+    std::filesystem::create_directory(Utf8Path(Dir.File("пусто")));
+    std::filesystem::create_directory(Utf8Path(Dir.File("bad")));
+    std::ofstream(Utf8Path(Dir.File("bad/broken.dbf"))) << "no table";
     for (const std::string& folder : {Dir.File("пусто"), Dir.File("bad")}) {
         SCOPED_TRACE(folder);
         EXPECT_EQ(2, Run({"compare", folder}));
@@ -532,7 +533,7 @@ constexpr int InterruptSignals[] = {SIGINT, SIGTERM}; // Windows has no hang-up 
 TEST_F(CommandLineTest, AnInterruptedRunChangesNothingAndEndsWithTheSignalsStatus)
 {
     const std::string output = Dir.File("report.txt");
-    std::ofstream(output) << "old";
+    std::ofstream(Utf8Path(output)) << "old";
     for (const int signal : InterruptSignals) {
         SCOPED_TRACE(signal);
         const TSignalCounter counter(signal);
@@ -549,7 +550,8 @@ TEST_F(CommandLineTest, AnInterruptedRunChangesNothingAndEndsWithTheSignalsStatu
         EXPECT_THAT(out.str(), IsEmpty());
         EXPECT_THAT(err.str(), IsEmpty());
         int files = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Dir.Path()))
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(Utf8Path(Dir.Path())))
             ++files;
         EXPECT_EQ(5, files); // four exports and report.txt
     }
@@ -573,8 +575,8 @@ TEST_F(CommandLineTest, TextFormsEscapeControlBytesAndShowTheHeadersTypeLetters)
     EXPECT_THAT(Out.str(), HasSubstr(R"({"name":"\rNAME","type":"C","width":10,"decimals":0})"));
     EXPECT_THAT(Out.str(), HasSubstr(R"("type":"F")"));
 
-    std::ofstream(Dir.File("tab\there\x01.dbf")) << "no table";
-    std::ofstream(Dir.File("back\\slash.dbf")) << "no table";
+    std::ofstream(Utf8Path(Dir.File("tab\there\x01.dbf"))) << "no table";
+    std::ofstream(Utf8Path(Dir.File("back\\slash.dbf"))) << "no table";
     EXPECT_EQ(0, Run({"list", "--verbose", Dir.Path()}));
     EXPECT_THAT(Out.str(), HasSubstr("tab\\there\\001.dbf: left out, "));
     EXPECT_THAT(Out.str(), HasSubstr("\nback\\slash.dbf: left out, "));
@@ -817,7 +819,8 @@ TEST(Program, AFullDiskOrAnInterruptionIsWhatTheProgramEndsWith)
     EXPECT_THAT(run.Err, IsEmpty());
     EXPECT_TRUE(test::IsFifo(fifo));
     int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(Utf8Path(dir.Path())))
         ++files;
     EXPECT_EQ(3, files);
 }

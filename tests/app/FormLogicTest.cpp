@@ -26,7 +26,7 @@ namespace {
 
 std::string ReadBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(Utf8Path(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -165,11 +165,11 @@ TEST_F(FormLogicTest, ARunReportsTheTickedFilesAndKeepsItsFolder)
 TEST_F(FormLogicTest, ARelativeFolderIsKeptAbsolute)
 {
     const std::filesystem::path current = std::filesystem::current_path();
-    std::filesystem::current_path(std::filesystem::path(Dir.Path()).parent_path());
-    Face.FolderText = std::filesystem::path(Dir.Path()).filename().string();
+    std::filesystem::current_path(Utf8Path(Dir.Path()).parent_path());
+    Face.FolderText = Utf8PathText(Utf8Path(Dir.Path()).filename());
     Logic.Compare();
     std::filesystem::current_path(current);
-    EXPECT_EQ(std::filesystem::path(Dir.Path()).lexically_normal().string(), Face.Remembered);
+    EXPECT_EQ(Utf8PathText(Utf8Path(Dir.Path()).lexically_normal()), Face.Remembered);
 }
 
 // A run that fails or cannot start keeps the memo, shows the message and stops the display
@@ -190,7 +190,7 @@ TEST_F(FormLogicTest, AFailedRunKeepsTheMemoAndShowsWhy)
     const std::vector<Case> cases = {
         {"a ticked file gone",
          [](TFakeFace&, const test::TTempDir& dir) {
-             std::filesystem::remove(dir.File("shop2.dbf"));
+             std::filesystem::remove(Utf8Path(dir.File("shop2.dbf")));
          },
          "Cannot open file",
          {"stop"},
@@ -215,7 +215,7 @@ TEST_F(FormLogicTest, AFailedRunKeepsTheMemoAndShowsWhy)
         SCOPED_TRACE(c.Name);
         const test::TTempDir dir;
         for (const char* name : {"shop1.dbf", "shop2.dbf"})
-            std::filesystem::copy_file(Dir.File(name), dir.File(name));
+            std::filesystem::copy_file(Utf8Path(Dir.File(name)), Utf8Path(dir.File(name)));
         TFakeFace face;
         face.FolderText = dir.Path();
         face.Progress = [&face] { return std::make_unique<TLoggingSink>(face.Log); };
@@ -273,7 +273,7 @@ TEST_F(FormLogicTest, SaveWritesTheMemoOrTheWorkbook)
                       face.Informations);
         }
         if (c.Bytes.empty())
-            EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
+            EXPECT_TRUE(std::filesystem::is_empty(Utf8Path(out.Path())));
         else
             EXPECT_EQ(0u, ReadBytes(out.File(*c.File)).rfind(c.Bytes, 0));
     }
@@ -332,11 +332,11 @@ TEST(FormLogic, GuardedShowsEveryFailureOnce)
 TEST(FormLogic, StartTargetOfAFileIsItsFolderAndName)
 {
     const test::TTempDir dir;
-    std::ofstream(dir.File("shop1.dbf")) << "x";
+    std::ofstream(Utf8Path(dir.File("shop1.dbf"))) << "x";
     // Paths are UTF-8 whatever the system: a Cyrillic one must not pass through a code page.
     std::filesystem::create_directory(Utf8Path(dir.File("Выгрузка")));
     std::ofstream(Utf8Path(dir.File("Выгрузка/магазин.dbf"))) << "x";
-    const std::filesystem::path folder = std::filesystem::path(dir.Path());
+    const std::filesystem::path folder = Utf8Path(dir.Path());
     struct Case {
         std::string Argument;
         std::string Folder;

@@ -7,6 +7,7 @@
 #include "app/ReportWriters.h"
 #include "compare/ReportText.h"
 #include "platform/Signals.h"
+#include "platform/Utf8Path.h"
 #include "tests/compare/ExportFixtures.h"
 #include "tests/support/SignalCounter.h"
 #include "tests/support/SystemDoor.h"
@@ -396,8 +397,8 @@ TEST_F(ReportVerdictsTest, VerdictKeepsTheBlocksOfThatVerdictAndTheEanRemarksInE
 
     // Nothing left: no remark, status 0.
     test::WriteExport(Dir.File("a.dbf"), {{"2001234567893", "Квас 1 л"}});
-    std::filesystem::remove(Dir.File("b.dbf"));
-    std::filesystem::remove(Dir.File("c.dbf"));
+    std::filesystem::remove(Utf8Path(Dir.File("b.dbf")));
+    std::filesystem::remove(Utf8Path(Dir.File("c.dbf")));
     test::WriteExport(Dir.File("b.dbf"), {{"2001234567893", "Квас 1000 мл"}});
     int status = -1;
     const std::string text = Compare({"--verdict", "different_articles"}, Dir.Path(), status);
@@ -566,7 +567,7 @@ TEST(ReportForms, AnInterruptionStopsTheWritingAndLeavesNoScratchFile)
             EXPECT_EQ(SIGTERM, signal);
         }
         EXPECT_EQ(1, test::TSignalCounter::Count);
-        EXPECT_TRUE(std::filesystem::is_empty(scratch.Path()));
+        EXPECT_TRUE(std::filesystem::is_empty(Utf8Path(scratch.Path())));
     }
 #ifndef _WIN32
     if (before)

@@ -6,6 +6,7 @@
 #include "app/SaveDialog.h"
 #include "app/Unit1.h"
 #include "app/WindowFonts.h"
+#include "platform/Utf8Path.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/SystemDoor.h"
 #include "tests/support/TempDir.h"
@@ -443,7 +444,7 @@ TEST_F(WindowFormTest, TheRealDialogsAreSetUpAndAnswered)
     EXPECT_EQ(ReadBytes(Dir.File("chosen.txt")), "x\r\n");
     EXPECT_EQ(Messages, QStringList{U("Файл успешно сохранен!")});
 
-    std::filesystem::create_directory(Dir.File("picked"));
+    std::filesystem::create_directory(Utf8Path(Dir.File("picked")));
     AnswerFileDialog([&](QFileDialog& dialog) {
         // Inside the folder with nothing typed, as a user who opened it and pressed the button:
         // the answer is the folder itself. (Selecting it from its parent races the model's

@@ -6,6 +6,7 @@
 #include "app/Unit1.h"
 #include "app/ViewerProgressSink.h"
 #include "platform/CodePage.h"
+#include "platform/Utf8Path.h"
 #include "progress/ProgressViewer.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/DbfWriter.h"
@@ -143,7 +144,7 @@ TEST_F(WindowRunTest, RefreshListsTheUsableExportFilesAllTicked)
     WriteExport(Dir.File("empty.dbf"), {});
     WriteExport(Dir.File("UPPER.DBF"), {{"1", "a"}});
     test::TDbfWriter().Field("X", 'C', 1).Record({"x"}).WriteFile(Dir.File("other.dbf"));
-    std::filesystem::create_directory(Dir.File("x.dbf"));
+    std::filesystem::create_directory(Utf8Path(Dir.File("x.dbf")));
     WriteExport(Dir.File("notes.txt"), {{"1", "a"}});
     {
         std::FILE* garbage = std::fopen(Dir.File("garbage.dbf").c_str(), "wb");
@@ -295,7 +296,7 @@ TEST_F(WindowRunTest, SaveWritesAWorkbookOfTheLastComparison)
     form->Button3->click();
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_TRUE(Errors.front().startsWith(U("Книга Excel составляется по результатам сравнения")));
-    EXPECT_FALSE(std::filesystem::exists(workbook));
+    EXPECT_FALSE(std::filesystem::exists(Utf8Path(workbook)));
 
     Errors.clear();
     TProgressRecord record;
@@ -404,7 +405,7 @@ TEST_F(WindowRunTest, AFailingRunKeepsTheMemoAndShowsTheMessage)
 {
     const auto form = OpenForm();
     form->Memo1->setPlainText(QStringLiteral("previous report\n"));
-    std::filesystem::remove(Dir.File("shop2.dbf")); // gone since the list was refreshed
+    std::filesystem::remove(Utf8Path(Dir.File("shop2.dbf"))); // gone since the list was refreshed
     form->Button1->click();
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_TRUE(Errors[0].contains(QStringLiteral("shop2.dbf"))) << Errors[0].toStdString();

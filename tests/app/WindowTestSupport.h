@@ -2,6 +2,8 @@
 // Small helpers the window's tests share: texts as Qt takes them, a list's items, a file's
 // bytes.
 
+#include "platform/Utf8Path.h"
+
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
@@ -27,13 +29,13 @@ inline QStringList Items(const QListWidget& list)
 
 inline std::string ReadBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(Utf8Path(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)
 {
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream(Utf8Path(path), std::ios::binary) << bytes;
 }
 
 } // namespace parivox::test

@@ -3,6 +3,7 @@
 #include "compare/BarCodesUnit.h"
 #include "compare/ExportReader.h"
 #include "compare/FileList.h"
+#include "platform/Utf8Path.h"
 #include "tests/compare/ExportFixtures.h"
 #include "tests/support/LargeFiles.h"
 #include "tests/support/SettingsGuard.h"
@@ -383,7 +384,7 @@ TEST_F(ComparisonTest, FailuresEndTheRunAndStopTheSink)
     TExportLayout noKod;
     noKod.Without = "KOD";
     Write("no-kod-empty.dbf", {}, noKod);
-    std::filesystem::create_directory(Dir.File("folder.dbf"));
+    std::filesystem::create_directory(Utf8Path(Dir.File("folder.dbf")));
 
     struct Case {
         std::string File;

@@ -1,6 +1,7 @@
 #include "compare/FileList.h"
 
 #include "compare/Comparison.h"
+#include "platform/Utf8Path.h"
 #include "tests/compare/ExportFixtures.h"
 #include "tests/support/FolderOpens.h"
 #include "tests/support/TempDir.h"
@@ -32,8 +33,8 @@ TEST(FileList, UsableExportFilesInNameOrder)
     test::WriteExport(dir.File("empty.dbf"), {});
     test::WriteExport(dir.File("UPPER.DBF"), rows);
     test::WriteExport(dir.File("export.txt"), rows);
-    std::ofstream(dir.File("garbage.dbf")) << "this is no table";
-    std::filesystem::create_directory(dir.File("x.dbf"));
+    std::ofstream(Utf8Path(dir.File("garbage.dbf"))) << "this is no table";
+    std::filesystem::create_directory(Utf8Path(dir.File("x.dbf")));
 
     const std::vector<TExportFileVerdict> verdicts = CheckExportFiles(dir.Path());
     std::vector<std::string> names;
@@ -65,7 +66,7 @@ TEST(FileList, MemoFilesOfWindowsMadePairsComeFromOneReadingOfTheFolder)
         test::ExportWriter({{"2001234567893", "Name " + std::to_string(i)}})
             .Version(0x83)
             .WriteFile(dir.File(std::string(name) + "DBF"));
-        std::ofstream(dir.File(std::string(name) + "DBT")) << std::string(512, '\0');
+        std::ofstream(Utf8Path(dir.File(std::string(name) + "DBT"))) << std::string(512, '\0');
         expected.push_back(std::string(name) + "DBF");
     }
     test::ExportWriter({}).Version(0x83).WriteFile(dir.File("LOST.DBF")); // no memo file

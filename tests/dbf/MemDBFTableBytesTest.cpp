@@ -3,6 +3,7 @@
 
 #include "dbf/MemDBFTable.h"
 #include "platform/Regional.h"
+#include "platform/Utf8Path.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/SettingsGuard.h"
@@ -78,7 +79,7 @@ TEST(MemDBFTableBytes, OpensAsTheSameBytesInAFile)
         const std::string bytes = c.Writer.Bytes();
         c.Writer.WriteFile(dir.File("t.dbf"));
         if (c.Memo)
-            std::ofstream(dir.File("t.dbt"), std::ios::binary) << *c.Memo;
+            std::ofstream(Utf8Path(dir.File("t.dbt")), std::ios::binary) << *c.Memo;
 
         TMemDBFTable fromFile;
         fromFile.SetFileName(dir.File("t.dbf"));

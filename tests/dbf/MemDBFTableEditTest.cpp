@@ -6,6 +6,7 @@
 #include "dbf/MemDBFTable.h"
 #include "platform/CodePage.h"
 #include "platform/Regional.h"
+#include "platform/Utf8Path.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/SettingsGuard.h"
@@ -40,7 +41,7 @@ protected:
 
     std::string FileBytes() const
     {
-        std::ifstream in(FPath, std::ios::binary);
+        std::ifstream in(Utf8Path(FPath), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 

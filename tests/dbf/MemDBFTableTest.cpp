@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/Directory.h"
 #include "platform/Regional.h"
+#include "platform/Utf8Path.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/LargeFiles.h"
@@ -48,7 +49,7 @@ protected:
 
     static void WriteBytes(const std::string& path, std::size_t size)
     {
-        std::ofstream out(path, std::ios::binary);
+        std::ofstream out(Utf8Path(path), std::ios::binary);
         out << std::string(size, '\0');
     }
 
@@ -645,7 +646,7 @@ TEST_F(MemDBFTableTest, MemoFileIsRequiredReadAndHeldUntilClose)
     EXPECT_FALSE(table.MemoFileOpen());
 
     {
-        std::ofstream grow(Dir.File("SHOP.DBT"), std::ios::binary | std::ios::app);
+        std::ofstream grow(Utf8Path(Dir.File("SHOP.DBT")), std::ios::binary | std::ios::app);
         grow << std::string(412, 'M');
     }
     table.OpenDataset();
@@ -668,7 +669,7 @@ TEST_F(MemDBFTableTest, ReadOnlyMemoFileServesAndIsStillHeld)
     const std::string dbf
         = Write(TDbfWriter().Version(0x83).Field("A", 'C', 1).Record({"x"}), "ro.dbf");
     WriteBytes(Dir.File("ro.dbt"), 512);
-    std::filesystem::permissions(Dir.File("ro.dbt"), std::filesystem::perms::owner_read,
+    std::filesystem::permissions(Utf8Path(Dir.File("ro.dbt")), std::filesystem::perms::owner_read,
                                  std::filesystem::perm_options::replace);
     TMemDBFTable table;
     table.SetFileName(dbf);

@@ -6,6 +6,7 @@
 
 #include "dbf/MemoFile.h"
 #include "fuzz/harness/Harness.h"
+#include "platform/Utf8Path.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/FolderFiles.h"
 #include "tests/support/SystemDoor.h"
@@ -28,7 +29,7 @@ namespace {
 
 void Write(const std::string& path, const std::string& bytes)
 {
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream(Utf8Path(path), std::ios::binary) << bytes;
 }
 
 TDbfWriter Export()

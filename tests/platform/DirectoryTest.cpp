@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/FileRead.h"
+#include "platform/Utf8Path.h"
 #include "tests/support/SystemDoor.h"
 #include "tests/support/TempDir.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 void Touch(const std::string& path, const std::string& content = "x")
 {
-    std::ofstream(path, std::ios::binary) << content;
+    std::ofstream(Utf8Path(path), std::ios::binary) << content;
 }
 
 } // namespace
@@ -63,7 +64,7 @@ TEST(Directory, FindEntriesMatchesIgnoringCaseInNameOrder)
     Touch(dir.File("Ёлка.dbf"));
     Touch(dir.File("a2.Dbf"));
     Touch(dir.File("\xE6\xE5.dbf")); // "же" in code page 1251, sorted as shown
-    std::filesystem::create_directory(dir.File("Sub.dbf")); // directories are entries too
+    std::filesystem::create_directory(Utf8Path(dir.File("Sub.dbf"))); // directories are entries too
     EXPECT_EQ(FindEntries(dir.Path(), "*.dbf"),
               (std::vector<std::string>{"A.dbf", "a2.Dbf", "b.DBF", "Sub.dbf", "Ёлка.dbf",
                                         "\xE6\xE5.dbf"}));

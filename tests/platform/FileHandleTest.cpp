@@ -1,6 +1,7 @@
 #include "platform/FileHandle.h"
 
 #include "platform/Exception.h"
+#include "platform/Utf8Path.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/TempDir.h"
 
@@ -18,7 +19,7 @@ using test::TTempDir;
 
 void PutFile(const std::string& path, const std::string& bytes)
 {
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream(Utf8Path(path), std::ios::binary) << bytes;
 }
 
 // The memo file's lock: one holder at a time, in this process as in another, until it closes.
@@ -65,7 +66,7 @@ TEST(FileHandle, ReadsAtAnOffsetDeliverAllOrNothing)
 TEST(FileHandle, OpeningForReadingNamesTheFileAndTheReason)
 {
     TTempDir dir;
-    std::filesystem::create_directory(dir.File("folder.dbf"));
+    std::filesystem::create_directory(Utf8Path(dir.File("folder.dbf")));
     PutFile(dir.File("t.dbf"), "abc");
     EXPECT_EQ("Cannot open file \"" + dir.File("missing.dbf") + "\". No such file or directory",
               ErrorOf([&] { TFileHandle::OpenForReading(dir.File("missing.dbf")); }));

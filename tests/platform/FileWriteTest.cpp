@@ -1,6 +1,7 @@
 #include "platform/FileWrite.h"
 
 #include "platform/FileRead.h"
+#include "platform/Utf8Path.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/TempDir.h"
 
@@ -33,7 +34,7 @@ std::string SavedBytes(const std::string& path)
 Names FolderNames(const std::string& folder)
 {
     Names names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    for (const auto& entry : std::filesystem::directory_iterator(Utf8Path(folder))) {
         const std::u8string name = entry.path().filename().u8string();
         names.emplace_back(name.begin(), name.end());
     }

@@ -1,4 +1,5 @@
 #include "platform/FileRead.h"
+#include "platform/Utf8Path.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/TempDir.h"
 
@@ -17,12 +18,12 @@ using test::TTempDir;
 
 void PutMappedFile(const std::string& path, const std::string& bytes)
 {
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream(Utf8Path(path), std::ios::binary) << bytes;
 }
 
 std::string ReadBack(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(Utf8Path(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -35,7 +36,7 @@ std::string BytesOf(const TFileBytes& bytes)
 TEST(MapWholeFile, GivesTheBytesAndMessagesOfARead)
 {
     TTempDir dir;
-    std::filesystem::create_directory(dir.File("folder.dbf"));
+    std::filesystem::create_directory(Utf8Path(dir.File("folder.dbf")));
     PutMappedFile(dir.File("empty.dbf"), "");
     PutMappedFile(dir.File("t.dbf"), std::string("ab\0c", 4) + std::string(70000, 'x') + "end");
     struct Case {
@@ -48,7 +49,7 @@ TEST(MapWholeFile, GivesTheBytesAndMessagesOfARead)
         SCOPED_TRACE(c.Name);
         const std::string path = dir.File(c.Name);
         EXPECT_EQ(ErrorOf([&] { ReadWholeFile(path); }), ErrorOf([&] { MapWholeFile(path); }));
-        if (!std::filesystem::is_regular_file(path))
+        if (!std::filesystem::is_regular_file(Utf8Path(path)))
             continue;
         const TFileBytes mapped = MapWholeFile(path);
         EXPECT_EQ(c.Mapped, mapped.Mapped());

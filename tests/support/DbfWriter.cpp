@@ -1,5 +1,7 @@
 #include "tests/support/DbfWriter.h"
 
+#include "platform/Utf8Path.h"
+
 #include <algorithm>
 #include <fstream>
 #include <stdexcept>
@@ -177,7 +179,7 @@ std::string TDbfWriter::Bytes() const
 void TDbfWriter::WriteFile(const std::string& path) const
 {
     const std::string bytes = Bytes();
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    std::ofstream file(Utf8Path(path), std::ios::binary | std::ios::trunc);
     if (!file)
         throw std::runtime_error("cannot create " + path);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -1,5 +1,7 @@
 #include "tests/support/TempDir.h"
 
+#include "platform/Utf8Path.h"
+
 #include <filesystem>
 #include <random>
 #include <stdexcept>
@@ -18,7 +20,10 @@ TTempDir::TTempDir()
         // Made by this call alone (false when it was there), and the user's alone.
         if (fs::create_directory(folder, error)) {
             fs::permissions(folder, fs::perms::owner_all, error);
-            FPath = folder.generic_string(); // '/' between the parts, as File() joins
+            // UTF-8, '/' between the parts as File() joins: the temporary folder of a user
+            // whose name no ANSI code page holds is still a folder of the program's text.
+            const std::u8string text = folder.generic_u8string();
+            FPath.assign(text.begin(), text.end());
             return;
         }
     }
@@ -28,7 +33,7 @@ TTempDir::TTempDir()
 TTempDir::~TTempDir()
 {
     std::error_code ignored;
-    std::filesystem::remove_all(FPath, ignored);
+    std::filesystem::remove_all(Utf8Path(FPath), ignored);
 }
 
 } // namespace parivox::test

@@ -1,5 +1,6 @@
 #include "tests/support/SystemDoor.h"
 
+#include "platform/Utf8Path.h"
 #include "tests/support/TempDir.h"
 
 #include <cstdlib>
@@ -31,7 +32,7 @@ void SetTimeZone(const std::string& zone)
 
 int OpenForWriting(const std::string& path)
 {
-    return ::_open(path.c_str(), _O_WRONLY | _O_BINARY);
+    return ::_wopen(Utf8Path(path).c_str(), _O_WRONLY | _O_BINARY);
 }
 
 void CloseDescriptor(int fd)
@@ -50,7 +51,7 @@ namespace {
 
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(Utf8Path(path), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
