@@ -52,6 +52,27 @@ quietly apt.log apt-get "${apt_options[@]}" update
 # The uploader's signature is not checkable without debian-keyring; the archive's signed index
 # apt has checked already covers the .dsc.
 (cd "$source" && quietly unpack.log dpkg-source --require-strong-checksums -x ./*.dsc tree)
+# The library's Windows code (a file opened by its UTF-8 name turned wide, the zip written through
+# CreateFileW) is kept from MinGW by an #undef of _WIN32, and its narrow fopen reads a UTF-8 name
+# in the ANSI code page: a workbook in a Cyrillic user's folder could not be made. Build it as
+# for MSVC.
+python3 - "$source/tree" <<'PATCH'
+import pathlib, sys
+tree = pathlib.Path(sys.argv[1])
+for name in ("src/utility.c", "src/packager.c"):
+    path = tree / name
+    text = path.read_text()
+    guard = "#ifdef __MINGW32__\n#undef _WIN32\n#endif\n"
+    if guard not in text:
+        sys.exit(f"windows-deps: no MinGW guard in {name}")
+    path.write_text(text.replace(guard, ""))
+cmake = tree / "CMakeLists.txt"
+text = cmake.read_text()
+line = "    if(MSVC)\n        list(APPEND LXW_SOURCES third_party/minizip/iowin32.c)"
+if line not in text:
+    sys.exit("windows-deps: no iowin32.c line in CMakeLists.txt")
+cmake.write_text(text.replace(line, line.replace("MSVC", "WIN32")))
+PATCH
 
 quietly build.log cmake -S "$source/tree" -B "$deps/build-$package" -G Ninja -Wno-dev \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DPARIVOX_WINDOWS_DEPS="$prefix" \
