@@ -6,6 +6,7 @@
 #include "dbf/MemDBFTable.h"
 #include "dbf/QuickCheck.h"
 #include "fuzz/harness/Harness.h"
+#include "platform/Utf8Path.h"
 
 #include <cstdlib>
 #include <exception>
@@ -29,7 +30,7 @@ public:
             const auto folder = temp / ("quickcheck." + std::to_string(random() % 1000000000));
             std::error_code error;
             if (std::filesystem::create_directory(folder, error))
-                FPath = folder.string();
+                FPath = Utf8PathText(folder); // the program's path text, whatever the code page
         }
         if (FPath.empty())
             throw std::runtime_error("cannot make a scratch folder");
@@ -37,7 +38,7 @@ public:
     ~TScratchFolder()
     {
         std::error_code ignored;
-        std::filesystem::remove_all(FPath, ignored);
+        std::filesystem::remove_all(Utf8Path(FPath), ignored);
     }
     TScratchFolder(const TScratchFolder&) = delete;
     TScratchFolder& operator=(const TScratchFolder&) = delete;
@@ -49,7 +50,7 @@ private:
 
 void WriteFile(const std::string& path, std::string_view bytes)
 {
-    std::ofstream out(path, std::ios::binary);
+    std::ofstream out(Utf8Path(path), std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);

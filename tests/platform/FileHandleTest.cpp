@@ -1,6 +1,7 @@
 #include "platform/FileHandle.h"
 
 #include "platform/Exception.h"
+#include "platform/FileNameText.h"
 #include "platform/Utf8Path.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/TempDir.h"
@@ -31,7 +32,8 @@ TEST(FileHandle, ALockedFileHasOneHolderUntilItCloses)
     {
         const TFileHandle first = TFileHandle::OpenLocked(path);
         EXPECT_TRUE(first.IsOpen());
-        EXPECT_EQ("Cannot open file \"" + path + "\". Resource temporarily unavailable",
+        EXPECT_EQ("Cannot open file \"" + FileNameToAnsi(path)
+                      + "\". Resource temporarily unavailable",
                   ErrorOf([&] { TFileHandle::OpenLocked(path); }));
     }
     EXPECT_TRUE(TFileHandle::OpenLocked(path).IsOpen());
@@ -68,9 +70,10 @@ TEST(FileHandle, OpeningForReadingNamesTheFileAndTheReason)
     TTempDir dir;
     std::filesystem::create_directory(Utf8Path(dir.File("folder.dbf")));
     PutFile(dir.File("t.dbf"), "abc");
-    EXPECT_EQ("Cannot open file \"" + dir.File("missing.dbf") + "\". No such file or directory",
+    EXPECT_EQ("Cannot open file \"" + FileNameToAnsi(dir.File("missing.dbf"))
+                  + "\". No such file or directory",
               ErrorOf([&] { TFileHandle::OpenForReading(dir.File("missing.dbf")); }));
-    EXPECT_EQ("Cannot open file \"" + dir.File("folder.dbf") + "\". Is a directory",
+    EXPECT_EQ("Cannot open file \"" + FileNameToAnsi(dir.File("folder.dbf")) + "\". Is a directory",
               ErrorOf([&] { TFileHandle::OpenForReading(dir.File("folder.dbf")); }));
     TFileHandle file = TFileHandle::OpenForReading(dir.File("t.dbf"));
     EXPECT_EQ(3, file.Size());
