@@ -17,10 +17,12 @@ box_title=Parivox
 save_title="Укажите имя файла"
 progress_name=ProgressWnd
 
-work=$(realpath "$(mktemp -d build-windows/window.XXXXXX)")
-# The folders as drive D: of the prefix, so that the window shows short neutral paths.
+# Folders named as a Russian office names them: Cyrillic letters and spaces.
+work=$(realpath "$(mktemp -d "build-windows/Окно на выгрузках.XXXXXX")")
+# The folders as drive D: of the prefix, so that the window shows short paths.
 ln -s "$work" "$WINEPREFIX/dosdevices/d:"
-cp -r samples "$work/samples"
+samples='D:\Выгрузка АЗС 7'
+cp -r samples "$work/Выгрузка АЗС 7"
 # Eight departments of 100,000 rows: a run long enough under Wine to be cancelled.
 build-release/bench/gen_exports "$work/large" 8 100000 20261216 0.05 0.02 >/dev/null
 
@@ -89,14 +91,14 @@ cli() {
   "$wine_exe" build-windows/app/parivox.exe compare --quiet "$@" || status=$?
   [ "$status" -eq 1 ] || fail "parivox.exe compare $*: exit status $status, not 1"
 }
-cli 'D:\samples' >"$work/expected.txt"
-cli --encoding cp1251 --newline crlf --output 'D:\expected-cp1251.txt' 'D:\samples'
+cli "$samples" >"$work/expected.txt"
+cli --encoding cp1251 --newline crlf --output 'D:\expected-cp1251.txt' "$samples"
 for name in shop001.dbf shop002.dbf shop003.dbf; do
   grep -q "\"$name\"" "$work/expected.txt" || fail "the command line's report names no $name"
 done
 
 # Wine traces each box's text: the boxes' messages are read from there.
-(cd build-windows/app && WINEDEBUG=trace+msgbox exec "$wine_exe" parivoxw.exe 'D:\samples') >"$work/window.log" 2>&1 &
+(cd build-windows/app && WINEDEBUG=trace+msgbox exec "$wine_exe" parivoxw.exe "$samples") >"$work/window.log" 2>&1 &
 window_pid=$!
 trap 'kill "$window_pid" 2>/dev/null || true' EXIT
 

@@ -187,12 +187,13 @@ run_comparison() {
   cmake --preset release >/dev/null
   cmake --build --preset release --target gen_exports >/dev/null
   local work
-  work=$(mktemp -d build-windows/compare.XXXXXX)
+  # Folders named as a Russian office names them: Cyrillic letters and spaces.
+  work=$(mktemp -d "build-windows/Сверка выгрузок.XXXXXX")
   # A few thousand rows: four departments of 1500 rows, a share of them conflicting or not EAN.
-  build-release/bench/gen_exports "$work/generated" 4 1500 20261216 0.05 0.02 >/dev/null
+  build-release/bench/gen_exports "$work/Отделы АЗС 12" 4 1500 20261216 0.05 0.02 >/dev/null
   local status=0
   compare_reports build/app/parivox build-windows/app/parivox.exe "$work" samples \
-    "$work/generated" || status=$?
+    "$work/Отделы АЗС 12" || status=$?
   [ "$status" -ne 0 ] || rm -rf "$work"
   return "$status"
 }
@@ -204,8 +205,22 @@ compare_stage() { with_wine run_comparison; }
 # unix_path PATH: a Windows path of the prefix as a path of this machine.
 unix_path() { "$wine_exe" winepath -u "$1" | tr -d '\r'; }
 
-# windows_folder VARIABLE: the folder Windows's environment VARIABLE names.
-windows_folder() { "$wine_exe" cmd /c echo "%$1%" | tr -d '\r'; }
+# windows_folder VARIABLE: the folder Windows's environment VARIABLE names. Read as UTF-16
+# (/u): the console's code page has no letters for a Cyrillic user's folders.
+windows_folder() { "$wine_exe" cmd /u /c echo "%$1%" | iconv -f UTF-16LE -t UTF-8 | tr -d '\r'; }
+
+# reg_value KEY NAME: the text of a registry value, through an export file, which is UTF-16
+# whatever the console's code page.
+reg_value() {
+  local file status=0
+  file=$(mktemp --suffix=.reg)
+  "$wine_exe" reg export "$1" "$(windows_path "$file")" /y >/dev/null 2>&1 || status=$?
+  [ "$status" -ne 0 ] ||
+    iconv -f UTF-16 -t UTF-8 "$file" | tr -d '\r' | sed -n "s/^\"$2\"=\"\(.*\)\"\$/\1/p" |
+      sed 's/\\\\/\\/g'
+  rm -f "$file"
+  return "$status"
+}
 
 # The installer's registry keys, under HKCU or HKLM.
 installer_keys=(
@@ -238,8 +253,7 @@ read_mode() {
 installed() {
   local switch given root folder menu what location ran shortcuts=2 key failed=0
   read_mode "$1"
-  location=$("$wine_exe" reg query "$root\\${installer_keys[0]}" /v InstallLocation 2>&1 |
-    tr -d '\r' | sed -n 's/^ *InstallLocation *REG_SZ *//p')
+  location=$(reg_value "$root\\${installer_keys[0]}" InstallLocation || true)
   [ "$location" = "$folder" ] ||
     { echo "installer $what: installed into \"$location\", not \"$folder\""; return 1; }
   ran=$("$wine_exe" "$folder\\parivox.exe" --version 2>&1 | tr -d '\r') || true

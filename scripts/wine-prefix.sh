@@ -16,6 +16,10 @@ done
 with_wine() {
   [ -n "$wine_exe" ] || { echo "windows: Wine is not installed (make deps-windows)" >&2; return 1; }
   WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/parivox-wine.XXXXXX")
+  # As a Russian office's user: a name of Cyrillic letters and a space, from which Wine names
+  # the profile, so the profile and TEMP are paths no ASCII code page holds. Wine passes
+  # arguments and names on as UTF-8 only in a UTF-8 locale.
+  export USER="Иван Петров" LC_ALL=C.UTF-8
   # No menu entries of the prefix's Start menu in this machine's desktop menus.
   export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   # The test stage keeps the display it was given: the progress window's tests open windows.
