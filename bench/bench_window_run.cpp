@@ -14,8 +14,8 @@
 // command line's run has too. D is the memo's own part: its text document filing the report,
 // and drawing the first page.
 
-#include "app/MemorySettings.h"
-#include "app/Unit1.h"
+#include "app/qt/Unit1.h"
+#include "platform/AllocatorTuning.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -66,7 +66,7 @@ double ProcessCpuSeconds()
 
 int main(int argc, char** argv)
 {
-    parivox::ApplyMemorySettings();
+    parivox::KeepFreedMemoryForReuse();
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;

@@ -1,10 +1,10 @@
 #include "compare/Comparison.h"
 
-#include "compare/BarCodeIndex.h"
 #include "compare/BarCodesUnit.h"
 #include "compare/ExportReader.h"
 #include "compare/ReportText.h"
 #include "compare/ReportedRows.h"
+#include "compare/index/BarCodeIndex.h"
 #include "platform/CodePage.h"
 #include "platform/Directory.h"
 #include "platform/Exception.h"

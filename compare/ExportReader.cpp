@@ -1,7 +1,7 @@
 #include "compare/ExportReader.h"
 
-#include "compare/BlockMemory.h"
 #include "compare/ExportFormat.h"
+#include "compare/index/BlockMemory.h"
 #include "dbf/MemDBFTable.h"
 #include "platform/AnsiText.h"
 #include "platform/CodePage.h"

@@ -2,7 +2,7 @@
 // The rows of the barcodes that get a block in the report, grouped by barcode in reading
 // order, so that the report never walks all rows once per barcode.
 
-#include "compare/BarCodeIndex.h"
+#include "compare/index/BarCodeIndex.h"
 
 #include <cstddef>
 #include <cstdint>

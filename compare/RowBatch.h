@@ -2,7 +2,7 @@
 // Rows read from an export file and not yet filed: the reader fills batches of them, the
 // comparison files each batch into its index (TBarCodeIndex::AddRows).
 
-#include "compare/BarCodeIndex.h"
+#include "compare/index/BarCodeIndex.h"
 #include "platform/AnsiText.h"
 #include "platform/CodePage.h"
 

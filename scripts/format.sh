@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
 # format.sh [--check]: brings every tracked .h/.cpp to the one code format (.clang-format).
-# Before anything else it checks the door to the operating system: a file outside the allowed
-# places below that includes a system header is named and the status is 1, in either mode.
-# First the quoted includes are written as paths from the source root ("compare/TextPool.h",
+# First the quoted includes are written as paths from the source root ("compare/index/TextPool.h",
 # never "TextPool.h" or "../x.h"), which clang-format cannot do, then clang-format orders and
 # lays out the rest. With --check nothing is written: the differences are printed and the exit
 # status is 1 when there are any. Running it twice changes nothing the second time.
@@ -82,24 +80,5 @@ if differ and mode == "check":
           file=sys.stderr)
     sys.exit(1)
 EOF
-
-# The system's headers are included only behind the door (platform/posix, platform/win32) and
-# in the window backends (progress/X11*, progress/Win32*, the main window's app/win32); the tests' and benchmarks' own doors (tests/support/
-# posix and win32, bench/posix and win32); the POSIX part's own tests (tests/platform/posix: devices, sockets,
-# child processes) and the tests that drive the X server (tests/progress/X*, tests/progress/Win32*, WindowEndToEndTest).
-system_headers='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd\.h|sys/[^>]*|fcntl\.h|dirent\.h|[Ww][Ii][Nn][Dd][Oo][Ww][Ss]\.[Hh]|malloc\.h|X11/[^>]*)>'
-door=(
-  ':!:platform/posix/**' ':!:platform/win32/**'
-  ':!:progress/X11*' ':!:progress/Win32*' ':!:tests/progress/Win32*' ':!:app/win32/**'
-  ':!:tests/support/posix/**' ':!:tests/support/win32/**' ':!:bench/posix/**' ':!:bench/win32/**'
-  ':!:tests/platform/posix/**'
-  ':!:tests/progress/X*' ':!:tests/app/WindowEndToEndTest.cpp'
-)
-if outside=$(git grep -n -E "$system_headers" -- '*.h' '*.cpp' "${door[@]}"); then
-  printf '%s\n' "$outside"
-  echo "format.sh: the files above include system headers outside the door; reach the system" \
-       "through platform/ (tests: tests/support/SystemDoor.h)" >&2
-  exit 1
-fi
 
 git ls-files -z -- '*.h' '*.cpp' | python3 -c "$program" "$mode"

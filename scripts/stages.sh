@@ -82,6 +82,8 @@ stages_done() {
 
 # The code format first: cheap, and a misformatted tree fails here with the diff printed.
 format_stage() { bash scripts/format.sh --check; }
+# The operating system only through the door: system headers in their folders alone.
+door_stage() { bash scripts/door.sh; }
 
 # The program and every test, the window's on Xvfb with the end-to-end test driving the real
 # program there.
@@ -114,6 +116,7 @@ tsan_test_stage() {
 # The stages of `make test`, in order; `make check` runs them first.
 test_stages() {
   stage "code format" format_stage
+  stage "the door to the system" door_stage
   stage "build (RelWithDebInfo)" dev_build_stage
   # The tests keep about one core busy; the fuzz targets' build takes the other.
   stage_in_background "fuzz targets' build (clang)" fuzz_build_stage

@@ -1,7 +1,7 @@
 #include "app/win32/MainWindow.h"
 
-#include "app/FormDesign.h"
-#include "app/ViewerProgressSink.h"
+#include "app/form/FormDesign.h"
+#include "app/form/ViewerProgressSink.h"
 #include "app/win32/FolderMemory.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"

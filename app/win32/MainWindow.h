@@ -2,7 +2,7 @@
 // The main window's Win32 face: the controls at the designed places, scaled to the window's
 // monitor, forwarding their events to TFormLogic and answering it as TFormFace.
 
-#include "app/FormLogic.h"
+#include "app/form/FormLogic.h"
 
 #include <string>
 #include <vector>

@@ -2,10 +2,11 @@
 // argument, when given, is the folder (or a file in it, selected) shown at start; otherwise
 // the folder of the last run, else the designed one.
 
-#include "app/FormDesign.h"
-#include "app/FormLogic.h"
+#include "app/form/FormDesign.h"
+#include "app/form/FormLogic.h"
 #include "app/win32/FolderMemory.h"
 #include "app/win32/MainWindow.h"
+#include "platform/AllocatorTuning.h"
 #include "platform/ProgramArguments.h"
 #include "platform/win32/Wide.h"
 
@@ -19,6 +20,8 @@
 int main(int argc, char** argv)
 {
     using namespace parivox;
+    // The window's run is the command line's run: the same allocator settings.
+    KeepFreedMemoryForReuse();
     int code = 1;
     const HRESULT com
         = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);

@@ -11,7 +11,7 @@
 // C runs from the press to the memo's WM_SETTEXT; D is the memo taking the text in and
 // painting its first page.
 
-#include "app/FormDesign.h"
+#include "app/form/FormDesign.h"
 #include "app/win32/MainWindow.h"
 #include "platform/Exception.h"
 #include "platform/ProgramArguments.h"

@@ -1,7 +1,7 @@
-#include "app/CommandLine.h"
+#include "app/cli/CommandLine.h"
 
-#include "app/WindowDisplay.h"
-#include "app/WindowLaunch.h"
+#include "app/cli/WindowDisplay.h"
+#include "app/cli/WindowLaunch.h"
 #include "platform/CodePage.h"
 #include "platform/DescriptorOutput.h"
 #include "platform/Utf8Path.h"
@@ -726,40 +726,6 @@ TEST(Program, WithoutTheWindowsProgramTheWindowSaysWhatIsMissing)
         EXPECT_THAT(run.Out, IsEmpty());
     }
 #endif
-}
-
-// The window's program is handed its folder out of Qt's sight: a folder named like one of
-// Qt's options reaches the window as a folder, and Qt's options after it reach Qt.
-TEST(WindowLaunch, TheFolderReachesTheWindowAndOnlyQtsOptionsReachQt)
-{
-    struct Case {
-        std::vector<std::string> FolderAndOptions;
-        std::optional<std::string> Folder;
-        std::vector<std::string> QtSees; // after the program's name
-    };
-    const Case cases[] = {
-        {{"-reverse"}, "-reverse", {}},
-        {{"-sync"}, "-sync", {}},
-        {{"-style"}, "-style", {}},
-        {{"--", "-x"}, "--", {"-x"}},
-        {{"/f", "-style", "fusion"}, "/f", {"-style", "fusion"}},
-        {{}, std::nullopt, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.FolderAndOptions.empty() ? "(none)" : c.FolderAndOptions.front());
-        std::vector<std::string> store{"parivox-window"};
-        for (const std::string& arg : WindowProgramArguments(c.FolderAndOptions))
-            store.push_back(arg);
-        std::vector<char*> argv;
-        for (std::string& arg : store)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        int argc = static_cast<int>(argv.size() - 1);
-        EXPECT_EQ(c.Folder, TakeWindowFolder(argc, argv.data()));
-        std::vector<std::string> qtSees(argv.begin() + 1, argv.begin() + argc);
-        EXPECT_EQ(c.QtSees, qtSees);
-        EXPECT_EQ(nullptr, argv[static_cast<std::size_t>(argc)]);
-    }
 }
 
 // The window takes one folder: a second operand makes the first a mistyped command, refused

@@ -1,7 +1,7 @@
 // What the window does, without a window: a recording face stands in for the controls and
 // boxes, over export files built in code.
 
-#include "app/FormLogic.h"
+#include "app/form/FormLogic.h"
 
 #include "platform/CodePage.h"
 #include "platform/Exception.h"

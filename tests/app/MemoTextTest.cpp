@@ -1,7 +1,7 @@
 // The report put into the memo: the same text, lines, scroll range, cursor moves and undo
 // history as the memo has when the same text is set into it as it stands.
 
-#include "app/MemoText.h"
+#include "app/qt/MemoText.h"
 
 #include "platform/CodePage.h"
 #include "tests/app/WindowTestSupport.h"

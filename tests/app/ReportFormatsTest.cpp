@@ -1,10 +1,10 @@
 // The CSV and JSON reports against the text report: each is parsed (CSV by the RFC's grammar,
 // JSON with nlohmann's reader), the text report is written again from what was parsed, and the
 // bytes must equal those of `compare --format text`.
-#include "app/ReportFormats.h"
+#include "app/reports/ReportFormats.h"
 
-#include "app/CommandLine.h"
-#include "app/ReportWriters.h"
+#include "app/cli/CommandLine.h"
+#include "app/reports/ReportWriters.h"
 #include "compare/ReportText.h"
 #include "platform/Signals.h"
 #include "platform/Utf8Path.h"

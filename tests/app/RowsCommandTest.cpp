@@ -1,6 +1,6 @@
 // `parivox rows`: any DBF file's rows as the table gives them, in every form; held against a
 // walk of the table through its fields over the corpus of files written by other programs.
-#include "app/CommandLine.h"
+#include "app/cli/CommandLine.h"
 #include "dbf/MemDBFTable.h"
 #include "platform/CodePage.h"
 #include "tests/support/DbfWriter.h"

@@ -1,8 +1,8 @@
 // Folders reach the window by a real drag and drop onto any of its controls, and by names
 // that are no UTF-8 (a folder unpacked from a Windows archive) as argument, drop, dialog
 // answer or typed text.
-#include "app/DirectoryEdit.h"
-#include "app/Unit1.h"
+#include "app/qt/DirectoryEdit.h"
+#include "app/qt/Unit1.h"
 #include "compare/Comparison.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/compare/ExportFixtures.h"

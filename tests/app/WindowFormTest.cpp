@@ -1,11 +1,11 @@
 // The main window as laid out: every control's name, place, size, text, font and tab order,
 // the anchors, the folder edit's dialog, and the export of the report.
 
-#include "app/DirectoryEdit.h"
-#include "app/QtTranslations.h"
-#include "app/SaveDialog.h"
-#include "app/Unit1.h"
-#include "app/WindowFonts.h"
+#include "app/qt/DirectoryEdit.h"
+#include "app/qt/QtTranslations.h"
+#include "app/qt/SaveDialog.h"
+#include "app/qt/Unit1.h"
+#include "app/qt/WindowFonts.h"
 #include "platform/Utf8Path.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/SystemDoor.h"

@@ -1,10 +1,10 @@
 // The window over real export files: the file list a refresh builds, a comparison started
 // by its button (with the progress viewer or a recording sink), failures and cancels.
 
-#include "app/DirectoryEdit.h"
-#include "app/SaveDialog.h"
-#include "app/Unit1.h"
-#include "app/ViewerProgressSink.h"
+#include "app/form/ViewerProgressSink.h"
+#include "app/qt/DirectoryEdit.h"
+#include "app/qt/SaveDialog.h"
+#include "app/qt/Unit1.h"
 #include "platform/CodePage.h"
 #include "platform/Utf8Path.h"
 #include "progress/ProgressViewer.h"

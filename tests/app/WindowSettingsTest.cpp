@@ -1,7 +1,7 @@
 // The window where people expect it: the folder of the last run at the next start, and a
 // folder dropped onto the window.
-#include "app/DirectoryEdit.h"
-#include "app/Unit1.h"
+#include "app/qt/DirectoryEdit.h"
+#include "app/qt/Unit1.h"
 #include "compare/Comparison.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/compare/ExportFixtures.h"

@@ -1,4 +1,4 @@
-#include "compare/HashSlots.h"
+#include "compare/index/HashSlots.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "compare/SameBytes.h"
+#include "compare/index/SameBytes.h"
 
 #include <gtest/gtest.h>
 
