@@ -50,7 +50,7 @@ TExportReader::TExportReader(std::vector<std::string> paths, TExportOpener open)
     FReady.reserve(MaxBatches);
     FSpare.reserve(MaxBatches);
     for (const std::string& path : FPaths) {
-        const std::string folder = path.substr(0, path.find_last_of("/\\") + 1);
+        const std::string folder = ExtractFilePath(path);
         if (FFolders.empty() || FFolders.back()->Folder() != folder)
             FFolders.push_back(std::make_shared<const TFolderEntries>(folder));
         else

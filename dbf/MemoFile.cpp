@@ -10,16 +10,6 @@
 
 namespace parivox {
 
-namespace {
-
-std::size_t NameStart(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? 0 : slash + 1;
-}
-
-} // namespace
-
 TMemoFile::TMemoFile(const std::string& path) : FPath(path), FFile(TFileHandle::OpenLocked(path)) {}
 
 TMemoFile::TMemoFile(TFileBytes bytes) noexcept : FBytes(std::move(bytes)) {}
@@ -40,7 +30,7 @@ void TMemoFile::ReadHeader(std::array<char, HeaderSize>& header)
 
 std::string MemoFileNameFor(const std::string& dbfPath)
 {
-    const std::size_t start = NameStart(dbfPath);
+    const std::size_t start = ExtractFilePath(dbfPath).size();
     const std::size_t dot = dbfPath.rfind('.');
     if (dot == std::string::npos || dot < start)
         return dbfPath + ".dbt";
@@ -51,8 +41,8 @@ std::string ResolveFileNameCase(const std::string& path, const TFolderEntries* f
 {
     if (PathExists(path))
         return path;
-    const std::size_t start = NameStart(path);
-    const std::string folderPath = path.substr(0, start);
+    const std::string folderPath = ExtractFilePath(path);
+    const std::size_t start = folderPath.size();
     std::optional<TFolderEntries> own;
     if (!folder || folder->Folder() != folderPath)
         folder = &own.emplace(start == 0 ? std::string(".") : folderPath);

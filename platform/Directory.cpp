@@ -4,7 +4,6 @@
 #include "platform/FileNameText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace parivox {
@@ -21,10 +20,34 @@ std::string IncludeTrailingPathDelimiter(const std::string& folder)
 
 namespace {
 
+std::size_t NameStart(const std::string& path) noexcept
+{
+#ifdef _WIN32
+    const std::size_t delimiter = path.find_last_of("/\\:");
+#else
+    const std::size_t delimiter = path.rfind('/');
+#endif
+    return delimiter == std::string::npos ? 0 : delimiter + 1;
+}
+
+} // namespace
+
+std::string ExtractFilePath(const std::string& path)
+{
+    return path.substr(0, NameStart(path));
+}
+
+std::string ExtractFileName(const std::string& path)
+{
+    return path.substr(NameStart(path));
+}
+
+namespace {
+
 bool SameFolded(char a, char b)
 {
-    return std::tolower(static_cast<unsigned char>(a))
-           == std::tolower(static_cast<unsigned char>(b));
+    return AnsiLowerChar(static_cast<unsigned char>(a))
+           == AnsiLowerChar(static_cast<unsigned char>(b));
 }
 
 bool Match(const char* name, const char* mask)

@@ -22,8 +22,14 @@ inline constexpr char PathDelimiter = '/';
 
 // True when `path` is non-empty and ends in a path delimiter ('/' or '\').
 bool EndsWithPathDelimiter(const std::string& path) noexcept;
-// `folder` joined with `name` by one delimiter (none added when `folder` ends in one).
+// `folder` with a delimiter at its end (none added when it ends in one), ready for a name.
 std::string IncludeTrailingPathDelimiter(const std::string& folder);
+
+// The folder part of `path` with its last delimiter, empty for a bare name; the delimiters are
+// the system's: '/' on POSIX, '\', '/' and a drive's ':' on Windows.
+std::string ExtractFilePath(const std::string& path);
+// The name after the folder part: `path` without ExtractFilePath(path).
+std::string ExtractFileName(const std::string& path);
 
 bool MatchesMask(const std::string& name, const std::string& mask) noexcept;
 

@@ -1,5 +1,6 @@
 #include "platform/FileWrite.h"
 
+#include "platform/Directory.h"
 #include "platform/Exception.h"
 #include "platform/FileError.h"
 
@@ -19,13 +20,6 @@ namespace {
 // Symbolic links followed before the system's own limit would refuse the path.
 constexpr int MaxLinks = 40;
 
-// The folder part of `path` with its slash, empty for a bare name.
-std::string FolderOf(const std::string& path)
-{
-    const std::string::size_type slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // The file a write to `path` lands in: the end of its chain of symbolic links, which need not
 // exist (a dangling link creates its target, as opening it for writing does), else `path`.
 std::string WriteTarget(const std::string& path)
@@ -40,7 +34,7 @@ std::string WriteTarget(const std::string& path)
         if (length < 0 || static_cast<std::size_t>(length) >= sizeof buffer)
             return target;
         const std::string next(buffer, static_cast<std::size_t>(length));
-        target = next.starts_with('/') ? next : FolderOf(target) + next;
+        target = next.starts_with('/') ? next : ExtractFilePath(target) + next;
     }
     return target;
 }
@@ -50,7 +44,7 @@ std::string WriteTarget(const std::string& path)
 // target name near the system's limit still gets one.
 int CreateTemporary(const std::string& target, std::string& tempPath)
 {
-    const std::string folder = FolderOf(target);
+    const std::string folder = ExtractFilePath(target);
     for (int attempt = 0;; ++attempt) {
         tempPath
             = folder + FormatStr(".parivox-%ld-%d.tmp", static_cast<long>(::getpid()), attempt);
@@ -76,7 +70,7 @@ int OpenDirect(const std::string& target, int flags)
 // Makes the rename itself durable; a folder that cannot be synced loses nothing written.
 void SyncFolderOf(const std::string& target)
 {
-    const std::string folder = FolderOf(target);
+    const std::string folder = ExtractFilePath(target);
     const int fd
         = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -238,7 +232,7 @@ void TFileReplacement::Commit()
 
 void CheckTargetFolder(const std::string& path)
 {
-    const std::string folder = FolderOf(WriteTarget(path));
+    const std::string folder = ExtractFilePath(WriteTarget(path));
     struct stat info {};
     if (!folder.empty() && ::stat(folder.c_str(), &info) != 0)
         RaiseFileError("create", path, errno);

@@ -1,5 +1,6 @@
 #include "platform/ProgramImage.h"
 
+#include "platform/Directory.h"
 #include "platform/FileError.h"
 
 #include <cerrno>
@@ -15,7 +16,7 @@ std::string OwnProgramFolder()
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path)
         return {};
     const std::string own(path, static_cast<std::size_t>(length));
-    return own.substr(0, own.find_last_of('/') + 1);
+    return ExtractFilePath(own);
 }
 
 std::string ReplaceProcess(const std::string& path, char** argv)

@@ -1,5 +1,6 @@
 #include "platform/FileWrite.h"
 
+#include "platform/Directory.h"
 #include "platform/Exception.h"
 #include "platform/FileError.h"
 #include "platform/win32/Wide.h"
@@ -9,13 +10,6 @@
 namespace parivox {
 
 namespace {
-
-// The folder part of `path` with its delimiter, empty for a bare name.
-std::string FolderOf(const std::string& path)
-{
-    const std::string::size_type delimiter = path.find_last_of("/\\:");
-    return delimiter == std::string::npos ? std::string() : path.substr(0, delimiter + 1);
-}
 
 HANDLE Handle(void* handle)
 {
@@ -33,7 +27,7 @@ HANDLE OpenDirect(const std::string& target, bool create)
 // length, so a target name near the system's limit still gets one.
 HANDLE CreateTemporary(const std::string& target, std::string& tempPath)
 {
-    const std::string folder = FolderOf(target);
+    const std::string folder = ExtractFilePath(target);
     for (int attempt = 0;; ++attempt) {
         tempPath = folder + FormatStr(".parivox-%lu-%d.tmp", ::GetCurrentProcessId(), attempt);
         const HANDLE handle = ::CreateFileW(win32::Widen(tempPath).c_str(), GENERIC_WRITE, 0,
@@ -139,7 +133,7 @@ void TFileReplacement::Commit()
 
 void CheckTargetFolder(const std::string& path)
 {
-    const std::string folder = FolderOf(path);
+    const std::string folder = ExtractFilePath(path);
     if (folder.empty())
         return;
     const DWORD attributes = ::GetFileAttributesW(win32::Widen(folder).c_str());

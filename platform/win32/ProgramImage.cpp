@@ -1,5 +1,6 @@
 #include "platform/ProgramImage.h"
 
+#include "platform/Directory.h"
 #include "platform/win32/Wide.h"
 
 #include <windows.h>
@@ -14,7 +15,7 @@ std::string OwnProgramFolder()
     if (length == 0 || length >= path.size())
         return {};
     path.resize(length);
-    return win32::Narrow(path.substr(0, path.find_last_of(L"\\/") + 1));
+    return ExtractFilePath(win32::Narrow(path));
 }
 
 std::string ReplaceProcess(const std::string&, char**)

@@ -6,7 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/Utf8Path.h"
-#include "tests/support/DbfWriter.h"
+#include "tests/support/ExportFixtures.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -28,20 +28,6 @@ std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(Utf8Path(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteExport(const std::string& path, const std::vector<std::vector<std::string>>& rows,
-                 const std::vector<const char*>& fields
-                 = {"KOD", "CATEGORY", "NAME", "ISDEL", "ISMAIN", "KEYNUMBER"})
-{
-    test::TDbfWriter writer;
-    const int widths[] = {13, 20, 30, 1, 1, 10};
-    const char types[] = {'C', 'C', 'C', 'N', 'N', 'N'};
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        writer.Field(fields[i], types[i], widths[i]);
-    for (const std::vector<std::string>& row : rows)
-        writer.Record(row);
-    writer.WriteFile(path);
 }
 
 // The window's controls as plain data; `Log` tells what the logic did, in order.
@@ -115,11 +101,11 @@ class FormLogicTest : public testing::Test {
 protected:
     FormLogicTest()
     {
-        WriteExport(Dir.File("shop1.dbf"),
-                    {{"2001234567893", "Sweets", "Milk chocolate", "0", "1", "1"}});
-        WriteExport(Dir.File("shop2.dbf"),
-                    {{"2001234567893", "Sweets", "Dark chocolate", "0", "1", "1"}});
-        WriteExport(Dir.File("other.dbf"), {}, {"KOD", "CATEGORY", "NAME", "ISDEL", "ISMAIN"});
+        test::WriteExport(Dir.File("shop1.dbf"), {{"2001234567893", "Milk chocolate", "Sweets"}});
+        test::WriteExport(Dir.File("shop2.dbf"), {{"2001234567893", "Dark chocolate", "Sweets"}});
+        test::TExportLayout noKey;
+        noKey.Without = "KEYNUMBER";
+        test::WriteExport(Dir.File("other.dbf"), {}, noKey);
         Face.FolderText = Dir.Path();
     }
 

@@ -8,7 +8,7 @@
 #include "compare/ReportText.h"
 #include "platform/Signals.h"
 #include "platform/Utf8Path.h"
-#include "tests/compare/ExportFixtures.h"
+#include "tests/support/ExportFixtures.h"
 #include "tests/support/SignalCounter.h"
 #include "tests/support/SystemDoor.h"
 #include "tests/support/TempDir.h"

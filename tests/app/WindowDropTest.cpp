@@ -5,7 +5,7 @@
 #include "app/qt/Unit1.h"
 #include "compare/Comparison.h"
 #include "tests/app/WindowTestSupport.h"
-#include "tests/compare/ExportFixtures.h"
+#include "tests/support/ExportFixtures.h"
 #include "tests/support/TempDir.h"
 
 #include <QDrag>

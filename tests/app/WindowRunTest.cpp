@@ -10,6 +10,7 @@
 #include "progress/ProgressViewer.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/DbfWriter.h"
+#include "tests/support/ExportFixtures.h"
 #include "tests/support/SystemDoor.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
@@ -45,31 +46,14 @@ using test::Items;
 using test::ReadBytes;
 using test::U;
 
-std::string Oem(const char* utf8)
+// An export with the rows, all in the one category the tests' goods share.
+void WriteSweets(const std::string& path, const std::vector<test::TExportRow>& rows,
+                 const test::TExportLayout& layout = {})
 {
-    return AnsiToOem(Utf8ToAnsi(utf8));
-}
-
-struct TRow {
-    const char* Kod;
-    const char* Name; // UTF-8
-};
-
-// An export file with the six fields (names as given) and the rows.
-void WriteExport(const std::string& path, const std::vector<TRow>& rows,
-                 const std::vector<const char*>& fields
-                 = {"KOD", "CATEGORY", "NAME", "ISDEL", "ISMAIN", "KEYNUMBER"})
-{
-    test::TDbfWriter writer;
-    const int widths[] = {13, 20, 30, 1, 1, 10};
-    const char types[] = {'C', 'C', 'C', 'N', 'N', 'N'};
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        writer.Field(fields[i], types[i], widths[i]);
-    int number = 0;
-    for (const TRow& row : rows)
-        writer.Record(
-            {row.Kod, Oem("Сладости"), Oem(row.Name), "0", "1", std::to_string(++number)});
-    writer.WriteFile(path);
+    std::vector<test::TExportRow> inCategory = rows;
+    for (test::TExportRow& row : inCategory)
+        row.Category = "Сладости";
+    test::WriteExport(path, inCategory, layout);
 }
 
 bool AllTicked(const QListWidget& list)
@@ -116,9 +100,9 @@ class WindowRunTest : public testing::Test {
 protected:
     WindowRunTest()
     {
-        WriteExport(Dir.File("shop1.dbf"),
+        WriteSweets(Dir.File("shop1.dbf"),
                     {{"2001234567893", "Шоколад молочный 100 г"}, {"4600000000008", "Вода"}});
-        WriteExport(Dir.File("shop2.dbf"),
+        WriteSweets(Dir.File("shop2.dbf"),
                     {{"2001234567893", "Шоколад горький 100 г"}, {"4600000000008", "ВОДА"}});
     }
 
@@ -137,15 +121,17 @@ protected:
 
 TEST_F(WindowRunTest, RefreshListsTheUsableExportFilesAllTicked)
 {
-    WriteExport(Dir.File("lower.dbf"), {{"1", "a"}},
-                {"kod", "category", "name", "isdel", "ismain", "keynumber"});
-    WriteExport(Dir.File("nokey.dbf"), {{"1", "a"}},
-                {"KOD", "CATEGORY", "NAME", "ISDEL", "ISMAIN"});
-    WriteExport(Dir.File("empty.dbf"), {});
-    WriteExport(Dir.File("UPPER.DBF"), {{"1", "a"}});
+    test::TExportLayout lowerCase;
+    lowerCase.LowerCaseNames = true;
+    WriteSweets(Dir.File("lower.dbf"), {{"1", "a"}}, lowerCase);
+    test::TExportLayout noKey;
+    noKey.Without = "KEYNUMBER";
+    WriteSweets(Dir.File("nokey.dbf"), {{"1", "a"}}, noKey);
+    WriteSweets(Dir.File("empty.dbf"), {});
+    WriteSweets(Dir.File("UPPER.DBF"), {{"1", "a"}});
     test::TDbfWriter().Field("X", 'C', 1).Record({"x"}).WriteFile(Dir.File("other.dbf"));
     std::filesystem::create_directory(Utf8Path(Dir.File("x.dbf")));
-    WriteExport(Dir.File("notes.txt"), {{"1", "a"}});
+    WriteSweets(Dir.File("notes.txt"), {{"1", "a"}});
     {
         std::FILE* garbage = std::fopen(Dir.File("garbage.dbf").c_str(), "wb");
         std::fputs("this is no table at all", garbage);
@@ -172,7 +158,7 @@ TEST_F(WindowRunTest, RefreshListsTheUsableExportFilesAllTicked)
 TEST_F(WindowRunTest, TypingDoesNotRefreshButAConfirmedFolderDoes)
 {
     test::TTempDir other;
-    WriteExport(other.File("third.dbf"), {{"1", "a"}});
+    WriteSweets(other.File("third.dbf"), {{"1", "a"}});
     const auto form = OpenForm();
     const QStringList shops{QStringLiteral("shop1.dbf"), QStringLiteral("shop2.dbf")};
 
@@ -209,7 +195,7 @@ TEST_F(WindowRunTest, AFolderThatDoesNotExistGivesAnEmptyListSilently)
 TEST_F(WindowRunTest, AFileNameThatIsNoUtf8IsShownAsCp1251AndCompared)
 {
     const std::string cp1251Name = "\xCF\xF0.dbf";
-    WriteExport(Dir.File(cp1251Name), {{"4600000000008", "Минеральная вода"}});
+    WriteSweets(Dir.File(cp1251Name), {{"4600000000008", "Минеральная вода"}});
     const auto form = OpenForm();
     EXPECT_EQ(Items(*form->clbFileList),
               QStringList({QStringLiteral("shop1.dbf"), QStringLiteral("shop2.dbf"), U("Пр.dbf")}));
@@ -232,12 +218,7 @@ TEST_F(WindowRunTest, AFileNameThatIsNoUtf8IsShownAsCp1251AndCompared)
 // copied as the comparison wrote it, not with a blank in its place.
 TEST_F(WindowRunTest, ANoBreakSpaceInANameSurvivesSaveAndCopy)
 {
-    test::TDbfWriter writer;
-    writer.Field("KOD", 'C', 13).Field("CATEGORY", 'C', 20).Field("NAME", 'C', 30);
-    writer.Field("ISDEL", 'N', 1).Field("ISMAIN", 'N', 1).Field("KEYNUMBER", 'N', 10);
-    writer.Record({"2001234567893", Oem("Сладости"), Oem("Шоколад") + "\xFF" + Oem("молочный"), "0",
-                   "1", "1"});
-    writer.WriteFile(Dir.File("shop1.dbf"));
+    WriteSweets(Dir.File("shop1.dbf"), {{"2001234567893", "Шоколад\u00A0молочный"}});
 
     const auto form = OpenForm();
     TProgressRecord record;
@@ -349,7 +330,7 @@ TEST_F(WindowRunTest, ARunWithTheViewerFillsTheMemoWithTheReport)
 
 TEST_F(WindowRunTest, OnlyTickedFilesAndTheCheckOptionCount)
 {
-    WriteExport(Dir.File("shop3.dbf"), {{"123", "Вода"}});
+    WriteSweets(Dir.File("shop3.dbf"), {{"123", "Вода"}});
     struct Case {
         const char* Name;
         bool Check;

@@ -4,7 +4,7 @@
 #include "compare/ExportReader.h"
 #include "compare/FileList.h"
 #include "platform/Utf8Path.h"
-#include "tests/compare/ExportFixtures.h"
+#include "tests/support/ExportFixtures.h"
 #include "tests/support/LargeFiles.h"
 #include "tests/support/SettingsGuard.h"
 #include "tests/support/TempDir.h"

@@ -3,7 +3,7 @@
 #include "dbf/MemDBFTable.h"
 #include "platform/AnsiText.h"
 #include "platform/FileRead.h"
-#include "tests/compare/ExportFixtures.h"
+#include "tests/support/ExportFixtures.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

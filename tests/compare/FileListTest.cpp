@@ -2,7 +2,7 @@
 
 #include "compare/Comparison.h"
 #include "platform/Utf8Path.h"
-#include "tests/compare/ExportFixtures.h"
+#include "tests/support/ExportFixtures.h"
 #include "tests/support/FolderOpens.h"
 #include "tests/support/TempDir.h"
 

@@ -47,6 +47,8 @@ TEST(Directory, MasksMatchIgnoringCase)
         {"abcbc", "*bc", true},
         {"x", "*", true},
         {"x", "", false},
+        // The fold table's letters, as the exports' names are written (code page 1251).
+        {"\xC0\xC1.dbf", "\xE0\xE1.DBF", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " ~ " + c.mask);
@@ -78,6 +80,36 @@ TEST(Directory, PathDelimiters)
     EXPECT_EQ(IncludeTrailingPathDelimiter("/tmp/"), "/tmp/");
     EXPECT_EQ(IncludeTrailingPathDelimiter("C:\\VORTA\\"), "C:\\VORTA\\");
     EXPECT_FALSE(EndsWithPathDelimiter(""));
+}
+
+// A path splits at the system's last delimiter: a backslash is a name's character on POSIX,
+// and a drive's colon ends the folder part on Windows.
+TEST(Directory, PathSplitsIntoFolderAndName)
+{
+    struct Case {
+        const char* path;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"a.dbf", ""},
+        {"/", "/"},
+        {"/tmp/a.dbf", "/tmp/"},
+        {"dir/sub/", "dir/sub/"},
+#ifdef _WIN32
+        {"C:\\VORTA\\a.dbf", "C:\\VORTA\\"},
+        {"C:a.dbf", "C:"},
+        {"\\\\server\\share/a.dbf", "\\\\server\\share/"},
+#else
+        {"dir/a\\b.dbf", "dir/"},
+        {"C:a.dbf", ""},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ExtractFilePath(c.path), c.folder);
+        EXPECT_EQ(ExtractFilePath(c.path) + ExtractFileName(c.path), c.path);
+    }
 }
 
 TEST(FileRead, ReadsWholeFiles)

@@ -1,14 +1,14 @@
 #pragma once
-// Export files for the comparison tests, built with the DBF writer: the six fields of the
+// Export files for the tests, built with the DBF writer: the six fields of the
 // export format with the types the station software writes, rows given as UTF-8 texts and
 // stored in code page 866 as the real files are.
 
+#include "platform/AnsiText.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/Regional.h"
 #include "tests/support/DbfWriter.h"
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -55,10 +55,7 @@ inline TDbfWriter ExportWriter(const std::vector<TExportRow>& rows,
         used.push_back(layout.Without != def.Name);
         if (!used.back())
             continue;
-        std::string name = def.Name;
-        if (layout.LowerCaseNames)
-            for (char& c : name)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string name = layout.LowerCaseNames ? AnsiLowerCase(def.Name) : def.Name;
         // A float takes a decimal place, as the station software writes one.
         const bool isFloat = def.Type == 'F';
         writer.Field(name, def.Type, isFloat ? 3 : def.Width, isFloat ? 1 : 0);
