@@ -1,5 +1,6 @@
 #include "app/form/FormLogic.h"
 
+#include "app/form/FormDesign.h"
 #include "app/reports/ReportXlsx.h"
 #include "compare/FileList.h"
 #include "compare/ReportText.h"
@@ -198,6 +199,17 @@ TStartTarget StartTargetOf(const std::string& argument)
     if (error)
         return {argument, {}};
     return {Utf8PathText(absolute.parent_path()), Utf8PathText(absolute.filename())};
+}
+
+std::string StartFolderOf(const std::optional<std::string>& keptFolder)
+{
+    return keptFolder && !keptFolder->empty() ? *keptFolder : design::DefaultExportFolder;
+}
+
+TStartTarget WindowStartOf(const std::optional<std::string>& argument,
+                           const std::optional<std::string>& keptFolder)
+{
+    return argument ? StartTargetOf(*argument) : TStartTarget{StartFolderOf(keptFolder), {}};
 }
 
 std::string AbsoluteFolder(const std::string& folder)

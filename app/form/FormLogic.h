@@ -97,6 +97,13 @@ struct TStartTarget {
 };
 TStartTarget StartTargetOf(const std::string& argument);
 
+// The folder the window opens on without an argument: the folder of the last comparison run,
+// as the face kept it (empty or absent when none was kept), else the designed one.
+std::string StartFolderOf(const std::optional<std::string>& keptFolder);
+// What the window opens on: its argument when given (StartTargetOf), else StartFolderOf.
+TStartTarget WindowStartOf(const std::optional<std::string>& argument,
+                           const std::optional<std::string>& keptFolder);
+
 // `folder` as an absolute path when it is a relative one that exists, else as it is: a
 // folder kept for a later start must not depend on the current folder.
 std::string AbsoluteFolder(const std::string& folder);

@@ -125,6 +125,18 @@ std::string ItemFileName(const QListWidgetItem& item)
     return (bytes.isValid() ? bytes.toByteArray() : QFile::encodeName(item.text())).toStdString();
 }
 
+std::optional<std::string> KeptFolder()
+{
+    // Kept as text when it is UTF-8, else as its bytes.
+    const QVariant value = QSettings().value(LastFolderKey);
+    if (!value.isValid())
+        return std::nullopt;
+    const QByteArray folder = value.typeId() == QMetaType::QByteArray
+                                  ? value.toByteArray()
+                                  : QFile::encodeName(value.toString());
+    return folder.toStdString();
+}
+
 } // namespace
 
 QString DefaultExportFolder()
@@ -134,12 +146,7 @@ QString DefaultExportFolder()
 
 QByteArray StartFolderBytes()
 {
-    // Kept as text when it is UTF-8, else as its bytes.
-    const QVariant value = QSettings().value(LastFolderKey);
-    const QByteArray folder = value.typeId() == QMetaType::QByteArray
-                                  ? value.toByteArray()
-                                  : QFile::encodeName(value.toString());
-    return folder.isEmpty() ? QFile::encodeName(DefaultExportFolder()) : folder;
+    return QByteArray::fromStdString(StartFolderOf(KeptFolder()));
 }
 
 QString StartFolder()
@@ -152,6 +159,16 @@ TWindowStart WindowStartOf(const QByteArray& argument)
     const TStartTarget start = StartTargetOf(argument.toStdString());
     return {QByteArray::fromStdString(start.Folder), QByteArray::fromStdString(start.File)};
 }
+
+namespace {
+
+TWindowStart StartOf(const std::optional<std::string>& argument)
+{
+    const TStartTarget start = parivox::WindowStartOf(argument, KeptFolder());
+    return {QByteArray::fromStdString(start.Folder), QByteArray::fromStdString(start.File)};
+}
+
+} // namespace
 
 QIcon ProgramIcon()
 {
@@ -482,9 +499,9 @@ int RunWindow(int argc, char** argv, const std::optional<std::string>& folder)
     QApplication::setWindowIcon(ProgramIcon());
     const std::unique_ptr<QTranslator> translations = InstallQtTranslations();
     // Read after QApplication took its own options out of argv.
-    const TWindowStart start = folder     ? WindowStartOf(QByteArray::fromStdString(*folder))
-                               : argc > 1 ? WindowStartOf(QByteArray(argv[1]))
-                                          : TWindowStart{StartFolderBytes(), {}};
+    const TWindowStart start = StartOf(folder     ? folder
+                                       : argc > 1 ? std::optional<std::string>(argv[1])
+                                                  : std::nullopt);
     TForm1 form(start.Folder);
     if (!start.File.isEmpty())
         form.SelectListedFile(start.File);

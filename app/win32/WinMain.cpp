@@ -2,7 +2,6 @@
 // argument, when given, is the folder (or a file in it, selected) shown at start; otherwise
 // the folder of the last run, else the designed one.
 
-#include "app/form/FormDesign.h"
 #include "app/form/FormLogic.h"
 #include "app/win32/FolderMemory.h"
 #include "app/win32/MainWindow.h"
@@ -29,10 +28,9 @@ int main(int argc, char** argv)
         INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
         ::InitCommonControlsEx(&controls);
         const std::vector<std::string> arguments = ProgramArguments(argc, argv);
-        const TStartTarget start
-            = arguments.empty()
-                  ? TStartTarget{win32::LoadLastFolder().value_or(design::DefaultExportFolder), {}}
-                  : StartTargetOf(arguments.front());
+        const TStartTarget start = WindowStartOf(
+            arguments.empty() ? std::nullopt : std::optional<std::string>(arguments.front()),
+            win32::LoadLastFolder());
         win32::TMainWindow window(start.Folder);
         if (!start.File.empty())
             window.SelectListedFile(start.File);

@@ -342,5 +342,15 @@ TEST(FormLogic, StartTargetOfAFileIsItsFolderAndName)
     }
 }
 
+// Both faces open on the argument, else the folder they kept, else the designed one.
+TEST(FormLogic, TheWindowStartsOnItsArgumentElseTheKeptFolderElseTheDesignedOne)
+{
+    const std::string designed = "C:\\VORTA\\Export";
+    EXPECT_EQ(designed, WindowStartOf(std::nullopt, std::nullopt).Folder);
+    EXPECT_EQ(designed, WindowStartOf(std::nullopt, std::string()).Folder);
+    EXPECT_EQ("/kept", WindowStartOf(std::nullopt, std::string("/kept")).Folder);
+    EXPECT_EQ("/given", WindowStartOf(std::string("/given"), std::string("/kept")).Folder);
+}
+
 } // namespace
 } // namespace parivox
