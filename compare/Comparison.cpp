@@ -2,7 +2,6 @@
 
 #include "compare/BarCodesUnit.h"
 #include "compare/ExportReader.h"
-#include "compare/ReportText.h"
 #include "compare/ReportedRows.h"
 #include "compare/index/BarCodeIndex.h"
 #include "platform/CodePage.h"
@@ -201,13 +200,6 @@ TComparisonResult CompareExports(const TComparisonInput& input, const TClock& cl
         sink.Stop();
     }
     return result;
-}
-
-TComparisonReport RunComparison(const TComparisonInput& input, const TClock& clock,
-                                TProgressSink& sink)
-{
-    const TComparisonResult result = CompareExports(input, clock, sink);
-    return {ReportLines(result), static_cast<int>(result.Remarks.size())};
 }
 
 } // namespace parivox

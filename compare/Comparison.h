@@ -47,19 +47,11 @@ struct TComparisonInput {
     bool CheckBarCodes = true;          // also report barcodes that are no EAN code
 };
 
-struct TComparisonReport {
-    std::vector<std::string> Lines; // ANSI, without line breaks
-    int RemarkCount = 0;            // barcodes that received a block
-};
-
-// Runs the comparison. Every failure (a file that does not open, a missing field, a value
-// that does not convert, a cancel raised by the sink) ends the run with that exception after
-// `sink.Stop()` and after everything the run built is freed; nothing is returned then.
-TComparisonReport RunComparison(const TComparisonInput& input, const TClock& clock,
-                                TProgressSink& sink);
-
-// The comparison as RunComparison runs it, with its findings in structured form (for the
-// CSV and JSON reports); RunComparison's lines are ReportLines of this result.
+// Runs the comparison and gives its findings, from which every form of the report is written
+// (compare/ReportText.h for the text's lines). Every failure (a file that does not open, a
+// missing field, a value that does not convert, a cancel raised by the sink) ends the run with
+// that exception after `sink.Stop()` and after everything the run built is freed; nothing is
+// returned then.
 TComparisonResult CompareExports(const TComparisonInput& input, const TClock& clock,
                                  TProgressSink& sink);
 

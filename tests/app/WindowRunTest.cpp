@@ -9,6 +9,7 @@
 #include "platform/Utf8Path.h"
 #include "progress/ProgressViewer.h"
 #include "tests/app/WindowTestSupport.h"
+#include "tests/support/ComparisonReport.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/ExportFixtures.h"
 #include "tests/support/SystemDoor.h"
@@ -43,6 +44,8 @@ namespace parivox {
 namespace {
 
 using test::Items;
+using test::RunComparison;
+using test::TComparisonReport;
 using test::ReadBytes;
 using test::U;
 

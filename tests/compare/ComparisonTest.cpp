@@ -3,6 +3,7 @@
 #include "compare/BarCodesUnit.h"
 #include "compare/ExportReader.h"
 #include "compare/FileList.h"
+#include "tests/support/ComparisonReport.h"
 #include "platform/Utf8Path.h"
 #include "tests/support/ExportFixtures.h"
 #include "tests/support/LargeFiles.h"
@@ -21,6 +22,8 @@
 namespace parivox {
 namespace {
 
+using test::RunComparison;
+using test::TComparisonReport;
 using test::TExportLayout;
 using test::TExportRow;
 using test::Utf8Lines;
