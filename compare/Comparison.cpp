@@ -46,7 +46,7 @@ namespace {
 class TComparisonRun {
 public:
     TComparisonRun(const TComparisonInput& input, const TClock& clock, TProgressSink& sink)
-        : FInput(input), FClock(clock), FSink(sink)
+        : FInput(input), FClock(clock), FSink(sink), FIndex(FBlocks)
     {
     }
 
@@ -59,7 +59,7 @@ public:
         // The file number is the row's number in this list. The reader holds one table at a
         // time: the index holds all the report needs, so a run never keeps every file in
         // memory at once.
-        TExportReader reader(paths);
+        TExportReader reader(paths, FBlocks);
         bool cancelling = false;
         const auto checkCancel = [&] {
             cancelling = true;
@@ -177,6 +177,8 @@ private:
     static constexpr std::size_t ProgressRows = 64;               // rows filed per progress call
     static constexpr std::size_t MaxFiles = std::size_t{1} << 30; // TGoodsInfo::FileNo
     std::vector<std::string> FFiles; // names of the files read, as given, by file number
+    // The index's blocks, which the reader prepares while it is ahead; freed after both.
+    TBlockSupply FBlocks;
     TBarCodeIndex FIndex;
 };
 

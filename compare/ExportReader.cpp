@@ -44,8 +44,9 @@ void OpenExport(TMemDBFTable& table, const std::string& path, const std::stop_to
     table.OpenDataset();
 }
 
-TExportReader::TExportReader(std::vector<std::string> paths, TExportOpener open)
-    : FPaths(std::move(paths)), FOpen(std::move(open))
+TExportReader::TExportReader(std::vector<std::string> paths, TBlockSupply& blocks,
+                             TExportOpener open)
+    : FPaths(std::move(paths)), FBlocks(blocks), FOpen(std::move(open))
 {
     FReady.reserve(MaxBatches);
     FSpare.reserve(MaxBatches);
@@ -69,7 +70,7 @@ TExportReader::~TExportReader()
     FThread.request_stop();
     if (FThread.joinable())
         FThread.join();
-    TBlockMemory::ReleasePrepared();
+    FBlocks.ReleasePrepared();
 }
 
 TRowBatch* TExportReader::Next(const std::function<void()>& whileWaiting)
@@ -193,7 +194,7 @@ bool TExportReader::ReadFile(const std::stop_token& stop, std::uint32_t fileNo,
                 // barcodes' hashes itself (TRowBatch::Hashed).
                 const bool ahead = Ahead();
                 if (ahead)
-                    TBlockMemory::Prepare(PreparedBlocks);
+                    FBlocks.Prepare(PreparedBlocks);
                 batch = NewBatch(fileNo, recordTotal);
                 batch->Hashed = ahead;
             }

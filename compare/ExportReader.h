@@ -22,6 +22,7 @@
 
 namespace parivox {
 
+class TBlockSupply;
 class TFolderEntries;
 class TMemDBFTable;
 
@@ -35,7 +36,9 @@ class TExportReader {
 public:
     // Starts reading `paths` (file number = index) at once, opening each with `open`. The
     // reader owns each table from its opening to its end; the comparison only sees batches.
-    explicit TExportReader(std::vector<std::string> paths, TExportOpener open = OpenExport);
+    // While it is ahead of the comparison, it prepares blocks of `blocks` for the index.
+    TExportReader(std::vector<std::string> paths, TBlockSupply& blocks,
+                  TExportOpener open = OpenExport);
     // Stops the reading (a file half read is given up) and waits for the thread to end
     // before anything else is freed; then frees the index blocks it kept ready.
     ~TExportReader();
@@ -66,6 +69,7 @@ private:
     static constexpr std::size_t MaxBatches = MaxReady + 2;
 
     const std::vector<std::string> FPaths;
+    TBlockSupply& FBlocks;
     const TExportOpener FOpen;
     // By file number: the entries of its folder, read once for all the files of that folder
     // (when a memo file is looked for), not once per file.

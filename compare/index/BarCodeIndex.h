@@ -52,6 +52,13 @@ struct TFiledRow {
 
 class TBarCodeIndex {
 public:
+    // Its blocks come from `supply`, which outlives it.
+    explicit TBarCodeIndex(TBlockSupply& supply) noexcept
+        : FRecords(supply), FIndex(supply), FRecordOf(supply), FRows(supply), FDepartures(supply),
+          FPlaces(supply), FNames(supply), FCategories(supply)
+    {
+    }
+
     // The slot of a barcode is far from everything else a row touches: its load is started
     // a dozen rows before the row is filed (AddRows).
     void Prefetch(std::uint64_t barCodeHash) const noexcept { FIndex.Prefetch(barCodeHash); }

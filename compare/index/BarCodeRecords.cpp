@@ -10,7 +10,7 @@ namespace parivox {
 TBarCodeRecords::~TBarCodeRecords()
 {
     for (const TBlock& block : FBlocks)
-        TBlockMemory::Free(block.Data, block.Size);
+        TBlockSupply::Free(block.Data, block.Size);
 }
 
 void TBarCodeRecords::NewBlock(std::size_t bytes)
@@ -21,7 +21,7 @@ void TBarCodeRecords::NewBlock(std::size_t bytes)
     const std::size_t size = bytes > BlockSize ? bytes : BlockSize;
     FBlocks.reserve(FBlocks.size() + 1);
     // Not zero-filled: every byte handed out is written first.
-    FBlocks.push_back({static_cast<char*>(TBlockMemory::Allocate(size)), size});
+    FBlocks.push_back({static_cast<char*>(FSupply->Allocate(size)), size});
     FUsed = 0;
 }
 

@@ -33,7 +33,7 @@ struct TBarCodeRecord {
 
 class TBarCodeRecords {
 public:
-    TBarCodeRecords() = default;
+    explicit TBarCodeRecords(TBlockSupply& supply) noexcept : FSupply(&supply) {}
     ~TBarCodeRecords();
     TBarCodeRecords(const TBarCodeRecords&) = delete;
     TBarCodeRecords& operator=(const TBarCodeRecords&) = delete;
@@ -59,7 +59,7 @@ private:
     static constexpr std::size_t Unit = 8;
     static constexpr unsigned OffsetBits = 18;
     static constexpr std::uint32_t OffsetMask = (1u << OffsetBits) - 1;
-    static constexpr std::size_t BlockSize = TBlockMemory::HugePage;
+    static constexpr std::size_t BlockSize = TBlockSupply::HugePage;
     static_assert(BlockSize == (std::size_t{1} << OffsetBits) * Unit);
     static_assert(alignof(TBarCodeRecord) <= Unit);
 
@@ -69,6 +69,7 @@ private:
         char* Data;
         std::size_t Size;
     };
+    TBlockSupply* FSupply;
     std::vector<TBlock> FBlocks;
     std::size_t FUsed = 0; // bytes used of the last block
 };

@@ -2,47 +2,33 @@
 
 #include "platform/LargeBlocks.h"
 
-#include <mutex>
 #include <new>
-#include <vector>
 
 namespace parivox {
 
-static_assert(TBlockMemory::HugePage == LargeBlockAlignment);
+static_assert(TBlockSupply::HugePage == LargeBlockAlignment);
 
-namespace {
-
-// The blocks Prepare made ready, for Allocate.
-struct TPrepared {
-    std::mutex Lock;
-    std::vector<void*> Blocks; // under Lock
-};
-
-TPrepared& Prepared()
+TBlockSupply::~TBlockSupply()
 {
-    static TPrepared prepared;
-    return prepared;
+    ReleasePrepared();
 }
 
-} // namespace
-
-void* TBlockMemory::Allocate(std::size_t bytes)
+void* TBlockSupply::Allocate(std::size_t bytes)
 {
     if (bytes < HugePage)
         return ::operator new(bytes);
     if (bytes == HugePage) {
-        TPrepared& prepared = Prepared();
-        const std::lock_guard lock(prepared.Lock);
-        if (!prepared.Blocks.empty()) {
-            void* block = prepared.Blocks.back();
-            prepared.Blocks.pop_back();
+        const std::lock_guard lock(FLock);
+        if (!FPrepared.empty()) {
+            void* block = FPrepared.back();
+            FPrepared.pop_back();
             return block;
         }
     }
     return AllocateLargeBlock(bytes);
 }
 
-void TBlockMemory::Free(void* block, std::size_t bytes) noexcept
+void TBlockSupply::Free(void* block, std::size_t bytes) noexcept
 {
     if (bytes < HugePage)
         ::operator delete(block);
@@ -50,13 +36,12 @@ void TBlockMemory::Free(void* block, std::size_t bytes) noexcept
         FreeLargeBlock(block, bytes);
 }
 
-void TBlockMemory::Prepare(std::size_t blocks) noexcept
+void TBlockSupply::Prepare(std::size_t blocks) noexcept
 {
-    TPrepared& prepared = Prepared();
     for (;;) {
         {
-            const std::lock_guard lock(prepared.Lock);
-            if (prepared.Blocks.size() >= blocks)
+            const std::lock_guard lock(FLock);
+            if (FPrepared.size() >= blocks)
                 return;
         }
         void* block = nullptr;
@@ -68,9 +53,9 @@ void TBlockMemory::Prepare(std::size_t blocks) noexcept
         // A write per small page faults every page in (one huge page where granted).
         for (std::size_t at = 0; at < HugePage; at += 4096)
             static_cast<volatile char*>(block)[at] = 0;
-        const std::lock_guard lock(prepared.Lock);
+        const std::lock_guard lock(FLock);
         try {
-            prepared.Blocks.push_back(block);
+            FPrepared.push_back(block);
         } catch (const std::bad_alloc&) {
             FreeLargeBlock(block, HugePage);
             return;
@@ -78,13 +63,12 @@ void TBlockMemory::Prepare(std::size_t blocks) noexcept
     }
 }
 
-void TBlockMemory::ReleasePrepared() noexcept
+void TBlockSupply::ReleasePrepared() noexcept
 {
-    TPrepared& prepared = Prepared();
     std::vector<void*> blocks;
     {
-        const std::lock_guard lock(prepared.Lock);
-        blocks.swap(prepared.Blocks);
+        const std::lock_guard lock(FLock);
+        blocks.swap(FPrepared);
     }
     for (void* block : blocks)
         FreeLargeBlock(block, HugePage);

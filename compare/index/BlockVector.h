@@ -25,13 +25,13 @@ class TBlockVector {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
 public:
-    TBlockVector() = default;
+    explicit TBlockVector(TBlockSupply& supply) noexcept : FSupply(&supply) {}
     TBlockVector(const TBlockVector&) = delete;
     TBlockVector& operator=(const TBlockVector&) = delete;
     ~TBlockVector()
     {
         for (T* block : FBlocks)
-            TBlockMemory::Free(block, BlockBytes);
+            TBlockSupply::Free(block, BlockBytes);
     }
 
     std::uint32_t Size() const noexcept { return FSize; }
@@ -66,12 +66,13 @@ private:
         if (FSize == NoId)
             throw Exception("Too many entries in the barcode index");
         FBlocks.reserve(FBlocks.size() + 1);
-        FBlocks.push_back(static_cast<T*>(TBlockMemory::Allocate(BlockBytes)));
+        FBlocks.push_back(static_cast<T*>(FSupply->Allocate(BlockBytes)));
         FTail = FBlocks.back();
         // The last block ends at NoId, the number no entry gets.
         FBlockEnd = FSize > NoId - BlockSize ? NoId : FSize + BlockSize;
     }
 
+    TBlockSupply* FSupply;
     std::vector<T*> FBlocks;
     std::uint32_t FSize = 0;
     std::uint32_t FBlockEnd = 0; // the number the next block begins with (NoId: the end)

@@ -15,6 +15,8 @@ namespace parivox {
 
 class THashSlots {
 public:
+    explicit THashSlots(TBlockSupply& supply) noexcept : FSupply(&supply) {}
+
     // Starts loading the slot `hash64` will probe first, for a lookup a little later.
     void Prefetch(std::uint64_t hash64) const noexcept
     {
@@ -81,8 +83,9 @@ private:
     struct TSlotArray {
         TSlot* Data = nullptr;
         std::size_t Size = 0;
-        explicit TSlotArray(std::size_t size)
-            : Data(static_cast<TSlot*>(TBlockMemory::Allocate(size * sizeof(TSlot)))), Size(size)
+        TSlotArray() = default;
+        TSlotArray(TBlockSupply& supply, std::size_t size)
+            : Data(static_cast<TSlot*>(supply.Allocate(size * sizeof(TSlot)))), Size(size)
         {
             std::uninitialized_fill_n(Data, size, TSlot{});
         }
@@ -99,13 +102,13 @@ private:
         ~TSlotArray()
         {
             if (Data)
-                TBlockMemory::Free(Data, Size * sizeof(TSlot));
+                TBlockSupply::Free(Data, Size * sizeof(TSlot));
         }
     };
 
     void Grow()
     {
-        TSlotArray grown(FSize == 0 ? 1024 : FSize * 2);
+        TSlotArray grown(*FSupply, FSize == 0 ? 1024 : FSize * 2);
         const std::size_t mask = grown.Size - 1;
         for (std::size_t k = 0; k < FSize; ++k) {
             const TSlot& slot = FSlots[k];
@@ -121,7 +124,8 @@ private:
         FSize = FStorage.Size;
     }
 
-    TSlotArray FStorage{0};
+    TBlockSupply* FSupply;
+    TSlotArray FStorage;
     TSlot* FSlots = nullptr;
     std::size_t FSize = 0;
     std::size_t FCount = 0;

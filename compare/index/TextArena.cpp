@@ -7,7 +7,7 @@ namespace parivox {
 TTextArena::~TTextArena()
 {
     for (const TBlock& block : FBlocks)
-        TBlockMemory::Free(block.Data, block.Size);
+        TBlockSupply::Free(block.Data, block.Size);
 }
 
 std::string_view TTextArena::Store(std::string_view text)
@@ -16,7 +16,7 @@ std::string_view TTextArena::Store(std::string_view text)
         const std::size_t size = text.size() > BlockSize ? text.size() : BlockSize;
         FBlocks.reserve(FBlocks.size() + 1);
         // Not zero-filled: every byte handed out is copied in first.
-        FBlocks.push_back({static_cast<char*>(TBlockMemory::Allocate(size)), size});
+        FBlocks.push_back({static_cast<char*>(FSupply->Allocate(size)), size});
         FNext = FBlocks.back().Data;
         FRoom = size;
     }

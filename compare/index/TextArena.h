@@ -11,7 +11,7 @@ namespace parivox {
 
 class TTextArena {
 public:
-    TTextArena() = default;
+    explicit TTextArena(TBlockSupply& supply) noexcept : FSupply(&supply) {}
     ~TTextArena();
     TTextArena(const TTextArena&) = delete;
     TTextArena& operator=(const TTextArena&) = delete;
@@ -22,11 +22,12 @@ public:
 private:
     // Huge-page blocks: the texts are read at random, a page-table walk per 4 KB page would
     // cost more than the read.
-    static constexpr std::size_t BlockSize = TBlockMemory::HugePage;
+    static constexpr std::size_t BlockSize = TBlockSupply::HugePage;
     struct TBlock {
         char* Data;
         std::size_t Size;
     };
+    TBlockSupply* FSupply;
     std::vector<TBlock> FBlocks;
     char* FNext = nullptr;
     std::size_t FRoom = 0;

@@ -23,6 +23,11 @@ inline std::uint64_t TextHash(std::string_view text) noexcept
 // Texts stored once, found by their exact bytes.
 class TTextPool {
 public:
+    explicit TTextPool(TBlockSupply& supply) noexcept
+        : FArena(supply), FTexts(supply), FIndex(supply)
+    {
+    }
+
     // The number of `text`, stored at its first appearance; numbers count from 0 in order
     // of first appearance.
     std::uint32_t Intern(std::string_view text);
@@ -40,6 +45,11 @@ private:
 // Goods names stored once, each also filed under its class of names equal ignoring case.
 class TNamePool {
 public:
+    explicit TNamePool(TBlockSupply& supply) noexcept
+        : FPool(supply), FFoldOf(supply), FFoldFirst(supply), FFoldIndex(supply)
+    {
+    }
+
     std::uint32_t Intern(std::string_view text);
     // Starts loading the slots an Intern of `text`, a new name, probes.
     void Prefetch(std::string_view text) const noexcept

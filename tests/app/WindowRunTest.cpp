@@ -44,9 +44,9 @@ namespace parivox {
 namespace {
 
 using test::Items;
+using test::ReadBytes;
 using test::RunComparison;
 using test::TComparisonReport;
-using test::ReadBytes;
 using test::U;
 
 // An export with the rows, all in the one category the tests' goods share.

@@ -1,5 +1,6 @@
 #include "compare/ExportReader.h"
 
+#include "compare/index/BlockMemory.h"
 #include "dbf/MemDBFTable.h"
 #include "platform/AnsiText.h"
 #include "platform/FileRead.h"
@@ -44,7 +45,8 @@ TEST(ExportReader, CancelWhileAFileLoadsStopsTheLoad)
               throw EReadStopped();
           };
     {
-        TExportReader reader({"slow.dbf"}, neverEnding);
+        TBlockSupply blocks;
+        TExportReader reader({"slow.dbf"}, blocks, neverEnding);
         int waits = 0;
         EXPECT_THROW(reader.Next([&] {
             if (loading && ++waits == 2)
@@ -63,7 +65,8 @@ TEST(ExportReader, EndsWhileStillReadingAhead)
 {
     test::TTempDir dir;
     test::WriteExport(dir.File("big.dbf"), std::vector<TExportRow>(100000, TExportRow{"1", "A"}));
-    TExportReader reader({dir.File("big.dbf"), dir.File("big.dbf")});
+    TBlockSupply blocks;
+    TExportReader reader({dir.File("big.dbf"), dir.File("big.dbf")}, blocks);
     const TRowBatch* batch = reader.Next([] {});
     ASSERT_NE(nullptr, batch);
     EXPECT_TRUE(batch->Opened);
@@ -95,8 +98,10 @@ TEST(ExportReader, ReadingEndsAtTheFirstFailure)
         std::vector<std::string> paths, opened;
         for (const std::string& file : c.Files)
             paths.push_back(dir.File(file));
+        TBlockSupply blocks;
         TExportReader reader(
-            paths, [&](TMemDBFTable& table, const std::string& path, const std::stop_token& stop) {
+            paths, blocks,
+            [&](TMemDBFTable& table, const std::string& path, const std::stop_token& stop) {
                 opened.push_back(path);
                 OpenExport(table, path, stop);
             });
@@ -127,8 +132,10 @@ TEST(ExportReader, AFileCutShortUnderTheReaderIsAnErrorNamingIt)
     test::WriteExport(dir.File("good.dbf"), {{"1", "A"}, {"2", "B"}});
     test::WriteExport(dir.File("cut.dbf"), rows);
     const std::vector<std::string> paths{dir.File("good.dbf"), dir.File("cut.dbf")};
+    TBlockSupply blocks;
     TExportReader reader(
-        paths, [&](TMemDBFTable& table, const std::string& path, const std::stop_token& stop) {
+        paths, blocks,
+        [&](TMemDBFTable& table, const std::string& path, const std::stop_token& stop) {
             OpenExport(table, path, stop);
             if (path == paths[1])
                 std::filesystem::resize_file(path, 1000); // the header and a few rows stay
@@ -171,7 +178,8 @@ TEST(ExportReader, RowsComeInReadingOrderAcrossBatchesAndFiles)
     test::WriteExport(dir.File("a.dbf"), rows);
     test::WriteExport(dir.File("b.dbf"), {{"b", "B"}});
 
-    TExportReader reader({dir.File("a.dbf"), dir.File("b.dbf")});
+    TBlockSupply blocks;
+    TExportReader reader({dir.File("a.dbf"), dir.File("b.dbf")}, blocks);
     std::vector<std::vector<int>> records(2);
     std::vector<int> opened(2), ended(2);
     while (TRowBatch* batch = reader.Next([] {})) {
@@ -206,7 +214,8 @@ TEST(ExportReader, ReadsNulAsBlankWithoutChangingTheFile)
     const std::string path = dir.File("a.dbf");
     test::WriteExport(path, {{"1", std::string("A\0B", 3)}, {"2", "C"}});
     const std::string before = BytesOfFile(path);
-    TExportReader reader({path});
+    TBlockSupply blocks;
+    TExportReader reader({path}, blocks);
     std::vector<std::string> names;
     while (const TRowBatch* batch = reader.Next([] {}))
         for (const TReadRow& row : batch->Rows)

@@ -10,7 +10,8 @@ namespace {
 
 // A table of keys that are their own hashes; ids count from 0 in order of adding.
 struct TKeys {
-    THashSlots Slots;
+    TBlockSupply Supply;
+    THashSlots Slots{Supply};
     std::vector<std::uint64_t> Keys;
 
     std::uint32_t Add(std::uint64_t key)
