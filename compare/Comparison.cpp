@@ -52,14 +52,10 @@ public:
 
     void ReadFiles()
     {
-        const std::string folder = IncludeTrailingPathDelimiter(FInput.Folder);
-        std::vector<std::string> paths;
-        for (const std::string& fileName : FInput.FileNames)
-            paths.push_back(folder + fileName);
-        // The file number is the row's number in this list. The reader holds one table at a
+        // The file number is the name's number in the input. The reader holds one table at a
         // time: the index holds all the report needs, so a run never keeps every file in
         // memory at once.
-        TExportReader reader(paths, FBlocks);
+        TExportReader reader(FInput.Folder, FInput.FileNames, FBlocks);
         bool cancelling = false;
         const auto checkCancel = [&] {
             cancelling = true;
@@ -106,7 +102,7 @@ public:
             }
         } catch (const std::bad_alloc&) {
             // The index outgrew memory while it took this file's rows.
-            RaiseNotEnoughMemory(paths[filing]);
+            RaiseNotEnoughMemory(reader.Path(filing));
         }
     }
 

@@ -44,19 +44,28 @@ void OpenExport(TMemDBFTable& table, const std::string& path, const std::stop_to
     table.OpenDataset();
 }
 
-TExportReader::TExportReader(std::vector<std::string> paths, TBlockSupply& blocks,
-                             TExportOpener open)
-    : FPaths(std::move(paths)), FBlocks(blocks), FOpen(std::move(open))
+namespace {
+
+std::vector<std::string> JoinedPaths(const std::string& folder,
+                                     const std::vector<std::string>& names)
+{
+    const std::string joined = IncludeTrailingPathDelimiter(folder);
+    std::vector<std::string> paths;
+    paths.reserve(names.size());
+    for (const std::string& name : names)
+        paths.push_back(joined + name);
+    return paths;
+}
+
+} // namespace
+
+TExportReader::TExportReader(const std::string& folder, const std::vector<std::string>& names,
+                             TBlockSupply& blocks, TExportOpener open)
+    : FPaths(JoinedPaths(folder, names)), FBlocks(blocks), FOpen(std::move(open)),
+      FFolder(std::make_shared<const TFolderEntries>(IncludeTrailingPathDelimiter(folder)))
 {
     FReady.reserve(MaxBatches);
     FSpare.reserve(MaxBatches);
-    for (const std::string& path : FPaths) {
-        const std::string folder = ExtractFilePath(path);
-        if (FFolders.empty() || FFolders.back()->Folder() != folder)
-            FFolders.push_back(std::make_shared<const TFolderEntries>(folder));
-        else
-            FFolders.push_back(FFolders.back());
-    }
     try {
         FThread = std::jthread([this](std::stop_token stop) { ReadAll(stop); });
     } catch (const std::system_error& e) {
@@ -165,7 +174,7 @@ bool TExportReader::ReadFile(const std::stop_token& stop, std::uint32_t fileNo,
     // The table lives only while its rows are read: a run holds one file at a time however
     // many it compares.
     TMemDBFTable table;
-    table.SetFolderEntries(FFolders[fileNo]);
+    table.SetFolderEntries(FFolder);
     try {
         FOpen(table, FPaths[fileNo], stop);
         if (table.FileChanged())

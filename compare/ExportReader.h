@@ -34,11 +34,12 @@ using TExportOpener
 
 class TExportReader {
 public:
-    // Starts reading `paths` (file number = index) at once, opening each with `open`. The
-    // reader owns each table from its opening to its end; the comparison only sees batches.
-    // While it is ahead of the comparison, it prepares blocks of `blocks` for the index.
-    TExportReader(std::vector<std::string> paths, TBlockSupply& blocks,
-                  TExportOpener open = OpenExport);
+    // Starts reading the files `names` of `folder` (as TComparisonInput has them; file
+    // number = index) at once, opening each with `open`. The reader owns each table from its
+    // opening to its end; the comparison only sees batches. While it is ahead of the
+    // comparison, it prepares blocks of `blocks` for the index.
+    TExportReader(const std::string& folder, const std::vector<std::string>& names,
+                  TBlockSupply& blocks, TExportOpener open = OpenExport);
     // Stops the reading (a file half read is given up) and waits for the thread to end
     // before anything else is freed; then frees the index blocks it kept ready.
     ~TExportReader();
@@ -52,6 +53,9 @@ public:
     TRowBatch* Next(const std::function<void()>& whileWaiting);
 
     static constexpr auto WaitSlice = std::chrono::milliseconds(20);
+
+    // The path file `fileNo` is opened by, as messages name it.
+    const std::string& Path(std::uint32_t fileNo) const noexcept { return FPaths[fileNo]; }
 
 private:
     void ReadAll(const std::stop_token& stop);
@@ -68,12 +72,12 @@ private:
     static constexpr std::size_t MaxReady = 32;
     static constexpr std::size_t MaxBatches = MaxReady + 2;
 
-    const std::vector<std::string> FPaths;
+    const std::vector<std::string> FPaths; // the folder joined with each name
     TBlockSupply& FBlocks;
     const TExportOpener FOpen;
-    // By file number: the entries of its folder, read once for all the files of that folder
-    // (when a memo file is looked for), not once per file.
-    std::vector<std::shared_ptr<const TFolderEntries>> FFolders;
+    // The folder's entries, read once for all its files (when a memo file is looked for),
+    // not once per file.
+    const std::shared_ptr<const TFolderEntries> FFolder;
     std::mutex FLock;
     std::condition_variable_any FChanged;
     // Both hold at most MaxBatches and reserve that much at once, so that handing a batch

@@ -46,7 +46,7 @@ TEST(ExportReader, CancelWhileAFileLoadsStopsTheLoad)
           };
     {
         TBlockSupply blocks;
-        TExportReader reader({"slow.dbf"}, blocks, neverEnding);
+        TExportReader reader("", {"slow.dbf"}, blocks, neverEnding);
         int waits = 0;
         EXPECT_THROW(reader.Next([&] {
             if (loading && ++waits == 2)
@@ -66,7 +66,7 @@ TEST(ExportReader, EndsWhileStillReadingAhead)
     test::TTempDir dir;
     test::WriteExport(dir.File("big.dbf"), std::vector<TExportRow>(100000, TExportRow{"1", "A"}));
     TBlockSupply blocks;
-    TExportReader reader({dir.File("big.dbf"), dir.File("big.dbf")}, blocks);
+    TExportReader reader(dir.Path(), {"big.dbf", "big.dbf"}, blocks);
     const TRowBatch* batch = reader.Next([] {});
     ASSERT_NE(nullptr, batch);
     EXPECT_TRUE(batch->Opened);
@@ -100,7 +100,7 @@ TEST(ExportReader, ReadingEndsAtTheFirstFailure)
             paths.push_back(dir.File(file));
         TBlockSupply blocks;
         TExportReader reader(
-            paths, blocks,
+            dir.Path(), c.Files, blocks,
             [&](TMemDBFTable& table, const std::string& path, const std::stop_token& stop) {
                 opened.push_back(path);
                 OpenExport(table, path, stop);
@@ -134,7 +134,7 @@ TEST(ExportReader, AFileCutShortUnderTheReaderIsAnErrorNamingIt)
     const std::vector<std::string> paths{dir.File("good.dbf"), dir.File("cut.dbf")};
     TBlockSupply blocks;
     TExportReader reader(
-        paths, blocks,
+        dir.Path(), {"good.dbf", "cut.dbf"}, blocks,
         [&](TMemDBFTable& table, const std::string& path, const std::stop_token& stop) {
             OpenExport(table, path, stop);
             if (path == paths[1])
@@ -179,7 +179,7 @@ TEST(ExportReader, RowsComeInReadingOrderAcrossBatchesAndFiles)
     test::WriteExport(dir.File("b.dbf"), {{"b", "B"}});
 
     TBlockSupply blocks;
-    TExportReader reader({dir.File("a.dbf"), dir.File("b.dbf")}, blocks);
+    TExportReader reader(dir.Path(), {"a.dbf", "b.dbf"}, blocks);
     std::vector<std::vector<int>> records(2);
     std::vector<int> opened(2), ended(2);
     while (TRowBatch* batch = reader.Next([] {})) {
@@ -215,7 +215,7 @@ TEST(ExportReader, ReadsNulAsBlankWithoutChangingTheFile)
     test::WriteExport(path, {{"1", std::string("A\0B", 3)}, {"2", "C"}});
     const std::string before = BytesOfFile(path);
     TBlockSupply blocks;
-    TExportReader reader({path}, blocks);
+    TExportReader reader(dir.Path(), {"a.dbf"}, blocks);
     std::vector<std::string> names;
     while (const TRowBatch* batch = reader.Next([] {}))
         for (const TReadRow& row : batch->Rows)
