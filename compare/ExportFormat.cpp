@@ -7,16 +7,13 @@
 #include "dbf/FieldEncoding.h"
 #include "dbf/MemDBFTable.h"
 #include "platform/AnsiText.h"
+#include "platform/Bytes16.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <tuple>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace parivox {
 
@@ -28,11 +25,11 @@ namespace {
 // alike: a barcode of digits is taken without a call to the conversion.
 inline bool CopiedAscii16(const char* from, char* to) noexcept
 {
-#if defined(__SSE2__)
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    if (_mm_movemask_epi8(bytes) != 0)
+#ifdef PARIVOX_HAS_BYTES16
+    const bytes16::TBytes bytes = bytes16::Load(from);
+    if (bytes16::HighBits(bytes) != 0)
         return false;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+    bytes16::Store(to, bytes);
     return true;
 #else
     (void)from;
@@ -48,19 +45,14 @@ inline bool CopiedAscii16(const char* from, char* to) noexcept
 // to skip would miss more often than not.
 inline std::string_view KeptText(std::string_view field) noexcept
 {
-#if defined(__SSE2__)
+#ifdef PARIVOX_HAS_BYTES16
     static_assert(OemBlock == 16);
     const std::size_t width = field.size();
     if (width > 128)
         return StripTrailing(field);
-    const __m128i blank = _mm_set1_epi8(32);
     std::uint64_t low = 0, high = 0; // a bit per byte that is not blank
     for (std::size_t i = 0; i < width; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field.data() + i));
-        // A byte is blank when the larger of it and 32, unsigned, is 32.
-        const std::uint64_t kept = ~static_cast<unsigned>(_mm_movemask_epi8(
-                                       _mm_cmpeq_epi8(_mm_max_epu8(chunk, blank), blank)))
-                                   & 0xFFFFu;
+        const std::uint64_t kept = ~bytes16::Blanks(bytes16::Load(field.data() + i)) & 0xFFFFu;
         if (i < 64)
             low |= kept << i;
         else
@@ -83,11 +75,10 @@ inline std::string_view KeptText(std::string_view field) noexcept
 // texts without a call to memcpy.
 inline void CopyBlocks(const char* from, char* to, std::size_t size) noexcept
 {
-#if defined(__SSE2__)
+#ifdef PARIVOX_HAS_BYTES16
     static_assert(OemBlock == 16);
     for (std::size_t i = 0; i < size; i += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+        bytes16::Copy(from + i, to + i);
 #else
     std::memcpy(to, from, size);
 #endif
@@ -108,11 +99,10 @@ bool IsOne(std::string_view bytes, bool oem)
 // before in narrower pieces waits for the stores.
 inline bool HasNul(const char* text, std::size_t size) noexcept
 {
-#if defined(__SSE2__)
+#ifdef PARIVOX_HAS_BYTES16
     static_assert(OemBlock == 16);
     for (std::size_t i = 0; i < size; i += 16) {
-        auto nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i)), _mm_setzero_si128())));
+        unsigned nuls = bytes16::Nuls(bytes16::Load(text + i));
         if (size - i < 16)
             nuls &= (1u << (size - i)) - 1;
         if (nuls != 0)

@@ -3,14 +3,11 @@
 // padded with them, numbers are right-aligned behind them, and the table's filter and
 // search strip them from what the user typed.
 
+#include "platform/Bytes16.h"
 #include "platform/Compiler.h"
 
 #include <cstddef>
 #include <string_view>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace parivox {
 
@@ -24,14 +21,9 @@ PARIVOX_ALWAYS_INLINE std::string_view StripTrailing(std::string_view text) noex
 {
     // Text fields are mostly padding: look at 16 bytes at a time from the end.
     std::size_t n = text.size();
-#if defined(__SSE2__)
-    const __m128i blank = _mm_set1_epi8(32);
+#ifdef PARIVOX_HAS_BYTES16
     while (n >= 16) {
-        const __m128i chunk
-            = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + n - 16));
-        // A byte is blank when the larger of it and 32, unsigned, is 32.
-        const auto blanks = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(chunk, blank), blank)));
+        const unsigned blanks = bytes16::Blanks(bytes16::Load(text.data() + n - 16));
         if (blanks != 0xFFFF) {
             // The text ends after the chunk's last byte that is not blank.
             const auto last = static_cast<std::size_t>(31 - __builtin_clz(~blanks & 0xFFFF));

@@ -1,12 +1,10 @@
 #include "platform/CodePage.h"
 
+#include "platform/Bytes16.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace parivox {
 
@@ -132,15 +130,15 @@ constexpr bool HoldsRun(const ByteTable& table, int first, int last, int shift)
 static_assert(HoldsRun(OemToAnsiTable, 0x80, 0xAF, 0x40)
               && HoldsRun(OemToAnsiTable, 0xE0, 0xEF, 0x10));
 
-#if defined(__SSE2__)
+#ifdef PARIVOX_HAS_BYTES16
 // Sixteen bytes from `from` translated into `to`. Bytes compared as signed after flipping
 // the top bit: ASCII falls below 0, the runs 0x80..0xAF and 0xE0..0xEF to 0x00..0x2F and
 // 0x60..0x6F.
 inline void Translate16(const char* from, char* to) noexcept
 {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    if (_mm_movemask_epi8(bytes) == 0) { // ASCII: digits, Latin text, blanks
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+    const __m128i bytes = bytes16::Load(from);
+    if (bytes16::HighBits(bytes) == 0) { // ASCII: digits, Latin text, blanks
+        bytes16::Store(to, bytes);
         return;
     }
     const __m128i flipped = _mm_xor_si128(bytes, _mm_set1_epi8(static_cast<char>(0x80)));
@@ -150,10 +148,9 @@ inline void Translate16(const char* from, char* to) noexcept
                                          _mm_cmplt_epi8(flipped, _mm_set1_epi8(0x70)));
     const __m128i shift = _mm_or_si128(_mm_and_si128(first, _mm_set1_epi8(0x40)),
                                        _mm_and_si128(second, _mm_set1_epi8(0x10)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_add_epi8(bytes, shift));
+    bytes16::Store(to, _mm_add_epi8(bytes, shift));
     // The other bytes of the upper half (box drawing, Ё, Є, Ї, Ў ...) one by one.
-    auto others = static_cast<unsigned>(
-        ~_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(ascii, first), second)) & 0xFFFF);
+    unsigned others = ~bytes16::HighBits(_mm_or_si128(_mm_or_si128(ascii, first), second)) & 0xFFFF;
     if (others != 0) {
         alignas(16) unsigned char in[16];
         _mm_store_si128(reinterpret_cast<__m128i*>(in), bytes);
@@ -169,7 +166,7 @@ inline void Translate16(const char* from, char* to) noexcept
 
 void OemToCharBuff(const char* src, char* dst, std::size_t length)
 {
-#if defined(__SSE2__)
+#ifdef PARIVOX_HAS_BYTES16
     std::size_t i = 0;
     for (; i + 16 <= length; i += 16)
         Translate16(src + i, dst + i);
@@ -186,7 +183,7 @@ void OemToCharBuff(const char* src, char* dst, std::size_t length)
 
 void OemToCharBlocks(const char* src, char* dst, std::size_t length)
 {
-#if defined(__SSE2__)
+#ifdef PARIVOX_HAS_BYTES16
     static_assert(OemBlock == 16);
     for (std::size_t i = 0; i < length; i += 16)
         Translate16(src + i, dst + i);

@@ -2,16 +2,13 @@
 // Equality of two short byte strings, inlined where a call to memcmp would cost more than
 // the comparison: the barcodes and names a row is checked against.
 
+#include "platform/Bytes16.h"
 #include "platform/Compiler.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace parivox {
 
@@ -27,16 +24,15 @@ PARIVOX_ALWAYS_INLINE bool SameBytes(std::string_view a, std::string_view b) noe
         std::memcpy(&w, at, 8);
         return w;
     };
-#if defined(__SSE2__)
+#ifdef PARIVOX_HAS_BYTES16
     if (n >= 16) {
         // Whole blocks of sixteen, then the last sixteen bytes (overlapping the blocks
         // before them); one test at the end.
-        const auto block
-            = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
-        __m128i same = _mm_cmpeq_epi8(block(p + n - 16), block(q + n - 16));
+        using namespace bytes16;
+        TBytes same = EqualLanes(Load(p + n - 16), Load(q + n - 16));
         for (std::size_t i = 0; i + 16 < n; i += 16)
-            same = _mm_and_si128(same, _mm_cmpeq_epi8(block(p + i), block(q + i)));
-        return _mm_movemask_epi8(same) == 0xFFFF;
+            same = BothLanes(same, EqualLanes(Load(p + i), Load(q + i)));
+        return HighBits(same) == 0xFFFF;
     }
 #endif
     if (n >= 8) {
