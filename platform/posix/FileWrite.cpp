@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -87,6 +88,23 @@ bool RefusedForPermission(int error)
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
+// Writes all of `bytes` to `fd`, in pieces of a megabyte so that `afterPiece` (which may
+// raise) is called often even where the disk is slow; the error that stopped it, else 0.
+template <class AfterPiece>
+int WriteAll(int fd, std::string_view bytes, AfterPiece afterPiece)
+{
+    constexpr std::size_t piece = std::size_t{1} << 20;
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), piece));
+        if (written < 0 && errno != EINTR)
+            return errno;
+        afterPiece();
+        if (written > 0)
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
 // Writes the file `from` over the existing file `target` in place, as a direct write does.
 void CopyOver(const std::string& from, const std::string& target, const std::string& path)
 {
@@ -109,14 +127,7 @@ void CopyOver(const std::string& from, const std::string& target, const std::str
             error = got < 0 ? errno : 0;
             break;
         }
-        std::string_view piece(buffer.data(), static_cast<std::size_t>(got));
-        while (!piece.empty() && error == 0) {
-            const ssize_t written = ::write(out, piece.data(), piece.size());
-            if (written < 0 && errno != EINTR)
-                error = errno;
-            if (written > 0)
-                piece.remove_prefix(static_cast<std::size_t>(written));
-        }
+        error = WriteAll(out, {buffer.data(), static_cast<std::size_t>(got)}, [] {});
         if (error != 0)
             break;
     }
@@ -186,17 +197,9 @@ TFileReplacement::~TFileReplacement()
 
 void TFileReplacement::Write(std::string_view bytes)
 {
-    // In pieces, so that an interruption is seen soon even where the disk is slow.
-    constexpr std::size_t piece = std::size_t{1} << 20;
     CheckInterrupt();
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(FFd, bytes.data(), std::min(bytes.size(), piece));
-        if (written < 0 && errno != EINTR)
-            RaiseFileError("write", FPath, errno);
-        CheckInterrupt();
-        if (written > 0)
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+    if (const int error = WriteAll(FFd, bytes, CheckInterrupt))
+        RaiseFileError("write", FPath, error);
 }
 
 void TFileReplacement::Commit()
