@@ -23,6 +23,22 @@ HANDLE Handle(void* handle)
     return static_cast<HANDLE>(handle);
 }
 
+// `target` opened for writing when it is a device ("NUL", "CON", "\\.\NUL") or a pipe, which
+// is written as it is; INVALID_HANDLE_VALUE otherwise. What opening the name yields decides,
+// not its attributes, which the system gives for "NUL" as for a file. Opened by the name as
+// given: the system gives "CON" its console by that name. An existing file opened here is
+// closed again untouched.
+HANDLE OpenDevice(const std::string& target)
+{
+    const HANDLE opened = ::CreateFileW(win32::Widen(target).c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE || ::GetFileType(opened) != FILE_TYPE_DISK)
+        return opened;
+    ::CloseHandle(opened);
+    return INVALID_HANDLE_VALUE;
+}
+
 // Opens `target` as a direct write opens it, emptied.
 HANDLE CreateDirect(const std::string& target)
 {
@@ -50,20 +66,10 @@ HANDLE CreateTemporary(const std::string& target, std::string& tempPath)
 TFileReplacement::TFileReplacement(const std::string& path) : FPath(path), FTarget(path)
 {
     CheckInterrupt();
-    // A device ("NUL", "CON", "\\.\NUL") or a pipe is written as it is. What opening the
-    // name yields decides, not its attributes, which the system gives for "NUL" as for a
-    // file. Opened by the name as given: the system gives "CON" its console by that name.
-    // An existing file opened here is closed again untouched.
-    const HANDLE opened = ::CreateFileW(win32::Widen(FTarget).c_str(), GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened != INVALID_HANDLE_VALUE) {
-        if (::GetFileType(opened) != FILE_TYPE_DISK) {
-            FHandle = opened;
-            return;
-        }
-        ::CloseHandle(opened);
-    }
+    FHandle = OpenDevice(FTarget);
+    if (FHandle != INVALID_HANDLE_VALUE)
+        return;
+    FHandle = nullptr;
     const std::wstring wide = win32::SystemPath(FTarget);
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     FExisted = attributes != INVALID_FILE_ATTRIBUTES;
@@ -145,6 +151,11 @@ void CheckTargetFolder(const std::string& path)
     const std::string folder = FolderOf(path);
     if (folder.empty())
         return;
+    // "\\.\NUL" has no folder to look at.
+    if (const HANDLE device = OpenDevice(path); device != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(device);
+        return;
+    }
     const DWORD attributes = ::GetFileAttributesW(win32::SystemPath(folder).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         win32::RaiseLastError("create", path);
