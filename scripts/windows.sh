@@ -184,14 +184,15 @@ compare_reports() {
 # 260 of the system's old limit, with samples/ in it: listed, compared and saved into as any
 # other, the report the same bytes as the Linux build's.
 deep_folder() {
-  local work=$1 deep part status=0 windows_status=0 listed
+  local work=$1 deep part=0 status=0 windows_status=0 listed shown
   deep=$work
-  for part in 1 2 3 4 5 6; do deep="$deep/Выгрузки отделов автозаправочной станции $part"; done
+  # Characters, not bytes: the stage runs in a UTF-8 locale.
+  while shown=$(windows_path "$deep") && [ "${#shown}" -le 300 ]; do
+    part=$((part + 1))
+    deep="$deep/Выгрузки отделов автозаправочной станции $part"
+  done
   mkdir -p "$deep"
   cp samples/*.dbf "$deep/"
-  local shown
-  shown=$(windows_path "$deep")
-  [ "${#shown}" -gt 300 ] || { echo "long path: $shown is not over 300 characters"; return 1; }
   listed=$("$wine_exe" build-windows/app/parivox.exe list "$shown" 2>&1) || status=$?
   if [ "$status" -ne 0 ] || [ "$listed" != "$(cd samples && ls -- *.dbf)" ]; then
     echo "long path: parivox.exe list: status $status: $listed"

@@ -4,6 +4,7 @@
 #include "app/WindowLaunch.h"
 #include "platform/CodePage.h"
 #include "platform/DescriptorOutput.h"
+#include "platform/Directory.h"
 #include "platform/FileHandle.h"
 #include "platform/FileNameText.h"
 #include "platform/Utf8Path.h"
@@ -329,7 +330,7 @@ TEST_F(CommandLineTest, ExportsThatCouldNotBeReadAreNamedOnStandardError)
     std::ofstream(Utf8Path(Dir.File("held.dbt"))) << std::string(512, '\0');
     const TFileHandle holder = TFileHandle::OpenLocked(Dir.File("held.dbt"));
     const std::string said = "parivox: held.dbf: left out, Cannot open file \""
-                             + FileNameToUtf8(Dir.File("held.dbt"))
+                             + FileNameToUtf8(IncludeTrailingPathDelimiter(Dir.Path()) + "held.dbt")
                              + "\". Resource temporarily unavailable\n";
 
     EXPECT_EQ(0, Run({"list", Dir.Path()}));

@@ -45,10 +45,16 @@ TEST(Console, EscapesOnlyWhereTheConsoleTakesThem)
         int Sets;
     };
     const Case cases[] = {
-        {"takes the mode", {true, false, plain, 0}, true,
-         plain | ENABLE_VIRTUAL_TERMINAL_PROCESSING, 1},
-        {"has it already", {true, false, plain | ENABLE_VIRTUAL_TERMINAL_PROCESSING, 0}, true,
-         plain | ENABLE_VIRTUAL_TERMINAL_PROCESSING, 0},
+        {"takes the mode",
+         {true, false, plain, 0},
+         true,
+         plain | ENABLE_VIRTUAL_TERMINAL_PROCESSING,
+         1},
+        {"has it already",
+         {true, false, plain | ENABLE_VIRTUAL_TERMINAL_PROCESSING, 0},
+         true,
+         plain | ENABLE_VIRTUAL_TERMINAL_PROCESSING,
+         0},
         {"refuses it", {true, true, plain, 0}, false, plain, 1},
         {"no console", {false, false, 0, 0}, false, 0, 0},
     };

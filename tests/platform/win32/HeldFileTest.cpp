@@ -2,14 +2,11 @@
 // sync client. Each is held here by a handle of its own, as another process holds it; the
 // program's own run is a second process.
 
-// Ahead of the system's header, which defines AnsiToOem as a macro of its own.
-#include "tests/compare/ExportFixtures.h"
-
 #include "platform/Exception.h"
 #include "platform/FileHandle.h"
 #include "platform/FileNameText.h"
 #include "platform/Utf8Path.h"
-#include "platform/win32/Wide.h"
+#include "tests/compare/ExportFixtures.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/SystemDoor.h"
 #include "tests/support/TempDir.h"
@@ -19,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
+// After the fixtures: the system's header defines AnsiToOem as a macro of its own.
 #include <windows.h>
 
 namespace parivox {
@@ -26,12 +25,29 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// The file opened for reading and writing by another holder, sharing `share` with others.
-win32::THandle Hold(const std::string& path, DWORD share)
+// A handle closed when it goes.
+struct TCloser {
+    void operator()(HANDLE handle) const { ::CloseHandle(handle); }
+};
+class THeld {
+public:
+    explicit THeld(HANDLE handle) : FHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+    bool Valid() const { return FHandle != nullptr; }
+
+private:
+    std::unique_ptr<void, TCloser> FHandle;
+};
+
+std::wstring Wide(const std::string& path)
 {
-    return win32::THandle(::CreateFileW(win32::Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                        share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                        nullptr));
+    return Utf8Path(path).wstring();
+}
+
+// The file opened for reading and writing by another holder, sharing `share` with others.
+THeld Hold(const std::string& path, DWORD share)
+{
+    return THeld(::CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 struct TShareCase {
@@ -57,7 +73,7 @@ TEST(HeldFile, ReadWhateverItsHolderLetsOthersDoButNothing)
     test::WriteExport(path, {{"2001234567893", "Хлеб"}});
     for (const TShareCase& c : ShareCases) {
         SCOPED_TRACE(c.Name);
-        const win32::THandle holder = Hold(path, c.Share);
+        const THeld holder = Hold(path, c.Share);
         ASSERT_TRUE(holder.Valid());
         if (c.Read) {
             EXPECT_TRUE(TFileHandle::OpenForReading(path).IsOpen());
@@ -77,12 +93,11 @@ TEST(HeldFile, TheProgramKeepsNoOneFromAFileItReads)
     test::WriteExport(path, {{"2001234567893", "Хлеб"}});
     const TFileHandle reading = TFileHandle::OpenForReading(path);
     {
-        const win32::THandle writer = Hold(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        const THeld writer = Hold(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
         EXPECT_TRUE(writer.Valid()) << ::GetLastError();
     }
-    EXPECT_TRUE(::MoveFileW(win32::Widen(path).c_str(), win32::Widen(moved).c_str()))
-        << ::GetLastError();
-    EXPECT_TRUE(::DeleteFileW(win32::Widen(moved).c_str())) << ::GetLastError();
+    EXPECT_TRUE(::MoveFileW(Wide(path).c_str(), Wide(moved).c_str())) << ::GetLastError();
+    EXPECT_TRUE(::DeleteFileW(Wide(moved).c_str())) << ::GetLastError();
 }
 
 // The memo file's lock stays: a second locker is refused while the first holds it, and a
@@ -93,9 +108,8 @@ TEST(HeldFile, TheMemoFileIsLockedWhateverItsReadersLetOthersDo)
     const std::string path = dir.File("shop002.dbt");
     std::ofstream(Utf8Path(path), std::ios::binary) << std::string(512, '\0');
     {
-        const win32::THandle reader(::CreateFileW(win32::Widen(path).c_str(), GENERIC_READ,
-                                                  FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+        const THeld reader(::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(reader.Valid());
         const TFileHandle locked = TFileHandle::OpenLocked(path);
         EXPECT_TRUE(locked.IsOpen());
@@ -103,7 +117,7 @@ TEST(HeldFile, TheMemoFileIsLockedWhateverItsReadersLetOthersDo)
                       + "\". Resource temporarily unavailable",
                   test::ErrorOf([&] { TFileHandle::OpenLocked(path); }));
     }
-    const win32::THandle exclusive = Hold(path, 0);
+    const THeld exclusive = Hold(path, 0);
     EXPECT_EQ("Cannot open file \"" + FileNameToAnsi(path) + "\". " + UsedByAnother,
               test::ErrorOf([&] { TFileHandle::OpenLocked(path); }));
 }
@@ -120,7 +134,7 @@ TEST(HeldFile, ListAndCompareReadItOrSaySoOnStandardError)
     const std::string exe = Utf8PathText(test::ExePath());
     for (const TShareCase& c : ShareCases) {
         SCOPED_TRACE(c.Name);
-        const win32::THandle holder = Hold(held, c.Share);
+        const THeld holder = Hold(held, c.Share);
         ASSERT_TRUE(holder.Valid());
         const test::TProgramRun list = test::RunProgram(exe, {"list", dir.Path()});
         const test::TProgramRun compare = test::RunProgram(exe, {"compare", "--quiet", dir.Path()});
@@ -132,8 +146,7 @@ TEST(HeldFile, ListAndCompareReadItOrSaySoOnStandardError)
             EXPECT_EQ("", compare.Err);
             EXPECT_THAT(compare.Out, HasSubstr("\"shop002.dbf\""));
         } else {
-            const std::string said
-                = std::string("shop002.dbf\". ") + UsedByAnother + "\n";
+            const std::string said = std::string("shop002.dbf\". ") + UsedByAnother + "\n";
             EXPECT_EQ("shop001.dbf\n", list.Out);
             EXPECT_THAT(list.Err, ::testing::StartsWith(
                                       "parivox: shop002.dbf: left out, Cannot open file \""));

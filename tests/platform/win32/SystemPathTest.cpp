@@ -2,6 +2,7 @@
 // limit, devices as the system names them.
 
 #include "platform/win32/SystemPath.h"
+
 #include "platform/win32/Wide.h"
 
 #include <gtest/gtest.h>
