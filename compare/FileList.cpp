@@ -30,6 +30,11 @@ TExportFileVerdict CheckOne(const TFolderEntries& folder, const std::string& nam
             }
         }
         verdict.Usable = true;
+    } catch (const ENotAFileError& e) {
+        verdict.Reason = e.what();
+    } catch (const EFileError& e) {
+        verdict.Reason = e.what();
+        verdict.Unreadable = true;
     } catch (const std::exception& e) {
         verdict.Reason = e.what();
     } catch (...) {

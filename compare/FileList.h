@@ -13,6 +13,9 @@ struct TExportFileVerdict {
     bool Usable = false;
     std::string Reason;       // ANSI: the open failure's message, or "Field 'X' not found"
     std::string MissingField; // the first of the six fields that is absent, if that was why
+    // Left out because the file (or its memo file) could not be opened or read, rather than
+    // because it is no export: another program holding it, a permission, a failing disk.
+    bool Unreadable = false;
 };
 
 // Every "*.dbf" entry of `folder` with its verdict, in enumeration order. The folder text is

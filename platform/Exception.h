@@ -44,4 +44,11 @@ public:
     using Exception::Exception;
 };
 
+// Raised for an entry that is no file to read (a directory, a pipe, a device): such an entry
+// is no table, where a file that could not be read may be one.
+class ENotAFileError : public EFileError {
+public:
+    using EFileError::EFileError;
+};
+
 } // namespace parivox

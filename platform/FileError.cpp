@@ -12,6 +12,12 @@ void RaiseFileError(const char* what, const std::string& path, const char* reaso
                                Utf8ToAnsi(reason).c_str()));
 }
 
+void RaiseNotAFile(const std::string& path, const char* reason)
+{
+    throw ENotAFileError(FormatStr("Cannot open file \"%s\". %s", FileNameToAnsi(path).c_str(),
+                                   Utf8ToAnsi(reason).c_str()));
+}
+
 void RaiseFileError(const char* what, const std::string& path, int error)
 {
     RaiseFileError(what, path, SystemErrorText(error).c_str());

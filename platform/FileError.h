@@ -15,6 +15,9 @@ std::string SystemErrorText(int error);
 // ANSI text like every other message. `what` is "open", "read", "create" or "write".
 [[noreturn]] void RaiseFileError(const char* what, const std::string& path, int error);
 [[noreturn]] void RaiseFileError(const char* what, const std::string& path, const char* reason);
+// Raises ENotAFileError "Cannot open file \"<path>\". <reason>": `path` is a directory or
+// anything but a regular file.
+[[noreturn]] void RaiseNotAFile(const std::string& path, const char* reason);
 // Raises EFileError "File \"<path>\" changed while it was read": a mapped file cut short
 // while its bytes were read (TMappedFile::Changed).
 [[noreturn]] void RaiseFileChanged(const std::string& path);

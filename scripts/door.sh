@@ -5,7 +5,8 @@
 # The door: platform/posix and platform/win32; the window backends (progress/x11,
 # progress/win32, the main window's app/win32); the tests' and benchmarks' own doors
 # (tests/support/posix and win32, bench/posix and win32); the POSIX part's own tests
-# (tests/platform/posix: devices, sockets, child processes) and the tests that drive a window
+# (tests/platform/posix: devices, sockets, child processes; tests/platform/win32: held files,
+# devices, the console, the paths given the system) and the tests that drive a window
 # server (tests/progress/x11, tests/progress/win32, tests/app/x11).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,7 @@ door=(
   platform/posix platform/win32
   progress/x11 progress/win32 app/win32
   tests/support/posix tests/support/win32 bench/posix bench/win32
-  tests/platform/posix
+  tests/platform/posix tests/platform/win32
   tests/progress/x11 tests/progress/win32 tests/app/x11
 )
 system_headers='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd\.h|sys/[^>]*|fcntl\.h|dirent\.h|[Ww][Ii][Nn][Dd][Oo][Ww][Ss]\.[Hh]|malloc\.h|X11/[^>]*)>'

@@ -180,6 +180,40 @@ compare_reports() {
   return "$failed"
 }
 
+# deep_folder WORK: a folder inside WORK whose Windows path is over 300 characters, past the
+# 260 of the system's old limit, with samples/ in it: listed, compared and saved into as any
+# other, the report the same bytes as the Linux build's.
+deep_folder() {
+  local work=$1 deep part=0 status=0 windows_status=0 listed shown
+  deep=$work
+  # Characters, not bytes: the stage runs in a UTF-8 locale.
+  while shown=$(windows_path "$deep") && [ "${#shown}" -le 300 ]; do
+    part=$((part + 1))
+    deep="$deep/Выгрузки отделов автозаправочной станции $part"
+  done
+  mkdir -p "$deep"
+  cp samples/*.dbf "$deep/"
+  listed=$("$wine_exe" build-windows/app/parivox.exe list "$shown" 2>&1) || status=$?
+  if [ "$status" -ne 0 ] || [ "$listed" != "$(cd samples && ls -- *.dbf)" ]; then
+    echo "long path: parivox.exe list: status $status: $listed"
+    return 1
+  fi
+  build/app/parivox compare --quiet --output "$work/deep.linux" samples || status=$?
+  "$wine_exe" build-windows/app/parivox.exe compare --quiet --output "$shown\\report.txt" "$shown" ||
+    windows_status=$?
+  if [ "$status" -ne "$windows_status" ]; then
+    echo "long path: exit status $windows_status on Windows, $status on Linux"
+    return 1
+  fi
+  python3 scripts/same-report.py text-utf8 "$work/deep.linux" "$deep/report.txt" || return 1
+  # The workbook names its folder, which differs from the Linux run's: written is enough.
+  "$wine_exe" build-windows/app/parivox.exe compare --quiet --format xlsx \
+    --output "$shown\\report.xlsx" "$shown" || true
+  [ "$(head -c 2 "$deep/report.xlsx" 2>/dev/null)" = PK ] ||
+    { echo "long path: no workbook written into $shown"; return 1; }
+  echo "long path (${#shown} characters): listed, compared and saved into, same bytes"
+}
+
 run_comparison() {
   # The Linux program of the dev tree, the generator of the release tree (the benchmarks').
   cmake --preset dev >/dev/null
@@ -194,6 +228,7 @@ run_comparison() {
   local status=0
   compare_reports build/app/parivox build-windows/app/parivox.exe "$work" samples \
     "$work/Отделы АЗС 12" || status=$?
+  deep_folder "$work" || status=1
   [ "$status" -ne 0 ] || rm -rf "$work"
   return "$status"
 }

@@ -90,8 +90,8 @@ std::string ProgressLine(const std::string& step, const std::string& file, int p
 // interruption as the cancel, and the file that failed.
 class TCommandLineProgress : public TProgressSink {
 public:
-    TCommandLineProgress(std::ostream& err, bool shown, int columns)
-        : FErr(err), FShown(shown), FColumns(columns > 0 ? columns : 80)
+    TCommandLineProgress(std::ostream& err, bool shown, int columns, bool escapes)
+        : FErr(err), FShown(shown), FColumns(columns > 0 ? columns : 80), FEscapes(escapes)
     {
     }
 
@@ -122,8 +122,7 @@ public:
             return;
         FLastDraw = now;
         FDrawn = true;
-        FErr << "\r\x1b[K" << ProgressLine(FStep, FFile, static_cast<int>(FPercent), FColumns)
-             << std::flush;
+        Draw(ProgressLine(FStep, FFile, static_cast<int>(FPercent), FColumns));
     }
 
     void CheckCancel() override { CheckInterrupt(); }
@@ -132,17 +131,38 @@ public:
 
     void Stop() override
     {
-        if (FDrawn)
-            FErr << "\r\x1b[K" << std::flush;
+        if (FDrawn) {
+            Draw({});
+            if (!FEscapes)
+                FErr << '\r' << std::flush;
+        }
         FDrawn = false;
     }
 
     const std::string& FailedFile() const noexcept { return FFailedFile; }
 
 private:
+    // Puts `line` in place of the one shown: erased to its end by an escape sequence, or,
+    // where the terminal would print that, overwritten by blanks as far as the last line went.
+    void Draw(const std::string& line)
+    {
+        if (FEscapes) {
+            FErr << "\r\x1b[K" << line << std::flush;
+            return;
+        }
+        // Characters, not bytes: the line is UTF-8.
+        std::size_t width = 0;
+        for (const char c : line)
+            width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        FErr << '\r' << line << std::string(FWidth > width ? FWidth - width : 0, ' ') << std::flush;
+        FWidth = width;
+    }
+
     std::ostream& FErr;
     const bool FShown;
     const int FColumns;
+    const bool FEscapes;
+    std::size_t FWidth = 0; // of the line shown, in characters
     std::string FStep;
     std::string FFile; // "  файл N из M" (ANSI) while the files are read
     std::size_t FFileNumber = 0;
@@ -386,6 +406,16 @@ void WriteOutput(const TOutputChoice& choice, const std::string& bytes, TCommand
     }
 }
 
+// A file left out because it could not be read is said on standard error, whatever the
+// list or report says: a scheduled check must learn that a department is missing, where a
+// file that is no export is left out in silence.
+void SayUnreadable(const TExportFileVerdict& verdict, TCommandLineIO& io)
+{
+    if (verdict.Unreadable)
+        io.Err << "parivox: " << ShownName(verdict.Name) << ": left out, "
+               << EscapeControlBytes(AnsiToUtf8(verdict.Reason)) << '\n';
+}
+
 int RunCompare(const std::vector<std::string>& args, TCommandLineIO& io)
 {
     const TParsedCommand parsed = ParseCommand(args, {"compare", CompareOptions, true});
@@ -398,7 +428,11 @@ int RunCompare(const std::vector<std::string>& args, TCommandLineIO& io)
     choice.Options.Folder = FileNameToUtf8(input.Folder);
     input.FileNames.assign(parsed.Operands.begin() + 1, parsed.Operands.end());
     if (input.FileNames.empty()) {
-        input.FileNames = ListExportFiles(input.Folder);
+        for (TExportFileVerdict& verdict : CheckExportFiles(input.Folder)) {
+            SayUnreadable(verdict, io);
+            if (verdict.Usable)
+                input.FileNames.push_back(std::move(verdict.Name));
+        }
         // An empty report would pass for a clean one: a scheduled check must learn that the
         // exports stopped arriving.
         if (input.FileNames.empty())
@@ -413,7 +447,8 @@ int RunCompare(const std::vector<std::string>& args, TCommandLineIO& io)
     // then ends the program as it would have, before the result's million strings are freed.
     TComparisonResult result;
     const TInterruptScope interrupts;
-    TCommandLineProgress sink(io.Err, !parsed.Has("--quiet") && io.ErrIsTerminal, io.ErrColumns);
+    TCommandLineProgress sink(io.Err, !parsed.Has("--quiet") && io.ErrIsTerminal, io.ErrColumns,
+                              io.ErrTakesEscapes);
     const TClock clock = io.Clock ? io.Clock : TClock(&Now);
     try {
         result = CompareExports(input, clock, sink);
@@ -441,6 +476,7 @@ int RunList(const std::vector<std::string>& args, TCommandLineIO& io)
 
     const bool verbose = parsed.Has("--verbose");
     for (const TExportFileVerdict& verdict : CheckExportFiles(parsed.Operands[0])) {
+        SayUnreadable(verdict, io);
         const std::string name = ShownName(verdict.Name);
         if (!verbose) {
             if (verdict.Usable)

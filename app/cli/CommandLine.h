@@ -27,6 +27,9 @@ struct TCommandLineIO {
     TClock Clock;               // empty: the wall clock
     bool OutIsTerminal = false; // a binary form is not written there
     int ErrColumns = 0;         // the terminal's width for the progress line; 0: unknown
+    // The terminal on Err takes escape sequences; when not, the progress line is redrawn
+    // with carriage returns and blanks alone.
+    bool ErrTakesEscapes = true;
 };
 
 // Whether `firstArgument` selects the command line rather than the window: a command, or

@@ -32,12 +32,15 @@ int main(int argc, char** argv)
         parivox::TDescriptorOutput outBuffer(parivox::TStandardStream::Output);
         std::ostream out(&outBuffer);
         using parivox::TStandardStream;
+        const bool errIsTerminal = parivox::IsTerminal(TStandardStream::Error);
         parivox::TCommandLineIO io{out,
                                    std::cerr,
-                                   parivox::IsTerminal(TStandardStream::Error),
+                                   errIsTerminal,
                                    {},
                                    parivox::IsTerminal(TStandardStream::Output),
-                                   parivox::TerminalColumns(TStandardStream::Error)};
+                                   parivox::TerminalColumns(TStandardStream::Error),
+                                   errIsTerminal
+                                       && parivox::TerminalTakesEscapes(TStandardStream::Error)};
         return parivox::RunCommandLine(args, io);
     }
     // "--" ends the options: the window's folder follows, whatever its first character.

@@ -43,9 +43,9 @@ TFileHandle TFileHandle::OpenForReading(const std::string& path)
     if (::fstat(Fd(file.FHandle), &info) != 0)
         RaiseFileError("open", path, errno);
     if (S_ISDIR(info.st_mode))
-        RaiseFileError("open", path, EISDIR);
+        RaiseNotAFile(path, SystemErrorText(EISDIR).c_str());
     if (!S_ISREG(info.st_mode))
-        RaiseFileError("open", path, "Not a regular file");
+        RaiseNotAFile(path, "Not a regular file");
     file.FSize = info.st_size;
     // Shared lock: other readers are welcome, a cooperating writer waits until we are done.
     // Advisory only on this system; a file that is locked exclusively is read anyway.

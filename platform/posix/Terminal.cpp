@@ -28,6 +28,11 @@ int TerminalColumns(TStandardStream stream) noexcept
     return size.ws_col;
 }
 
+bool TerminalTakesEscapes(TStandardStream) noexcept
+{
+    return true;
+}
+
 void PrepareStandardStreams() {}
 
 void ReportBrokenPipes()

@@ -1,6 +1,7 @@
 #include "platform/FileHandle.h"
 
 #include "platform/FileError.h"
+#include "platform/win32/SystemPath.h"
 #include "platform/win32/Wide.h"
 
 #include <algorithm>
@@ -13,6 +14,9 @@ HANDLE Handle(std::intptr_t handle)
 {
     return reinterpret_cast<HANDLE>(handle);
 }
+
+// Whatever others do with a file we read, we let them.
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // What one ReadFile call is asked for at most.
 constexpr std::size_t MaxPiece = std::size_t{1} << 30;
@@ -35,20 +39,21 @@ TFileHandle TFileHandle::OpenForReading(const std::string& path)
 {
     TFileHandle file;
     file.FPath = path;
-    const std::wstring wide = win32::Widen(path);
-    // Others may read the file meanwhile, nobody may write it.
-    const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    const std::wstring wide = win32::SystemPath(path);
+    // The station software and copy tools keep exports open, writing them: they are read
+    // anyway, and never kept from their own work (writing, renaming, deleting) meanwhile.
+    const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ, ShareAll, nullptr,
                                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         const DWORD attributes = ::GetFileAttributesW(wide.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-            RaiseFileError("open", path, "Is a directory");
+            RaiseNotAFile(path, "Is a directory");
         RaiseFileError("open", path, static_cast<int>(error));
     }
     file.FHandle = reinterpret_cast<std::intptr_t>(handle);
     if (::GetFileType(handle) != FILE_TYPE_DISK)
-        RaiseFileError("open", path, "Not a regular file");
+        RaiseNotAFile(path, "Not a regular file");
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(handle, &size))
         win32::RaiseLastError("open", path);
@@ -60,15 +65,16 @@ TFileHandle TFileHandle::OpenLocked(const std::string& path)
 {
     TFileHandle file;
     file.FPath = path;
-    const std::wstring wide = win32::Widen(path);
-    constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-    HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+    const std::wstring wide = win32::SystemPath(path);
+    HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     // Nothing is ever written to a locked file here, so one we may only read (a read-only
-    // export folder or file) serves as well; the lock below still keeps other holders out.
+    // export folder or file, or one another holder lets others read but not write) serves as
+    // well; the lock below still keeps other holders of the lock out.
     if (handle == INVALID_HANDLE_VALUE
-        && (::GetLastError() == ERROR_ACCESS_DENIED || ::GetLastError() == ERROR_WRITE_PROTECT))
-        handle = ::CreateFileW(wide.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+        && (::GetLastError() == ERROR_ACCESS_DENIED || ::GetLastError() == ERROR_WRITE_PROTECT
+            || ::GetLastError() == ERROR_SHARING_VIOLATION))
+        handle = ::CreateFileW(wide.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         win32::RaiseLastError("open", path);

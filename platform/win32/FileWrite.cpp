@@ -3,6 +3,7 @@
 #include "platform/Directory.h"
 #include "platform/Exception.h"
 #include "platform/FileError.h"
+#include "platform/win32/SystemPath.h"
 #include "platform/win32/Wide.h"
 
 #include <algorithm>
@@ -16,11 +17,27 @@ HANDLE Handle(void* handle)
     return static_cast<HANDLE>(handle);
 }
 
-// Opens `target` as a direct write opens it.
-HANDLE OpenDirect(const std::string& target, bool create)
+// `target` opened for writing when it is a device ("NUL", "CON", "\\.\NUL") or a pipe, which
+// is written as it is; INVALID_HANDLE_VALUE otherwise. What opening the name yields decides,
+// not its attributes, which the system gives for "NUL" as for a file. Opened by the name as
+// given: the system gives "CON" its console by that name. An existing file opened here is
+// closed again untouched.
+HANDLE OpenDevice(const std::string& target)
 {
-    return ::CreateFileW(win32::Widen(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                         create ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE opened = ::CreateFileW(win32::Widen(target).c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE || ::GetFileType(opened) != FILE_TYPE_DISK)
+        return opened;
+    ::CloseHandle(opened);
+    return INVALID_HANDLE_VALUE;
+}
+
+// Opens `target` as a direct write opens it, emptied.
+HANDLE CreateDirect(const std::string& target)
+{
+    return ::CreateFileW(win32::SystemPath(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // Creates a fresh file beside `target` for writing. The name is short whatever the target's
@@ -30,7 +47,7 @@ HANDLE CreateTemporary(const std::string& target, std::string& tempPath)
     const std::string folder = ExtractFilePath(target);
     for (int attempt = 0;; ++attempt) {
         tempPath = folder + FormatStr(".parivox-%lu-%d.tmp", ::GetCurrentProcessId(), attempt);
-        const HANDLE handle = ::CreateFileW(win32::Widen(tempPath).c_str(), GENERIC_WRITE, 0,
+        const HANDLE handle = ::CreateFileW(win32::SystemPath(tempPath).c_str(), GENERIC_WRITE, 0,
                                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS
             || attempt >= 100)
@@ -43,23 +60,15 @@ HANDLE CreateTemporary(const std::string& target, std::string& tempPath)
 TFileReplacement::TFileReplacement(const std::string& path) : FPath(path), FTarget(path)
 {
     CheckInterrupt();
-    const std::wstring wide = win32::Widen(FTarget);
+    FHandle = OpenDevice(FTarget);
+    if (FHandle != INVALID_HANDLE_VALUE)
+        return;
+    FHandle = nullptr;
+    const std::wstring wide = win32::SystemPath(FTarget);
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     FExisted = attributes != INVALID_FILE_ATTRIBUTES;
-    if (!FExisted) {
-        const DWORD error = ::GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND) {
-            // A device ("NUL", "CON") answers no attributes: it is written as it is.
-            const HANDLE device = OpenDirect(FTarget, false);
-            if (device != INVALID_HANDLE_VALUE && ::GetFileType(device) != FILE_TYPE_DISK) {
-                FHandle = device;
-                return;
-            }
-            if (device != INVALID_HANDLE_VALUE)
-                ::CloseHandle(device);
-            RaiseFileError("create", FPath, static_cast<int>(error));
-        }
-    }
+    if (!FExisted && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+        win32::RaiseLastError("create", FPath);
     if (FExisted && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         RaiseFileError("create", FPath, "Is a directory");
     // A replace would replace a read-only file too; refuse it as opening it for writing would.
@@ -74,7 +83,7 @@ TFileReplacement::TFileReplacement(const std::string& path) : FPath(path), FTarg
         FTempPath.clear();
         if (!FExisted || (refused != ERROR_ACCESS_DENIED && refused != ERROR_WRITE_PROTECT))
             RaiseFileError("create", FPath, static_cast<int>(refused));
-        handle = OpenDirect(FTarget, true);
+        handle = CreateDirect(FTarget);
         if (handle == INVALID_HANDLE_VALUE)
             win32::RaiseLastError("create", FPath);
     }
@@ -86,7 +95,7 @@ TFileReplacement::~TFileReplacement()
     if (FHandle)
         ::CloseHandle(Handle(FHandle));
     if (!FTempPath.empty())
-        ::DeleteFileW(win32::Widen(FTempPath).c_str());
+        ::DeleteFileW(win32::SystemPath(FTempPath).c_str());
 }
 
 void TFileReplacement::Write(std::string_view bytes)
@@ -119,8 +128,8 @@ void TFileReplacement::Commit()
     if (Direct())
         return;
     CheckInterrupt(); // the last moment at which the old file can still stay
-    const std::wstring target = win32::Widen(FTarget);
-    const std::wstring temp = win32::Widen(FTempPath);
+    const std::wstring target = win32::SystemPath(FTarget);
+    const std::wstring temp = win32::SystemPath(FTempPath);
     const bool replaced = FExisted
                           && ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
                                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
@@ -136,7 +145,12 @@ void CheckTargetFolder(const std::string& path)
     const std::string folder = ExtractFilePath(path);
     if (folder.empty())
         return;
-    const DWORD attributes = ::GetFileAttributesW(win32::Widen(folder).c_str());
+    // "\\.\NUL" has no folder to look at.
+    if (const HANDLE device = OpenDevice(path); device != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(device);
+        return;
+    }
+    const DWORD attributes = ::GetFileAttributesW(win32::SystemPath(folder).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         win32::RaiseLastError("create", path);
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))

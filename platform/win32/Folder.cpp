@@ -1,5 +1,6 @@
 #include "platform/Directory.h"
 #include "platform/FileError.h"
+#include "platform/win32/SystemPath.h"
 #include "platform/win32/Wide.h"
 
 namespace parivox {
@@ -10,7 +11,7 @@ class TFind {
 public:
     explicit TFind(const std::string& folder)
     {
-        std::wstring pattern = win32::Widen(folder.empty() ? std::string(".") : folder);
+        std::wstring pattern = win32::SystemPath(folder.empty() ? std::string(".") : folder);
         if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/')
             pattern += L'\\';
         pattern += L'*';
@@ -70,7 +71,7 @@ bool PassesThroughAFile(std::string path)
         path.resize(delimiter);
         if (path.back() == ':')
             return false;
-        const DWORD attributes = ::GetFileAttributesW(win32::Widen(path).c_str());
+        const DWORD attributes = ::GetFileAttributesW(win32::SystemPath(path).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES)
             return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     }
@@ -85,7 +86,7 @@ TFolderAccess CheckFolder(const std::string& folder, std::string& reason)
     while (bare.size() > 1 && (bare.back() == '/' || bare.back() == '\\')
            && bare[bare.size() - 2] != ':')
         bare.pop_back();
-    const DWORD attributes = ::GetFileAttributesW(win32::Widen(bare).c_str());
+    const DWORD attributes = ::GetFileAttributesW(win32::SystemPath(bare).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
         if (PassesThroughAFile(bare)) {
@@ -113,7 +114,7 @@ TFolderAccess CheckFolder(const std::string& folder, std::string& reason)
 bool PathExists(const std::string& path) noexcept
 {
     try {
-        return ::GetFileAttributesW(win32::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+        return ::GetFileAttributesW(win32::SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
     } catch (...) {
         return false;
     }

@@ -18,7 +18,9 @@ constexpr TCommonReason CommonReasons[] = {
     {ERROR_INVALID_NAME, "No such file or directory"},
     {ERROR_ACCESS_DENIED, "Permission denied"},
     {ERROR_DIRECTORY, "Not a directory"},
-    {ERROR_SHARING_VIOLATION, "Resource temporarily unavailable"},
+    // Windows's own words: a file another program holds without letting others read it.
+    {ERROR_SHARING_VIOLATION,
+     "The process cannot access the file because it is being used by another process"},
     {ERROR_LOCK_VIOLATION, "Resource temporarily unavailable"},
     {ERROR_DISK_FULL, "No space left on device"},
     {ERROR_HANDLE_DISK_FULL, "No space left on device"},

@@ -1,6 +1,7 @@
 #include "platform/TempFile.h"
 
 #include "platform/Exception.h"
+#include "platform/win32/SystemPath.h"
 #include "platform/win32/Wide.h"
 
 namespace parivox {
@@ -14,8 +15,8 @@ TTempFile::TTempFile(const std::string& suffix)
         const std::string path
             = base + FormatStr("%lu-%u", ::GetCurrentProcessId(), attempt) + suffix;
         // Not shared while it is made; the folder is the user's own.
-        const HANDLE handle = ::CreateFileW(win32::Widen(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                            CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+        const HANDLE handle = ::CreateFileW(win32::SystemPath(path).c_str(), GENERIC_WRITE, 0,
+                                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             ::CloseHandle(handle);
             FPath = path;
@@ -28,7 +29,7 @@ TTempFile::TTempFile(const std::string& suffix)
 
 TTempFile::~TTempFile()
 {
-    ::DeleteFileW(win32::Widen(FPath).c_str());
+    ::DeleteFileW(win32::SystemPath(FPath).c_str());
 }
 
 } // namespace parivox

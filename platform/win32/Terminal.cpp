@@ -1,6 +1,7 @@
 #include "platform/Terminal.h"
 
 #include "platform/DescriptorOutput.h"
+#include "platform/win32/Console.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -31,6 +32,26 @@ int TerminalColumns(TStandardStream stream) noexcept
     if (!::GetConsoleScreenBufferInfo(Handle(stream), &info))
         return 0;
     return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+namespace win32 {
+
+bool TurnOnEscapes(HANDLE console, const TConsoleModeCalls& calls) noexcept
+{
+    DWORD mode = 0;
+    if (!calls.Get(console, &mode))
+        return false;
+    if (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING)
+        return true;
+    // A console before Windows 10, or one set to its legacy mode, refuses it.
+    return calls.Set(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+} // namespace win32
+
+bool TerminalTakesEscapes(TStandardStream stream) noexcept
+{
+    return win32::TurnOnEscapes(Handle(stream), {&::GetConsoleMode, &::SetConsoleMode});
 }
 
 void PrepareStandardStreams()

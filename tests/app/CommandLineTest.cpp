@@ -4,6 +4,9 @@
 #include "app/cli/WindowLaunch.h"
 #include "platform/CodePage.h"
 #include "platform/DescriptorOutput.h"
+#include "platform/Directory.h"
+#include "platform/FileHandle.h"
+#include "platform/FileNameText.h"
 #include "platform/Utf8Path.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/ExportFixtures.h"
@@ -318,6 +321,32 @@ TEST_F(CommandLineTest, ListAndVerboseList)
     EXPECT_THAT(text, HasSubstr("broken.dbf: left out, "));
 }
 
+// An export left out because it could not be read is named on standard error by `list` and
+// `compare` alike, so a scheduled check learns of the missing department; broken.dbf, which
+// is no export, is left out in silence. The list and the report stay as they were.
+TEST_F(CommandLineTest, ExportsThatCouldNotBeReadAreNamedOnStandardError)
+{
+    test::ExportWriter({{"7", "Ряженка"}}).Version(0x83).WriteFile(Dir.File("held.dbf"));
+    std::ofstream(Utf8Path(Dir.File("held.dbt"))) << std::string(512, '\0');
+    const TFileHandle holder = TFileHandle::OpenLocked(Dir.File("held.dbt"));
+    const std::string said = "parivox: held.dbf: left out, Cannot open file \""
+                             + FileNameToUtf8(IncludeTrailingPathDelimiter(Dir.Path()) + "held.dbt")
+                             + "\". Resource temporarily unavailable\n";
+
+    EXPECT_EQ(0, Run({"list", Dir.Path()}));
+    EXPECT_EQ("a.dbf\nb.dbf\nclean.dbf\n", Out.str());
+    EXPECT_EQ(said, Err.str());
+    EXPECT_EQ(0, Run({"list", "--verbose", Dir.Path()}));
+    EXPECT_THAT(Out.str(), HasSubstr("held.dbf: left out, Cannot open file "));
+    EXPECT_EQ(said, Err.str());
+    EXPECT_EQ(1, Run({"compare", "--quiet", Dir.Path()}));
+    EXPECT_EQ(ReportUtf8, Out.str());
+    EXPECT_EQ(said, Err.str());
+    // Named on the command line, the file fails the run as before.
+    EXPECT_EQ(2, Run({"compare", "--quiet", Dir.Path(), "a.dbf", "held.dbf"}));
+    EXPECT_THAT(Err.str(), StartsWith("parivox: held.dbf: Cannot open file "));
+}
+
 TEST_F(CommandLineTest, ProgressLineOnlyOnATerminalAndNotWhenQuiet)
 {
     struct Case {
@@ -372,6 +401,38 @@ TEST_F(CommandLineTest, ProgressLineFitsTheTerminalAndTellsWhichFileOfHowMany)
             EXPECT_THAT(frames.front(), HasSubstr("…  файл 1 из 1"));
         }
     }
+}
+
+// A console that refuses escape sequences would print them ("←[K" on every redraw): there the
+// line is redrawn with carriage returns, each frame blanking what the longer one before it
+// left, and the last frame blanked away.
+TEST_F(CommandLineTest, ProgressLineWithoutEscapesWhereTheTerminalWouldPrintThem)
+{
+    test::WriteExport(Dir.File("a-much-longer-name-than-the-others.dbf"),
+                      {{"2001234567893", "Хлеб"}});
+    std::ostringstream out, err;
+    TCommandLineIO io{out, err, true, [] { return test::At(10, 0, 0); }, false, 100, false};
+    EXPECT_EQ(1, RunCommandLine({"compare", Dir.Path()}, io));
+    const std::string text = err.str();
+    EXPECT_EQ(std::string::npos, text.find('\x1b'));
+    std::vector<std::string> frames;
+    for (std::size_t from = 0, at; (at = text.find('\r', from)) != std::string::npos; from = at + 1)
+        frames.push_back(text.substr(from, at - from));
+    frames.push_back(text.substr(text.rfind('\r') + 1));
+    ASSERT_GE(frames.size(), 4u);
+    EXPECT_TRUE(frames.front().empty());
+    EXPECT_TRUE(frames.back().empty()); // ends at the line's start
+    std::size_t widest = 0;
+    for (std::size_t i = 1; i + 1 < frames.size(); ++i) {
+        SCOPED_TRACE(frames[i]);
+        EXPECT_LT(Utf8Length(frames[i]), 100u);
+        // Each frame reaches as far as the frame before it went.
+        EXPECT_GE(Utf8Length(frames[i]), Utf8Length(frames[i - 1]));
+        widest = std::max(widest, Utf8Length(frames[i]));
+    }
+    const std::string& blanked = frames[frames.size() - 2];
+    EXPECT_EQ(std::string(Utf8Length(blanked), ' '), blanked);
+    EXPECT_GT(widest, 0u);
 }
 
 // While the files are read the figure is the run's: it moves on with every file rather than

@@ -1,6 +1,7 @@
 #include "compare/FileList.h"
 
 #include "compare/Comparison.h"
+#include "platform/FileHandle.h"
 #include "platform/Utf8Path.h"
 #include "tests/support/ExportFixtures.h"
 #include "tests/support/FolderOpens.h"
@@ -81,6 +82,31 @@ TEST(FileList, MemoFilesOfWindowsMadePairsComeFromOneReadingOfTheFolder)
         input, [] { return 0.0; }, sink);
     EXPECT_EQ(1, report.RemarkCount); // one barcode, twenty names
     EXPECT_EQ(1, opens.Take());
+}
+
+// A file that could not be read may be a department's export: a scheduled check has to learn
+// of it, where a file that is no export (or no file) is left out in silence.
+TEST(FileList, FilesThatCouldNotBeReadAreToldFromFilesThatAreNoExports)
+{
+    test::TTempDir dir;
+    const std::vector<test::TExportRow> rows = {{"2001234567893", "A"}};
+    test::WriteExport(dir.File("a.dbf"), rows);
+    std::ofstream(Utf8Path(dir.File("garbage.dbf"))) << "this is no table";
+    TExportLayout noKey;
+    noKey.Without = "KEYNUMBER";
+    test::WriteExport(dir.File("nokey.dbf"), rows, noKey);
+    std::filesystem::create_directory(Utf8Path(dir.File("x.dbf")));
+    // An export whose memo file another holds, and one whose memo file is gone.
+    test::ExportWriter(rows).Version(0x83).WriteFile(dir.File("held.dbf"));
+    std::ofstream(Utf8Path(dir.File("held.dbt"))) << std::string(512, '\0');
+    test::ExportWriter(rows).Version(0x83).WriteFile(dir.File("lost.dbf"));
+    const TFileHandle holder = TFileHandle::OpenLocked(dir.File("held.dbt"));
+
+    std::vector<std::string> verdicts;
+    for (const TExportFileVerdict& v : CheckExportFiles(dir.Path()))
+        verdicts.push_back(v.Name + (v.Usable ? " +" : v.Unreadable ? " unreadable" : " -"));
+    EXPECT_THAT(verdicts, ElementsAre("a.dbf +", "garbage.dbf -", "held.dbf unreadable",
+                                      "lost.dbf unreadable", "nokey.dbf -", "x.dbf -"));
 }
 
 TEST(FileList, FirstMissingFieldInLookupOrder)
