@@ -3,6 +3,7 @@
 #include "compare/Comparison.h"
 #include "platform/FileHandle.h"
 #include "platform/Utf8Path.h"
+#include "tests/support/ComparisonReport.h"
 #include "tests/support/ExportFixtures.h"
 #include "tests/support/FolderOpens.h"
 #include "tests/support/TempDir.h"
@@ -78,7 +79,7 @@ TEST(FileList, MemoFilesOfWindowsMadePairsComeFromOneReadingOfTheFolder)
 
     const TComparisonInput input{dir.Path(), expected, true};
     TProgressSink sink;
-    const TComparisonReport report = RunComparison(
+    const test::TComparisonReport report = test::RunComparison(
         input, [] { return 0.0; }, sink);
     EXPECT_EQ(1, report.RemarkCount); // one barcode, twenty names
     EXPECT_EQ(1, opens.Take());

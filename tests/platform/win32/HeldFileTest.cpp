@@ -6,7 +6,7 @@
 #include "platform/FileHandle.h"
 #include "platform/FileNameText.h"
 #include "platform/Utf8Path.h"
-#include "tests/compare/ExportFixtures.h"
+#include "tests/support/ExportFixtures.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/SystemDoor.h"
 #include "tests/support/TempDir.h"
