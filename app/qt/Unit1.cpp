@@ -9,6 +9,7 @@
 #include "app/qt/QtTranslations.h"
 #include "app/qt/SaveDialog.h"
 #include "app/qt/WindowFonts.h"
+#include "platform/CodePage.h"
 #include "platform/FileNameText.h"
 
 #include <QApplication>
