@@ -3,6 +3,7 @@
 #include "compare/index/BlockMemory.h"
 #include "dbf/MemDBFTable.h"
 #include "platform/AnsiText.h"
+#include "platform/Directory.h"
 #include "platform/FileRead.h"
 #include "tests/support/ExportFixtures.h"
 #include "tests/support/TempDir.h"
@@ -96,8 +97,8 @@ TEST(ExportReader, ReadingEndsAtTheFirstFailure)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Files[0]);
         std::vector<std::string> paths, opened;
-        for (const std::string& file : c.Files)
-            paths.push_back(dir.File(file));
+        for (const std::string& file : c.Files) // as the reader joins them
+            paths.push_back(IncludeTrailingPathDelimiter(dir.Path()) + file);
         TBlockSupply blocks;
         TExportReader reader(
             dir.Path(), c.Files, blocks,
@@ -131,7 +132,8 @@ TEST(ExportReader, AFileCutShortUnderTheReaderIsAnErrorNamingIt)
         rows.push_back({std::to_string(100000 + i), "Name " + std::to_string(i)});
     test::WriteExport(dir.File("good.dbf"), {{"1", "A"}, {"2", "B"}});
     test::WriteExport(dir.File("cut.dbf"), rows);
-    const std::vector<std::string> paths{dir.File("good.dbf"), dir.File("cut.dbf")};
+    const std::string folder = IncludeTrailingPathDelimiter(dir.Path());
+    const std::vector<std::string> paths{folder + "good.dbf", folder + "cut.dbf"};
     TBlockSupply blocks;
     TExportReader reader(
         dir.Path(), {"good.dbf", "cut.dbf"}, blocks,
