@@ -4,6 +4,7 @@
 #include "app/ReportFormats.h"
 
 #include "app/CommandLine.h"
+#include "app/JsonWriter.h"
 #include "app/ReportWriters.h"
 #include "compare/ReportText.h"
 #include "platform/Signals.h"
@@ -575,6 +576,46 @@ TEST(ReportForms, AnInterruptionStopsTheWritingAndLeavesNoScratchFile)
     else
         unsetenv("TMPDIR");
 #endif
+}
+
+// The writer takes most strings as they are and leaves the rest to the library: whichever way
+// a string goes, its text is the library's, ill-formed UTF-8 replaced and controls escaped.
+TEST(JsonStrings, EveryStringIsWrittenAsTheLibraryEscapesIt)
+{
+    const std::string cases[] = {
+        "",
+        "plain",
+        "Молоко 3,2%",
+        "a\"quote",
+        "back\\slash",
+        "tab\there",
+        std::string("nul\0byte", 8),
+        "\x1f\x7f",
+        "\xf0\x9f\x99\x82 four bytes",
+        "\xc3",                         // cut short
+        "\xc0\xaf",                     // overlong
+        "\xe0\x80\xaf",                 // overlong, three bytes
+        "\xed\xa0\x80",                 // a surrogate
+        "\xf4\x90\x80\x80",             // past U+10FFFF
+        "\xf5\x80\x80\x80",             // no such lead byte
+        "\xe2\x82",                     // cut short, three bytes
+        "\xe2\x28\xa1",                 // a bad continuation
+        "\xf0\x90\x80\x28",             // a bad last continuation
+        "\xef\xbf\xbf\xf4\x8f\xbf\xbf", // the last of each plane allowed
+        "\x80",                         // a continuation alone
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        std::string written;
+        TJsonWriter out(written, -1);
+        out.BeginObject();
+        out.Key(text);
+        out.String(text);
+        out.EndObject();
+        const std::string expected
+            = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        EXPECT_EQ("{" + expected + ":" + expected + "}", written);
+    }
 }
 
 } // namespace
