@@ -60,11 +60,21 @@ std::string IsoDateTime(TDateTime value)
 
 std::string ReportCsv(const TComparisonResult& result, bool utf8, const std::string& lineEnd)
 {
+    TStringSink sink;
+    WriteReportCsv(result, utf8, lineEnd, sink);
+    return std::move(sink.Bytes);
+}
+
+void WriteReportCsv(const TComparisonResult& result, bool utf8, const std::string& lineEnd,
+                    TByteSink& sink)
+{
     const auto text = [utf8](const std::string& ansi) { return utf8 ? AnsiToUtf8(ansi) : ansi; };
     const auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
     const std::vector<std::string> files
         = ShownFileNames(result, utf8 ? TReportEncoding::Utf8 : TReportEncoding::Ansi);
-    std::string csv = ReportCsvHeader;
+    TPieceOutput out(sink);
+    std::string& csv = out.Text();
+    csv += ReportCsvHeader;
     csv += lineEnd;
     int number = 0;
     for (const TRemark& remark : result.Remarks) {
@@ -100,13 +110,22 @@ std::string ReportCsv(const TComparisonResult& result, bool utf8, const std::str
             }
             csv += lineEnd;
         }
+        out.Spill();
     }
-    return csv;
+    out.Flush();
 }
 
 std::string ReportJson(const TComparisonResult& result)
 {
-    std::string json;
+    TStringSink sink;
+    WriteReportJson(result, sink);
+    return std::move(sink.Bytes);
+}
+
+void WriteReportJson(const TComparisonResult& result, TByteSink& sink)
+{
+    TPieceOutput pieces(sink);
+    std::string& json = pieces.Text();
     TJsonWriter out(json, 2);
     out.BeginObject();
     out.Key("start");
@@ -180,13 +199,14 @@ std::string ReportJson(const TComparisonResult& result)
         }
         out.EndArray();
         out.EndObject();
+        pieces.Spill();
     }
     out.EndArray();
     out.Key("remark_count");
     out.Number(static_cast<std::int64_t>(result.Remarks.size()));
     out.EndObject();
     json += '\n';
-    return json;
+    pieces.Flush();
 }
 
 } // namespace parivox
