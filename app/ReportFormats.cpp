@@ -41,7 +41,7 @@ void StreamJson(const TComparisonResult& result, const TReportOptions&, TByteSin
 
 void StreamXlsx(const TComparisonResult& result, const TReportOptions& options, TByteSink& sink)
 {
-    sink.Write(ReportXlsx(result, options.Folder));
+    WriteReportXlsx(result, options.Folder, sink);
 }
 
 void WriteRowsText(TTableRowsWalk& rows, const TReportOptions& options, TByteSink& sink)

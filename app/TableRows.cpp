@@ -272,36 +272,41 @@ void RowsXlsx(TTableRowsWalk& rows, TByteSink& sink)
     if (count > maxRows)
         throw Exception(
             FormatStr("%zu rows do not fit into a workbook's sheet (%zu at most)", count, maxRows));
-    sink.Write(WorkbookBytes([&](TWorkbook& book) {
-        lxw_worksheet* sheet = book.AddSheet("Записи");
-        for (lxw_col_t c = 0; c < columns; ++c)
-            CheckWorkbook(
-                worksheet_set_column(sheet, c, c, std::min(widths[c] + 1, 80.0), nullptr));
+    WriteWorkbook(
+        [&](TWorkbook& book) {
+            lxw_worksheet* sheet = book.AddSheet("Записи");
+            for (lxw_col_t c = 0; c < columns; ++c)
+                CheckWorkbook(
+                    worksheet_set_column(sheet, c, c, std::min(widths[c] + 1, 80.0), nullptr));
 
-        CheckWorkbook(worksheet_write_string(sheet, 0, 0, "Запись", book.Heading()));
-        CheckWorkbook(worksheet_write_string(sheet, 0, 1, "Удалена", book.Heading()));
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            CheckWorkbook(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(i + 2),
-                                                 AnsiToUtf8(fields[i]).c_str(), book.Heading()));
-        worksheet_freeze_panes(sheet, 1, 0);
-        if (count > 0)
-            CheckWorkbook(
-                worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(count), columns - 1));
-        lxw_row_t line = 1;
-        std::string converted;
-        rows.Walk([&](const TTableRow& row) {
-            CheckWorkbook(worksheet_write_number(sheet, line, 0, row.Record, nullptr));
-            CheckWorkbook(worksheet_write_string(sheet, line, 1, row.Deleted ? "да" : "", nullptr));
-            for (std::size_t i = 0; i < row.Values.size(); ++i)
-                if (row.HasValue[i]) {
-                    converted.clear();
-                    AppendAnsiToUtf8(converted, row.Values[i]);
-                    CheckWorkbook(worksheet_write_string(sheet, line, static_cast<lxw_col_t>(i + 2),
-                                                         converted.c_str(), nullptr));
-                }
-            ++line;
-        });
-    }));
+            CheckWorkbook(worksheet_write_string(sheet, 0, 0, "Запись", book.Heading()));
+            CheckWorkbook(worksheet_write_string(sheet, 0, 1, "Удалена", book.Heading()));
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                CheckWorkbook(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(i + 2),
+                                                     AnsiToUtf8(fields[i]).c_str(),
+                                                     book.Heading()));
+            worksheet_freeze_panes(sheet, 1, 0);
+            if (count > 0)
+                CheckWorkbook(
+                    worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(count), columns - 1));
+            lxw_row_t line = 1;
+            std::string converted;
+            rows.Walk([&](const TTableRow& row) {
+                CheckWorkbook(worksheet_write_number(sheet, line, 0, row.Record, nullptr));
+                CheckWorkbook(
+                    worksheet_write_string(sheet, line, 1, row.Deleted ? "да" : "", nullptr));
+                for (std::size_t i = 0; i < row.Values.size(); ++i)
+                    if (row.HasValue[i]) {
+                        converted.clear();
+                        AppendAnsiToUtf8(converted, row.Values[i]);
+                        CheckWorkbook(worksheet_write_string(sheet, line,
+                                                             static_cast<lxw_col_t>(i + 2),
+                                                             converted.c_str(), nullptr));
+                    }
+                ++line;
+            });
+        },
+        sink);
 }
 
 } // namespace parivox
