@@ -1,5 +1,7 @@
 #include "app/JsonWriter.h"
 
+#include "platform/CodePage.h"
+
 #include <charconv>
 #include <nlohmann/json.hpp>
 
@@ -134,6 +136,23 @@ void TJsonWriter::String(std::string_view utf8)
 {
     BeforeValue();
     AppendJsonString(FOut, utf8);
+}
+
+void TJsonWriter::AnsiString(std::string_view ansi)
+{
+    // Every byte of the code page becomes one well-formed character: only a control, a quote
+    // or a backslash needs escaping, and then the library writes it.
+    for (const char c : ansi) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || c == '"' || c == '\\') {
+            String(AnsiToUtf8(ansi));
+            return;
+        }
+    }
+    BeforeValue();
+    FOut += '"';
+    AppendAnsiToUtf8(FOut, ansi);
+    FOut += '"';
 }
 
 void TJsonWriter::Number(std::int64_t value)

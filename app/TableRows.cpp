@@ -10,6 +10,7 @@
 #include "platform/Signals.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace parivox {
 
@@ -102,6 +103,21 @@ void TTableRowsWalk::Walk(const std::function<void(const TTableRow& row)>& row)
     }
 }
 
+namespace {
+
+// Whether an ANSI value holds a byte a terminal would take for a control (below 0x20, DEL).
+bool HasControlBytes(std::string_view ansi) noexcept
+{
+    for (const char c : ansi) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void RowsText(TTableRowsWalk& rows, bool utf8, const std::string& lineEnd, TByteSink& sink)
 {
     // Cells as shown: control bytes escaped, so a value cannot move the terminal's cursor.
@@ -115,6 +131,11 @@ void RowsText(TTableRowsWalk& rows, bool utf8, const std::string& lineEnd, TByte
     };
     const auto width
         = [utf8](const std::string& shown) { return utf8 ? Utf8Length(shown) : shown.size(); };
+    // A value without control bytes is shown as it is, a character for each of its bytes
+    // in either encoding: it needs neither the escaping nor a count of its characters.
+    const auto valueWidth = [&](const std::string& ansi) {
+        return HasControlBytes(ansi) ? width(cell(ansi)) : ansi.size();
+    };
 
     // The columns' widths and whether a deleted row is shown take a walk of their own, so
     // that no row is held.
@@ -126,50 +147,72 @@ void RowsText(TTableRowsWalk& rows, bool utf8, const std::string& lineEnd, TByte
     widths[0] = 1;
     for (std::size_t c = 1; c < header.size(); ++c)
         widths[c + 1] = width(header[c]);
+    char digits[16];
+    const auto recordText = [&digits](int record) {
+        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, record);
+        return std::string_view(digits, static_cast<std::size_t>(end - digits));
+    };
     rows.Walk([&](const TTableRow& row) {
         showDeleted = showDeleted || row.Deleted;
-        widths[0] = std::max(widths[0], std::to_string(row.Record).size());
+        widths[0] = std::max(widths[0], recordText(row.Record).size());
         for (std::size_t i = 0; i < row.Values.size(); ++i)
             if (row.HasValue[i])
-                widths[i + 2] = std::max(widths[i + 2], width(cell(row.Values[i])));
+                widths[i + 2] = std::max(widths[i + 2], valueWidth(row.Values[i]));
     });
     widths[1] = showDeleted ? 1 : 0;
 
     TPieceOutput out(sink);
     std::string& text = out.Text();
-    std::string line;
+    std::size_t lineStart = 0;
     // A line's cells: the record number to the right, the others to the left, trailing
     // blanks cut.
-    const auto put = [&](std::size_t c, const std::string& value, bool first) {
+    const auto put = [&](std::size_t c, std::string_view shown, std::size_t shownWidth) {
         if (c == 1 && !showDeleted)
             return;
-        const std::size_t padding = widths[c] - width(value);
-        if (!first)
-            line += "  ";
-        if (first)
-            line.append(padding, ' ');
-        line += value;
-        if (!first)
-            line.append(padding, ' ');
+        const std::size_t padding = widths[c] - shownWidth;
+        if (c == 0) {
+            lineStart = text.size();
+            text.append(padding, ' ');
+            text += shown;
+            return;
+        }
+        text += "  ";
+        text += shown;
+        text.append(padding, ' ');
+    };
+    const auto putValue = [&](std::size_t c, const std::string& ansi) {
+        if (HasControlBytes(ansi)) {
+            const std::string shown = cell(ansi);
+            put(c, shown, width(shown));
+        } else if (utf8) {
+            converted.clear();
+            AppendAnsiToUtf8(converted, ansi);
+            put(c, converted, ansi.size());
+        } else {
+            put(c, ansi, ansi.size());
+        }
     };
     const auto end = [&] {
-        line.erase(line.find_last_not_of(' ') + 1);
-        text += line;
+        const std::size_t kept = text.find_last_not_of(' ');
+        text.resize(kept == std::string::npos || kept < lineStart ? lineStart : kept + 1);
         text += lineEnd;
-        line.clear();
         out.Spill();
     };
-    put(0, header[0], true);
-    put(1, "*", false);
+    put(0, header[0], width(header[0]));
+    put(1, "*", 1);
     for (std::size_t c = 1; c < header.size(); ++c)
-        put(c + 1, header[c], false);
+        put(c + 1, header[c], width(header[c]));
     end();
-    const std::string empty;
     rows.Walk([&](const TTableRow& row) {
-        put(0, std::to_string(row.Record), true);
-        put(1, row.Deleted ? "*" : empty, false);
-        for (std::size_t i = 0; i < row.Values.size(); ++i)
-            put(i + 2, row.HasValue[i] ? cell(row.Values[i]) : empty, false);
+        const std::string_view record = recordText(row.Record);
+        put(0, record, record.size());
+        put(1, row.Deleted ? "*" : "", row.Deleted ? 1 : 0);
+        for (std::size_t i = 0; i < row.Values.size(); ++i) {
+            if (row.HasValue[i])
+                putValue(i + 2, row.Values[i]);
+            else
+                put(i + 2, {}, 0);
+        }
         end();
     });
     out.Flush();
@@ -223,7 +266,6 @@ void RowsJson(TTableRowsWalk& rows, TByteSink& sink)
     out.EndArray();
     out.Key("rows");
     out.BeginArray();
-    std::string converted;
     rows.Walk([&](const TTableRow& row) {
         out.BeginObject();
         out.Key("record");
@@ -235,9 +277,7 @@ void RowsJson(TTableRowsWalk& rows, TByteSink& sink)
         for (std::size_t i = 0; i < row.Values.size(); ++i) {
             out.Key(keys[i]);
             if (row.HasValue[i]) {
-                converted.clear();
-                AppendAnsiToUtf8(converted, row.Values[i]);
-                out.String(converted);
+                out.AnsiString(row.Values[i]);
             } else {
                 out.Null();
             }

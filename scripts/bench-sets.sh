@@ -604,9 +604,9 @@ if [ ${#window_lines[@]} -gt 0 ]; then
   done
 fi
 if [ ${#window_check_lines[@]} -gt 0 ]; then
-  row='%-7s %10s %10s %7s  %s\n'
+  row='%-7s %22s %13s %7s  %s\n'
   # shellcheck disable=SC2059
-  printf "$row" set "check: window+memo s" "command -o s" ratio "memo<=${memo_target}"
+  printf "$row" set "check on: window+memo s" "command -o s" ratio "memo<=${memo_target}"
   for line in "${window_check_lines[@]}"; do
     read -r s w p q <<<"$line"
     # shellcheck disable=SC2059

@@ -7,6 +7,7 @@
 #include "app/JsonWriter.h"
 #include "app/ReportWriters.h"
 #include "compare/ReportText.h"
+#include "platform/CodePage.h"
 #include "platform/Signals.h"
 #include "platform/Utf8Path.h"
 #include "tests/compare/ExportFixtures.h"
@@ -615,6 +616,15 @@ TEST(JsonStrings, EveryStringIsWrittenAsTheLibraryEscapesIt)
         const std::string expected
             = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         EXPECT_EQ("{" + expected + ":" + expected + "}", written);
+    }
+    // Every byte of the window's code page, alone and in a text, as its UTF-8 is written.
+    for (int byte = 1; byte < 256; ++byte) {
+        const std::string ansi = "a" + std::string(1, static_cast<char>(byte)) + "b";
+        SCOPED_TRACE(byte);
+        std::string written, expected;
+        TJsonWriter(written, -1).AnsiString(ansi);
+        TJsonWriter(expected, -1).String(AnsiToUtf8(ansi));
+        EXPECT_EQ(expected, written);
     }
 }
 
