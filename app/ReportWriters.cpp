@@ -7,6 +7,8 @@
 #include "platform/Exception.h"
 #include "platform/Signals.h"
 
+#include <charconv>
+#include <initializer_list>
 #include <optional>
 
 namespace parivox {
@@ -70,8 +72,31 @@ void WriteReportCsv(const TComparisonResult& result, bool utf8, const std::strin
 {
     const auto text = [utf8](const std::string& ansi) { return utf8 ? AnsiToUtf8(ansi) : ansi; };
     const auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
-    const std::vector<std::string> files
-        = ShownFileNames(result, utf8 ? TReportEncoding::Utf8 : TReportEncoding::Ansi);
+    // The files' fields, quoted as they need, once for all their rows.
+    std::vector<std::string> files;
+    for (const std::string& file :
+         ShownFileNames(result, utf8 ? TReportEncoding::Utf8 : TReportEncoding::Ansi))
+        AppendCsvField(files.emplace_back(), file);
+    // A read text's field, converted in `scratch`.
+    std::string scratch;
+    const auto appendText = [utf8, &scratch](std::string& line, const std::string& ansi) {
+        if (!utf8) {
+            AppendCsvField(line, ansi);
+            return;
+        }
+        scratch.clear();
+        AppendAnsiToUtf8(scratch, ansi);
+        AppendCsvField(line, scratch);
+    };
+    const auto joined = [](std::initializer_list<std::string> fields) {
+        std::string line;
+        for (const std::string& field : fields) {
+            if (&field != fields.begin())
+                line += ',';
+            AppendCsvField(line, field);
+        }
+        return line;
+    };
     TPieceOutput out(sink);
     std::string& csv = out.Text();
     csv += ReportCsvHeader;
@@ -84,30 +109,30 @@ void WriteReportCsv(const TComparisonResult& result, bool utf8, const std::strin
         // A block of differing names says what it is; an EAN remark leaves those columns empty.
         const std::optional<TBlockSummary> summary = Summary(remark);
         ++number;
+        // The remark's own columns, made once for all its rows.
+        const std::string head
+            = joined({std::to_string(number), KindName(remark.Kind), text(remark.BarCode),
+                      std::to_string(remark.NamesInBlock)});
+        const std::string tail
+            = joined({flag(remark.NotEan), flag(remark.TooLong),
+                      summary ? VerdictName(summary->Verdict) : "",
+                      summary ? text(summary->Names[summary->Majority].Name) : "",
+                      summary ? flag(summary->Restricted) : ""});
         for (const TReportRow& row : remark.Rows) {
-            const std::string fields[]
-                = {std::to_string(number),
-                   KindName(remark.Kind),
-                   text(remark.BarCode),
-                   std::to_string(remark.NamesInBlock),
-                   text(row.Name),
-                   files.at(row.File),
-                   std::to_string(row.Record),
-                   text(row.Category),
-                   flag(row.Deleted),
-                   flag(row.Additional),
-                   flag(remark.NotEan),
-                   flag(remark.TooLong),
-                   summary ? VerdictName(summary->Verdict) : "",
-                   summary ? text(summary->Names[summary->Majority].Name) : "",
-                   summary ? flag(summary->Restricted) : ""};
-            bool first = true;
-            for (const std::string& field : fields) {
-                if (!first)
-                    csv += ',';
-                first = false;
-                AppendCsvField(csv, field);
-            }
+            csv += head;
+            csv += ',';
+            appendText(csv, row.Name);
+            csv += ',';
+            csv += files.at(row.File);
+            csv += ',';
+            char digits[16];
+            const auto [end, error] = std::to_chars(digits, digits + sizeof digits, row.Record);
+            csv.append(digits, end);
+            csv += ',';
+            appendText(csv, row.Category);
+            csv += row.Deleted ? ",1" : ",0";
+            csv += row.Additional ? ",1," : ",0,";
+            csv += tail;
             csv += lineEnd;
         }
         out.Spill();
