@@ -176,7 +176,7 @@ void WriteReportJson(const TComparisonResult& result, TByteSink& sink)
         out.Key("kind");
         out.String(KindName(remark.Kind));
         out.Key("barcode");
-        out.String(AnsiToUtf8(remark.BarCode));
+        out.AnsiString(remark.BarCode);
         out.Key("names_in_block");
         out.Number(remark.NamesInBlock);
         out.Key("not_ean");
@@ -187,7 +187,7 @@ void WriteReportJson(const TComparisonResult& result, TByteSink& sink)
             out.Key("verdict");
             out.String(VerdictName(summary->Verdict));
             out.Key("majority_name");
-            out.String(AnsiToUtf8(summary->Names[summary->Majority].Name));
+            out.AnsiString(summary->Names[summary->Majority].Name);
             out.Key("restricted");
             out.Bool(summary->Restricted);
             out.Key("names");
@@ -195,7 +195,7 @@ void WriteReportJson(const TComparisonResult& result, TByteSink& sink)
             for (const TNameCount& name : summary->Names) {
                 out.BeginObject();
                 out.Key("name");
-                out.String(AnsiToUtf8(name.Name));
+                out.AnsiString(name.Name);
                 out.Key("rows");
                 out.Number(name.Rows);
                 out.Key("files");
@@ -209,13 +209,13 @@ void WriteReportJson(const TComparisonResult& result, TByteSink& sink)
         for (const TReportRow& row : remark.Rows) {
             out.BeginObject();
             out.Key("name");
-            out.String(AnsiToUtf8(row.Name));
+            out.AnsiString(row.Name);
             out.Key("file");
             out.String(files.at(row.File));
             out.Key("record");
             out.Number(row.Record);
             out.Key("category");
-            out.String(AnsiToUtf8(row.Category));
+            out.AnsiString(row.Category);
             out.Key("deleted");
             out.Bool(row.Deleted);
             out.Key("additional");
