@@ -534,7 +534,7 @@ int RunRows(const std::vector<std::string>& args, TCommandLineIO& io)
     try {
         TTableRowsWalk rows(file, Utf8ToAnsi(parsed.Value("--filter").value_or("")),
                             parsed.Has("--deleted"));
-        // Written as the rows are read: the first row is out before the file is walked.
+        // Written as the rows are walked, none held (text and the workbook walk twice).
         TCommandOutput output(choice, io);
         choice.Format->WriteRows(rows, choice.Options, output);
         output.Finish();
