@@ -1,9 +1,9 @@
 // The window's comparison, timed as a user meets it: the real window over an export folder,
-// every listed file ticked, the barcode check off, the compare button pressed with the
-// progress viewer live, until the report is in the memo. One run per process, so that each
-// starts as fresh as a `parivox compare` run does.
+// every listed file ticked, the barcode check off (on with --check, as the window starts),
+// the compare button pressed with the progress viewer live, until the report is in the memo.
+// One run per process, so that each starts as fresh as a `parivox compare` run does.
 //
-//   bench_window_run FOLDER
+//   bench_window_run [--check] FOLDER
 //
 // Prints "window run: S s press to report shown, N files, M report lines; the comparison C s,
 // the memo D s", then "window cpu: the comparison C s, the memo D s, the process P s" (the
@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -67,10 +68,12 @@ double ProcessCpuSeconds()
 int main(int argc, char** argv)
 {
     parivox::KeepFreedMemoryForReuse();
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const bool check = argc == 3 && std::string_view(argv[1]) == "--check";
+    if (argc != 2 && !check) {
+        std::fprintf(stderr, "usage: %s [--check] FOLDER\n", argv[0]);
         return 2;
     }
+    const char* folder = argv[argc - 1];
     QApplication application(argc, argv);
     const QTemporaryDir settings;
     if (!UsePrivateSettings(settings)) {
@@ -80,7 +83,7 @@ int main(int argc, char** argv)
 
     QStringList errors;
     QEventLoop waiting; // for a report that comes after the press returns
-    parivox::TForm1 form(QString::fromLocal8Bit(argv[1]));
+    parivox::TForm1 form(QString::fromLocal8Bit(folder));
     form.ErrorBox = [&errors, &waiting](const QString& message) {
         errors << message;
         waiting.quit();
@@ -91,12 +94,12 @@ int main(int argc, char** argv)
 
     const int files = form.clbFileList->count();
     if (files == 0 || !errors.isEmpty()) {
-        std::fprintf(stderr, "bench_window_run: no export files listed in %s\n", argv[1]);
+        std::fprintf(stderr, "bench_window_run: no export files listed in %s\n", folder);
         return 1;
     }
     for (int i = 0; i < files; ++i)
         form.clbFileList->item(i)->setCheckState(Qt::Checked);
-    form.cbCheckBarCodes->setChecked(false);
+    form.cbCheckBarCodes->setChecked(check);
     form.Memo1->clear();
     QCoreApplication::processEvents();
 

@@ -140,6 +140,8 @@ public:
             const std::uint32_t firstClass = FIndex.FirstNameClass(i);
             if (nameSeen.size() < FIndex.NameClassCount())
                 nameSeen.resize(FIndex.NameClassCount(), 0);
+            // Sized once: grown row by row, a block's rows would take up to twice their room.
+            remark.Rows.reserve(static_cast<std::size_t>(last - first));
             for (const auto* r = first; r != last; ++r) {
                 TFiledRow row = FIndex.Row(*r);
                 std::uint32_t& seen = nameSeen[row.NameClass != NoId ? row.NameClass : firstClass];

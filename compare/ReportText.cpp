@@ -4,6 +4,8 @@
 #include "platform/FileNameText.h"
 #include "platform/Signals.h"
 
+#include <charconv>
+
 namespace parivox {
 
 namespace {
@@ -49,15 +51,14 @@ struct TReportTexts {
     std::string CategoryLabel = Fixed(" КАТЕГОРИЯ: ");
 };
 
-void AppendRowLines(const TRemark& remark, const TReportTexts& texts,
-                    const std::vector<std::string>& files, std::vector<std::string>& lines)
+// Hands each row's line to `emit`, made in `line`, which keeps its room from row to row.
+void EmitRowLines(const TRemark& remark, const TReportTexts& texts,
+                  const std::vector<std::string>& files, std::string& line,
+                  const std::function<void(std::string_view)>& emit)
 {
     for (const TReportRow& row : remark.Rows) {
-        // Sized once: a report has a line per row, often hundreds of thousands.
         const std::string& file = files.at(row.File);
-        std::string line;
-        line.reserve(3 * (row.Name.size() + row.Category.size()) + file.size() + 128);
-        line += "    \"";
+        line.assign("    \"");
         texts.AppendRead(line, row.Name);
         line += "\". ";
         line += row.Deleted ? std::string_view(texts.DeletedMark) : std::string_view(" ");
@@ -66,10 +67,12 @@ void AppendRowLines(const TRemark& remark, const TReportTexts& texts,
         line += texts.FileLabel;
         line += file;
         line += texts.RecordLabel;
-        line += std::to_string(row.Record);
+        char digits[16];
+        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, row.Record);
+        line.append(digits, end);
         line += texts.CategoryLabel;
         texts.AppendRead(line, row.Category);
-        lines.push_back(std::move(line));
+        emit(line);
     }
 }
 
@@ -85,38 +88,51 @@ std::vector<std::string> ShownFileNames(const TComparisonResult& result, TReport
     return files;
 }
 
-std::vector<std::string> ReportLines(const TComparisonResult& result, TReportEncoding encoding)
+void WriteReportLines(const TComparisonResult& result, TReportEncoding encoding,
+                      const std::function<void(std::string_view line)>& emit)
 {
     const TReportTexts texts(encoding == TReportEncoding::Utf8);
     const std::vector<std::string> files = ShownFileNames(result, encoding);
-    std::vector<std::string> lines;
-    lines.push_back(texts.Read(DateTimeToStr(result.Start)) + texts.StartSuffix);
+    std::string line = texts.Read(DateTimeToStr(result.Start)) + texts.StartSuffix;
+    emit(line);
     std::size_t count = 0;
     for (const TRemark& remark : result.Remarks) {
         // A signal held back while a command writes stops a long report within a batch.
         if (count++ % StepsBetweenInterruptChecks == 0)
             CheckInterrupt();
-        lines.emplace_back();
+        emit({});
         if (remark.Kind == TRemarkKind::Names) {
-            lines.push_back(texts.NamesHeaderPrefix + texts.Read(remark.BarCode)
-                            + texts.NamesHeaderMiddle + std::to_string(remark.NamesInBlock)
-                            + texts.NamesHeaderSuffix);
-            AppendRowLines(remark, texts, files, lines);
+            line.assign(texts.NamesHeaderPrefix);
+            texts.AppendRead(line, remark.BarCode);
+            line += texts.NamesHeaderMiddle;
+            line += std::to_string(remark.NamesInBlock);
+            line += texts.NamesHeaderSuffix;
+            emit(line);
+            EmitRowLines(remark, texts, files, line, emit);
             if (remark.NotEan)
-                lines.push_back(texts.EanRemark);
+                emit(texts.EanRemark);
             if (remark.TooLong)
-                lines.push_back(texts.LengthRemark);
+                emit(texts.LengthRemark);
         } else {
-            lines.push_back(texts.InvalidHeaderPrefix + texts.Read(remark.BarCode)
-                            + texts.InvalidHeaderSuffix);
+            line.assign(texts.InvalidHeaderPrefix);
+            texts.AppendRead(line, remark.BarCode);
+            line += texts.InvalidHeaderSuffix;
+            emit(line);
             if (remark.TooLong)
-                lines.push_back(texts.LengthRemark);
-            AppendRowLines(remark, texts, files, lines);
+                emit(texts.LengthRemark);
+            EmitRowLines(remark, texts, files, line, emit);
         }
     }
-    lines.emplace_back();
-    lines.push_back(texts.Read(DateTimeToStr(result.End)) + texts.EndSuffix
-                    + std::to_string(result.Remarks.size()));
+    emit({});
+    emit(texts.Read(DateTimeToStr(result.End)) + texts.EndSuffix
+         + std::to_string(result.Remarks.size()));
+}
+
+std::vector<std::string> ReportLines(const TComparisonResult& result, TReportEncoding encoding)
+{
+    std::vector<std::string> lines;
+    WriteReportLines(result, encoding,
+                     [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 

@@ -4,7 +4,9 @@
 
 #include "compare/ComparisonResult.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace parivox {
@@ -16,6 +18,11 @@ enum class TReportEncoding {
 
 // The names of the files read, by file number, as a report in `encoding` shows them.
 std::vector<std::string> ShownFileNames(const TComparisonResult& result, TReportEncoding encoding);
+
+// The report's lines, without line breaks, handed to `line` one by one as they are made: a
+// report of a million lines is written without being held.
+void WriteReportLines(const TComparisonResult& result, TReportEncoding encoding,
+                      const std::function<void(std::string_view line)>& line);
 
 // The report's lines, without line breaks.
 std::vector<std::string> ReportLines(const TComparisonResult& result,

@@ -8,8 +8,12 @@
 # pairs A B A B ... after a warm-up pair, nothing else of the benchmark running beside them.
 # A pair's ratio compares two runs taken seconds apart, so the median of the pair ratios
 # holds while the machine's mood drifts; its spread (min-max) is printed with it.
+# Then, for each set, the runs users make (scripts/bench-user-paths.sh): the check on, writing
+# the report to a file in each form, against --no-check; and on the large set's largest file,
+# `parivox rows` in text, CSV and JSON against `ogr2ogr -f CSV`.
 # Phase 2, the window: a display is started for this phase only; each round runs the command
-# line and the window once.
+# line and the window once with the check off, then once each with the check on (the command
+# line writing the text report to a file), as the window starts.
 # Phase 3, the refresh of the file list.
 # Times are wall clock (ms resolution) and user + system CPU; peak memory is /usr/bin/time's
 # maximum resident set.
@@ -30,13 +34,16 @@
 #                         is generated once and reused while its stamp holds the same command
 #   PARIVOX_BENCH_SETS    the sets to run: "medium large" (default), or "scale", or any of
 #                         medium, large, 1M, 10M, 50M; or "windows"
-#   PARIVOX_BENCH_PAIRS   counted pairs per set (default and least: 7 medium, 5 large)
+#   PARIVOX_BENCH_PAIRS   counted pairs per set (default and least: 7 medium, 5 large); also
+#                         the rounds of the check on and of `rows`
 #   PARIVOX_BENCH_WINDOW_ROUNDS  counted rounds of the window phase (default 3)
 #   PARIVOX_BENCH_SCALE_RUNS     runs per scale set (default 2)
 #   PARIVOX_BENCH_SHARED  the yardstick's folder (default ../shared/bench from the repository)
 set -euo pipefail
 self=$(realpath "$0")
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/bench-user-paths.sh
+. scripts/bench-user-paths.sh
 phase=all
 case "${1:-}" in
   --window-phase) phase=window ;;
@@ -126,6 +133,20 @@ window_command=("$window")
 window_folder() { echo "$1"; }
 window_targets=1
 
+# window_run [--check] FOLDER: the window's timed run; sets run, memo and shown (seconds).
+window_run() {
+  timed "$scratch/w" "${window_command[@]}" "$@"
+  if [ "$T_STATUS" -ne 0 ]; then
+    echo "The window's run failed (status $T_STATUS):"
+    cat "$scratch/w.err"
+    exit 1
+  fi
+  sed -i 's/\r$//' "$scratch/w.out" # a Windows program's lines end in CR LF
+  shown=$(awk '/^window run:/ { print $3 }' "$scratch/w.out")
+  run=$(sed -n 's/.* the comparison \([0-9.]*\) s, the memo [0-9.]* s$/\1/p' "$scratch/w.out")
+  memo=$(sed -n 's/.* the memo \([0-9.]*\) s$/\1/p' "$scratch/w.out")
+}
+
 # The window's phase (bench-sets.sh --window-phase BUILD_DIR, on a display): each set of
 # $scratch/window-sets, its figures to $scratch/window-summary.
 window_phase() {
@@ -135,25 +156,32 @@ window_phase() {
     echo "== The window on set $set: 1 warm-up + $rounds rounds, each the command line then" \
          "the window"
     local c_s=() w_run=() w_memo=() w_shown=() w_kb=() wr=() mr=()
+    local k_s=() k_shown=() k_kb=() kc_kb=() kr=()
     folder=$(window_folder "$folder")
     for ((round = 0; round <= rounds; round++)); do
       run_parivox "$scratch/wc-" "$folder"
       local cs=$T_SECONDS
-      timed "$scratch/w" "${window_command[@]}" "$folder"
-      if [ "$T_STATUS" -ne 0 ]; then
-        echo "The window's run failed (status $T_STATUS):"
-        cat "$scratch/w.err"
-        exit 1
-      fi
-      sed -i 's/\r$//' "$scratch/w.out" # a Windows program's lines end in CR LF
-      shown=$(awk '/^window run:/ { print $3 }' "$scratch/w.out")
-      run=$(sed -n 's/.* the comparison \([0-9.]*\) s, the memo [0-9.]* s$/\1/p' "$scratch/w.out")
-      memo=$(sed -n 's/.* the memo \([0-9.]*\) s$/\1/p' "$scratch/w.out")
+      window_run "$folder"
       echo "   round $round: command line $cs s, window $run s comparison + $memo s memo" \
            "(process ${T_SECONDS} s ${T_PEAK_KB} KB)"
+      local wkb=$T_PEAK_KB
+      # The check on, as the window starts: the command line writes the text report to a file.
+      local ks="" kshown="" kkb="" kckb=""
+      if [ "$window_targets" -eq 1 ]; then
+        user_run "$scratch/wk-" "$parivox" compare --quiet -o "$scratch/wk.txt" "$folder"
+        ks=$T_SECONDS kckb=$T_PEAK_KB
+        window_run --check "$folder"
+        kshown=$shown kkb=$T_PEAK_KB
+        echo "      the check on: command line $ks s ${kckb} KB, window $run s comparison +" \
+             "$memo s memo (process ${T_SECONDS} s ${T_PEAK_KB} KB)"
+      fi
       [ "$round" -ne 0 ] || continue
-      c_s+=("$cs") w_run+=("$run") w_memo+=("$memo") w_shown+=("$shown") w_kb+=("$T_PEAK_KB")
+      c_s+=("$cs") w_run+=("$run") w_memo+=("$memo") w_shown+=("$shown") w_kb+=("$wkb")
       wr+=("$(ratio "$run" "$cs")") mr+=("$(ratio "$shown" "$cs")")
+      if [ -n "$ks" ]; then
+        k_s+=("$ks") k_shown+=("$kshown") k_kb+=("$kkb") kc_kb+=("$kckb")
+        kr+=("$(ratio "$kshown" "$ks")")
+      fi
     done
     local wm mm
     wm=$(median "${wr[@]}")
@@ -170,6 +198,15 @@ window_phase() {
            "${mm}x ($(spread "${mr[@]}")) (no target)"
     fi
     echo "$set $(median "${w_run[@]}") $(median "${c_s[@]}") $wm $mm" >>"$scratch/window-summary"
+    if [ ${#kr[@]} -gt 0 ]; then
+      local km
+      km=$(median "${kr[@]}")
+      echo "   the check on: window median $(median "${k_shown[@]}") s to the filled memo" \
+           "(peak $(mb "$(median "${k_kb[@]}")") MB), command line -o FILE median" \
+           "$(median "${k_s[@]}") s (peak $(mb "$(median "${kc_kb[@]}")") MB); ratio ${km}x" \
+           "($(spread "${kr[@]}"); target <= ${memo_target}x: $(verdict "$km" "$memo_target"))"
+      echo "$set $(median "${k_shown[@]}") $(median "${k_s[@]}") $km" >>"$scratch/window-check"
+    fi
   done <"$scratch/window-sets"
 }
 
@@ -489,11 +526,18 @@ $(mb "$pkb") $peak_frac")
   fi
   # The command line's median, which the window phase measures itself against.
   echo "$pm" >"$scratch/cli-$set"
+  check_rounds "$set" "$folder" "$pairs"
+  if [ "$set" = large ]; then
+    largest=$(find -L "$folder" -maxdepth 1 -iname '*.dbf' -printf '%s %p\n' | sort -n -k1,1 |
+      tail -n 1 | cut -d' ' -f2-)
+    rows_rounds "$largest" "$pairs"
+  fi
 done
 [ ${#summary_sets[@]} -gt 0 ] || { echo "No set was run."; exit 1; }
 
 # --- Phase 2: the window, on a display of its own started for this phase.
 window_lines=()
+window_check_lines=()
 if [ ! -x "$window" ]; then
   echo
   echo "No window run: $window was not built (the release build without the window?)."
@@ -514,6 +558,7 @@ else
     bash "$(dirname "$self")/xvfb.sh" bash "$self" --window-phase "$build"
   fi
   [ ! -f "$scratch/window-summary" ] || mapfile -t window_lines <"$scratch/window-summary"
+  [ ! -f "$scratch/window-check" ] || mapfile -t window_check_lines <"$scratch/window-check"
 fi
 
 # --- Phase 3: the refresh of the file list.
@@ -558,6 +603,17 @@ if [ ${#window_lines[@]} -gt 0 ]; then
       "$(verdict "$q" "$window_target")/$(verdict "$m" "$memo_target")"
   done
 fi
+if [ ${#window_check_lines[@]} -gt 0 ]; then
+  row='%-7s %22s %13s %7s  %s\n'
+  # shellcheck disable=SC2059
+  printf "$row" set "check on: window+memo s" "command -o s" ratio "memo<=${memo_target}"
+  for line in "${window_check_lines[@]}"; do
+    read -r s w p q <<<"$line"
+    # shellcheck disable=SC2059
+    printf "$row" "$s" "$w" "$p" "${q}x" "$(verdict "$q" "$memo_target")"
+  done
+fi
+user_summary_table
 row='%-7s %10s %7s %7s\n'
 # shellcheck disable=SC2059
 printf "$row" set "refresh ms" target met

@@ -31,6 +31,7 @@ PACKAGES=(
   x11-apps imagemagick              # screenshots of the window in the end-to-end test
   man-db groff-base                 # the man page rendered in its test
   python3 time                      # make bench: the data sets' generator, peak memory per run
+  gdal-bin                          # make bench: ogr2ogr, what `parivox rows` is timed against
 )
 
 # The Windows build, its tests under Wine, its zip and its installer (`make check`,

@@ -392,19 +392,44 @@ TOutputChoice ChooseOutput(const TParsedCommand& parsed, const TCommandLineIO& i
     return choice;
 }
 
-// The output's bytes to the file chosen (replaced only once complete) or standard output.
-void WriteOutput(const TOutputChoice& choice, const std::string& bytes, TCommandLineIO& io)
-{
-    if (choice.Output.empty()) {
+// A command's output as it is made: to standard output, or to the file chosen, which is
+// replaced only once complete (Finish); left unfinished, the file stays as it was.
+class TCommandOutput final : public TByteSink {
+public:
+    TCommandOutput(const TOutputChoice& choice, TCommandLineIO& io) : FOut(io.Out)
+    {
+        if (!choice.Output.empty()) {
+            FFile.emplace(choice.Output);
+            return;
+        }
         // A console shows the text the bytes stand for, in whichever encoding they are.
         if (auto* descriptor = dynamic_cast<TDescriptorOutput*>(io.Out.rdbuf()))
             descriptor->SetAnsiText(!choice.Options.Utf8);
-        io.Out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        FinishOutput(io.Out);
-    } else {
-        WriteWholeFile(choice.Output, bytes);
     }
-}
+
+    void Write(std::string_view bytes) override
+    {
+        if (FFile) {
+            FFile->Write(bytes);
+            return;
+        }
+        FOut.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!FOut)
+            FinishOutput(FOut); // a closed pipe ends the writing at once
+    }
+
+    void Finish()
+    {
+        if (FFile)
+            FFile->Commit();
+        else
+            FinishOutput(FOut);
+    }
+
+private:
+    std::ostream& FOut;
+    std::optional<TFileReplacement> FFile;
+};
 
 // A file left out because it could not be read is said on standard error, whatever the
 // list or report says: a scheduled check must learn that a department is missing, where a
@@ -463,7 +488,9 @@ int RunCompare(const std::vector<std::string>& args, TCommandLineIO& io)
     if (const auto verdict = parsed.Value("--verdict"))
         KeepVerdict(result, VerdictOf(*verdict));
 
-    WriteOutput(choice, choice.Format->WriteReport(result, choice.Options), io);
+    TCommandOutput output(choice, io);
+    choice.Format->StreamReport(result, choice.Options, output);
+    output.Finish();
     return result.Remarks.empty() ? 0 : 1;
 }
 
@@ -540,16 +567,18 @@ int RunRows(const std::vector<std::string>& args, TCommandLineIO& io)
         throw EUsage("rows needs exactly one FILE");
     const TOutputChoice choice = ChooseOutput(parsed, io);
     const std::string& file = parsed.Operands[0];
-    TTableRows rows;
     try {
-        rows = ReadTableRows(file, Utf8ToAnsi(parsed.Value("--filter").value_or("")),
-                             parsed.Has("--deleted"));
+        TTableRowsWalk rows(file, Utf8ToAnsi(parsed.Value("--filter").value_or("")),
+                            parsed.Has("--deleted"));
+        // Written as the rows are walked, none held (text and the workbook walk twice).
+        TCommandOutput output(choice, io);
+        choice.Format->WriteRows(rows, choice.Options, output);
+        output.Finish();
     } catch (const EFilterError& e) {
         throw EUsage(AnsiToUtf8(e.Message()));
-    } catch (const std::exception& e) {
+    } catch (const ETableRowsError& e) {
         throw EReported(ShownName(file) + ": " + AnsiToUtf8(e.what()));
     }
-    WriteOutput(choice, choice.Format->WriteRows(rows, choice.Options), io);
     return 0;
 }
 

@@ -23,6 +23,8 @@ public:
     // The next member's name, inside an object.
     void Key(std::string_view utf8);
     void String(std::string_view utf8);
+    // A text of the window's code page, as String(AnsiToUtf8(ansi)) writes it.
+    void AnsiString(std::string_view ansi);
     void Number(std::int64_t value);
     void Bool(bool value);
     void Null();

@@ -29,32 +29,47 @@ std::string WriteXlsx(const TComparisonResult& result, const TReportOptions& opt
     return ReportXlsx(result, options.Folder);
 }
 
-std::string WriteRowsText(const TTableRows& rows, const TReportOptions& options)
+void StreamCsv(const TComparisonResult& result, const TReportOptions& options, TByteSink& sink)
 {
-    return RowsText(rows, options.Utf8,
-                    LineEnd(options.Newline, options.Utf8 ? TNewline::Lf : TNewline::CrLf));
+    WriteReportCsv(result, options.Utf8, LineEnd(options.Newline, TNewline::CrLf), sink);
 }
 
-std::string WriteRowsCsv(const TTableRows& rows, const TReportOptions& options)
+void StreamJson(const TComparisonResult& result, const TReportOptions&, TByteSink& sink)
 {
-    return RowsCsv(rows, options.Utf8, LineEnd(options.Newline, TNewline::CrLf));
+    WriteReportJson(result, sink);
 }
 
-std::string WriteRowsJson(const TTableRows& rows, const TReportOptions&)
+void StreamXlsx(const TComparisonResult& result, const TReportOptions& options, TByteSink& sink)
 {
-    return RowsJson(rows);
+    WriteReportXlsx(result, options.Folder, sink);
 }
 
-std::string WriteRowsXlsx(const TTableRows& rows, const TReportOptions&)
+void WriteRowsText(TTableRowsWalk& rows, const TReportOptions& options, TByteSink& sink)
 {
-    return RowsXlsx(rows);
+    RowsText(rows, options.Utf8,
+             LineEnd(options.Newline, options.Utf8 ? TNewline::Lf : TNewline::CrLf), sink);
+}
+
+void WriteRowsCsv(TTableRowsWalk& rows, const TReportOptions& options, TByteSink& sink)
+{
+    RowsCsv(rows, options.Utf8, LineEnd(options.Newline, TNewline::CrLf), sink);
+}
+
+void WriteRowsJson(TTableRowsWalk& rows, const TReportOptions&, TByteSink& sink)
+{
+    RowsJson(rows, sink);
+}
+
+void WriteRowsXlsx(TTableRowsWalk& rows, const TReportOptions&, TByteSink& sink)
+{
+    RowsXlsx(rows, sink);
 }
 
 constexpr TReportFormat Formats[] = {
-    {"text", true, false, &ReportText, &WriteRowsText},
-    {"csv", true, false, &WriteCsv, &WriteRowsCsv},
-    {"json", false, false, &WriteJson, &WriteRowsJson},
-    {"xlsx", false, true, &WriteXlsx, &WriteRowsXlsx},
+    {"text", true, false, &ReportText, &WriteReportText, &WriteRowsText},
+    {"csv", true, false, &WriteCsv, &StreamCsv, &WriteRowsCsv},
+    {"json", false, false, &WriteJson, &StreamJson, &WriteRowsJson},
+    {"xlsx", false, true, &WriteXlsx, &StreamXlsx, &WriteRowsXlsx},
 };
 
 } // namespace
@@ -86,19 +101,22 @@ std::string ReportFormatNames()
 
 std::string ReportText(const TComparisonResult& result, const TReportOptions& options)
 {
+    TStringSink sink;
+    WriteReportText(result, options, sink);
+    return std::move(sink.Bytes);
+}
+
+void WriteReportText(const TComparisonResult& result, const TReportOptions& options,
+                     TByteSink& sink)
+{
     const std::string end = LineEnd(options.Newline, options.Utf8 ? TNewline::Lf : TNewline::CrLf);
-    const std::vector<std::string> lines
-        = ReportLines(result, options.Utf8 ? TReportEncoding::Utf8 : TReportEncoding::Ansi);
-    std::size_t size = 0;
-    for (const std::string& line : lines)
-        size += line.size() + end.size();
-    std::string text;
-    text.reserve(size);
-    for (const std::string& line : lines) {
-        text += line;
-        text += end;
-    }
-    return text;
+    TPieceOutput out(sink);
+    WriteReportLines(result, options.Utf8 ? TReportEncoding::Utf8 : TReportEncoding::Ansi,
+                     [&out, &end](std::string_view line) {
+                         out.Text().append(line).append(end);
+                         out.Spill();
+                     });
+    out.Flush();
 }
 
 } // namespace parivox

@@ -3,6 +3,7 @@
 // comparison's report, a table's rows), the encodings it allows and whether its bytes are for
 // a terminal. A new form is a writer and a row.
 
+#include "app/reports/ByteSink.h"
 #include "app/reports/TableRows.h"
 #include "compare/ComparisonResult.h"
 
@@ -26,7 +27,11 @@ struct TReportFormat {
     bool AllowsCp1251; // UTF-8 is every form's encoding; some also give the window's bytes
     bool Binary;       // not written to a terminal
     std::string (*WriteReport)(const TComparisonResult& result, const TReportOptions& options);
-    std::string (*WriteRows)(const TTableRows& rows, const TReportOptions& options);
+    // The same bytes, handed to `sink` in pieces as they are made.
+    void (*StreamReport)(const TComparisonResult& result, const TReportOptions& options,
+                         TByteSink& sink);
+    // A table's rows, written as they are walked.
+    void (*WriteRows)(TTableRowsWalk& rows, const TReportOptions& options, TByteSink& sink);
 };
 
 std::span<const TReportFormat> ReportFormats();
@@ -38,5 +43,7 @@ std::string ReportFormatNames();
 // The text report: the window's lines, ending in LF in UTF-8 and in CR LF in code page 1251
 // (the window's saved file) unless `options.Newline` says otherwise.
 std::string ReportText(const TComparisonResult& result, const TReportOptions& options);
+void WriteReportText(const TComparisonResult& result, const TReportOptions& options,
+                     TByteSink& sink);
 
 } // namespace parivox

@@ -7,6 +7,8 @@
 #include "platform/Exception.h"
 #include "platform/Signals.h"
 
+#include <charconv>
+#include <initializer_list>
 #include <optional>
 
 namespace parivox {
@@ -60,11 +62,44 @@ std::string IsoDateTime(TDateTime value)
 
 std::string ReportCsv(const TComparisonResult& result, bool utf8, const std::string& lineEnd)
 {
+    TStringSink sink;
+    WriteReportCsv(result, utf8, lineEnd, sink);
+    return std::move(sink.Bytes);
+}
+
+void WriteReportCsv(const TComparisonResult& result, bool utf8, const std::string& lineEnd,
+                    TByteSink& sink)
+{
     const auto text = [utf8](const std::string& ansi) { return utf8 ? AnsiToUtf8(ansi) : ansi; };
     const auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
-    const std::vector<std::string> files
-        = ShownFileNames(result, utf8 ? TReportEncoding::Utf8 : TReportEncoding::Ansi);
-    std::string csv = ReportCsvHeader;
+    // The files' fields, quoted as they need, once for all their rows.
+    std::vector<std::string> files;
+    for (const std::string& file :
+         ShownFileNames(result, utf8 ? TReportEncoding::Utf8 : TReportEncoding::Ansi))
+        AppendCsvField(files.emplace_back(), file);
+    // A read text's field, converted in `scratch`.
+    std::string scratch;
+    const auto appendText = [utf8, &scratch](std::string& line, const std::string& ansi) {
+        if (!utf8) {
+            AppendCsvField(line, ansi);
+            return;
+        }
+        scratch.clear();
+        AppendAnsiToUtf8(scratch, ansi);
+        AppendCsvField(line, scratch);
+    };
+    const auto joined = [](std::initializer_list<std::string> fields) {
+        std::string line;
+        for (const std::string& field : fields) {
+            if (&field != fields.begin())
+                line += ',';
+            AppendCsvField(line, field);
+        }
+        return line;
+    };
+    TPieceOutput out(sink);
+    std::string& csv = out.Text();
+    csv += ReportCsvHeader;
     csv += lineEnd;
     int number = 0;
     for (const TRemark& remark : result.Remarks) {
@@ -74,39 +109,48 @@ std::string ReportCsv(const TComparisonResult& result, bool utf8, const std::str
         // A block of differing names says what it is; an EAN remark leaves those columns empty.
         const std::optional<TBlockSummary> summary = Summary(remark);
         ++number;
+        // The remark's own columns, made once for all its rows.
+        const std::string head
+            = joined({std::to_string(number), KindName(remark.Kind), text(remark.BarCode),
+                      std::to_string(remark.NamesInBlock)});
+        const std::string tail
+            = joined({flag(remark.NotEan), flag(remark.TooLong),
+                      summary ? VerdictName(summary->Verdict) : "",
+                      summary ? text(summary->Names[summary->Majority].Name) : "",
+                      summary ? flag(summary->Restricted) : ""});
         for (const TReportRow& row : remark.Rows) {
-            const std::string fields[]
-                = {std::to_string(number),
-                   KindName(remark.Kind),
-                   text(remark.BarCode),
-                   std::to_string(remark.NamesInBlock),
-                   text(row.Name),
-                   files.at(row.File),
-                   std::to_string(row.Record),
-                   text(row.Category),
-                   flag(row.Deleted),
-                   flag(row.Additional),
-                   flag(remark.NotEan),
-                   flag(remark.TooLong),
-                   summary ? VerdictName(summary->Verdict) : "",
-                   summary ? text(summary->Names[summary->Majority].Name) : "",
-                   summary ? flag(summary->Restricted) : ""};
-            bool first = true;
-            for (const std::string& field : fields) {
-                if (!first)
-                    csv += ',';
-                first = false;
-                AppendCsvField(csv, field);
-            }
+            csv += head;
+            csv += ',';
+            appendText(csv, row.Name);
+            csv += ',';
+            csv += files.at(row.File);
+            csv += ',';
+            char digits[16];
+            const auto [end, error] = std::to_chars(digits, digits + sizeof digits, row.Record);
+            csv.append(digits, end);
+            csv += ',';
+            appendText(csv, row.Category);
+            csv += row.Deleted ? ",1" : ",0";
+            csv += row.Additional ? ",1," : ",0,";
+            csv += tail;
             csv += lineEnd;
         }
+        out.Spill();
     }
-    return csv;
+    out.Flush();
 }
 
 std::string ReportJson(const TComparisonResult& result)
 {
-    std::string json;
+    TStringSink sink;
+    WriteReportJson(result, sink);
+    return std::move(sink.Bytes);
+}
+
+void WriteReportJson(const TComparisonResult& result, TByteSink& sink)
+{
+    TPieceOutput pieces(sink);
+    std::string& json = pieces.Text();
     TJsonWriter out(json, 2);
     out.BeginObject();
     out.Key("start");
@@ -132,7 +176,7 @@ std::string ReportJson(const TComparisonResult& result)
         out.Key("kind");
         out.String(KindName(remark.Kind));
         out.Key("barcode");
-        out.String(AnsiToUtf8(remark.BarCode));
+        out.AnsiString(remark.BarCode);
         out.Key("names_in_block");
         out.Number(remark.NamesInBlock);
         out.Key("not_ean");
@@ -143,7 +187,7 @@ std::string ReportJson(const TComparisonResult& result)
             out.Key("verdict");
             out.String(VerdictName(summary->Verdict));
             out.Key("majority_name");
-            out.String(AnsiToUtf8(summary->Names[summary->Majority].Name));
+            out.AnsiString(summary->Names[summary->Majority].Name);
             out.Key("restricted");
             out.Bool(summary->Restricted);
             out.Key("names");
@@ -151,7 +195,7 @@ std::string ReportJson(const TComparisonResult& result)
             for (const TNameCount& name : summary->Names) {
                 out.BeginObject();
                 out.Key("name");
-                out.String(AnsiToUtf8(name.Name));
+                out.AnsiString(name.Name);
                 out.Key("rows");
                 out.Number(name.Rows);
                 out.Key("files");
@@ -165,13 +209,13 @@ std::string ReportJson(const TComparisonResult& result)
         for (const TReportRow& row : remark.Rows) {
             out.BeginObject();
             out.Key("name");
-            out.String(AnsiToUtf8(row.Name));
+            out.AnsiString(row.Name);
             out.Key("file");
             out.String(files.at(row.File));
             out.Key("record");
             out.Number(row.Record);
             out.Key("category");
-            out.String(AnsiToUtf8(row.Category));
+            out.AnsiString(row.Category);
             out.Key("deleted");
             out.Bool(row.Deleted);
             out.Key("additional");
@@ -180,13 +224,14 @@ std::string ReportJson(const TComparisonResult& result)
         }
         out.EndArray();
         out.EndObject();
+        pieces.Spill();
     }
     out.EndArray();
     out.Key("remark_count");
     out.Number(static_cast<std::int64_t>(result.Remarks.size()));
     out.EndObject();
     json += '\n';
-    return json;
+    pieces.Flush();
 }
 
 } // namespace parivox

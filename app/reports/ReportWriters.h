@@ -3,6 +3,7 @@
 // per reported row) and JSON (one document). Both carry the remarks and rows of the text
 // report in its order, and what a block of differing names is (compare/BlockSummary).
 
+#include "app/reports/ByteSink.h"
 #include "compare/ComparisonResult.h"
 
 #include <string>
@@ -17,11 +18,15 @@ extern const char* const ReportCsvHeader;
 // window's code page.
 std::string ReportCsv(const TComparisonResult& result, bool utf8,
                       const std::string& lineEnd = "\r\n");
+// The same, handed to `sink` in pieces as it is made.
+void WriteReportCsv(const TComparisonResult& result, bool utf8, const std::string& lineEnd,
+                    TByteSink& sink);
 
 // JSON (UTF-8), members in this order: start and end time (ISO 8601, local time with its UTC
 // offset), files, remarks (a block of differing names with its verdict, majority name,
 // restricted flag and names' counts) with their rows, remark count.
 std::string ReportJson(const TComparisonResult& result);
+void WriteReportJson(const TComparisonResult& result, TByteSink& sink);
 
 // Appends `value` to a CSV line as RFC 4180 wants it: quoted (quotes doubled) when it holds a
 // quote, a comma or a line break, else as it is.

@@ -322,6 +322,14 @@ void WriteSummarySheet(TWorkbook& book, const TComparisonResult& result, const s
 std::string ReportXlsx(const TComparisonResult& result, const std::string& folder,
                        std::uint32_t rowsPerSheet)
 {
+    TStringSink sink;
+    WriteReportXlsx(result, folder, sink, rowsPerSheet);
+    return std::move(sink.Bytes);
+}
+
+void WriteReportXlsx(const TComparisonResult& result, const std::string& folder, TByteSink& sink,
+                     std::uint32_t rowsPerSheet)
+{
     const std::vector<std::string> files = ShownFileNames(result, TReportEncoding::Utf8);
 
     // Every reported row as (remark, row), cut into sheets of `rowsPerSheet`.
@@ -344,16 +352,18 @@ std::string ReportXlsx(const TComparisonResult& result, const std::string& folde
                 blockSheets.back().push_back(r);
             }
 
-    return WorkbookBytes([&](TWorkbook& book) {
-        for (std::size_t s = 0; s < sheets.size(); ++s)
-            WriteRemarksSheet(book, s == 0 ? "Замечания" : FormatStr("Замечания %zu", s + 1),
-                              result, summaries, sheets[s], files);
-        for (std::size_t s = 0; s < blockSheets.size(); ++s)
-            WriteBlocksSheet(book,
-                             s == 0 ? "По штрих-кодам" : FormatStr("По штрих-кодам %zu", s + 1),
-                             result, summaries, blockSheets[s], files);
-        WriteSummarySheet(book, result, folder, files);
-    });
+    WriteWorkbook(
+        [&](TWorkbook& book) {
+            for (std::size_t s = 0; s < sheets.size(); ++s)
+                WriteRemarksSheet(book, s == 0 ? "Замечания" : FormatStr("Замечания %zu", s + 1),
+                                  result, summaries, sheets[s], files);
+            for (std::size_t s = 0; s < blockSheets.size(); ++s)
+                WriteBlocksSheet(book,
+                                 s == 0 ? "По штрих-кодам" : FormatStr("По штрих-кодам %zu", s + 1),
+                                 result, summaries, blockSheets[s], files);
+            WriteSummarySheet(book, result, folder, files);
+        },
+        sink);
 }
 
 } // namespace parivox

@@ -7,6 +7,7 @@
 // names are text cells whatever they hold, so a spreadsheet keeps leading zeros and never evaluates
 // a name as a formula.
 
+#include "app/reports/ByteSink.h"
 #include "compare/ComparisonResult.h"
 
 #include <cstdint>
@@ -21,5 +22,8 @@ inline constexpr std::uint32_t XlsxRowsPerSheet = 1048575;
 // Exception "Cannot write the workbook. REASON" when the writer fails.
 std::string ReportXlsx(const TComparisonResult& result, const std::string& folder,
                        std::uint32_t rowsPerSheet = XlsxRowsPerSheet);
+// The same bytes, handed to `sink` in pieces.
+void WriteReportXlsx(const TComparisonResult& result, const std::string& folder, TByteSink& sink,
+                     std::uint32_t rowsPerSheet = XlsxRowsPerSheet);
 
 } // namespace parivox

@@ -1,7 +1,7 @@
 #include "app/reports/Workbook.h"
 
 #include "platform/Exception.h"
-#include "platform/FileRead.h"
+#include "platform/FileHandle.h"
 #include "platform/Signals.h"
 #include "platform/TempFile.h"
 
@@ -101,14 +101,25 @@ void TWorkbook::Close()
 
 std::string WorkbookBytes(const std::function<void(TWorkbook&)>& fill)
 {
+    TStringSink sink;
+    WriteWorkbook(fill, sink);
+    return std::move(sink.Bytes);
+}
+
+void WriteWorkbook(const std::function<void(TWorkbook&)>& fill, TByteSink& sink)
+{
     const TTempFile scratch(".xlsx");
     {
         TWorkbook book(scratch.Path());
         fill(book);
         book.Close();
     }
-    TFileBytes bytes = ReadWholeFile(scratch.Path());
-    return std::string(bytes.Data(), bytes.Size());
+    TFileHandle file = TFileHandle::OpenForReading(scratch.Path());
+    std::string piece(TPieceOutput::PieceSize, '\0');
+    while (const std::size_t size = file.Read(piece.data(), piece.size())) {
+        CheckInterrupt();
+        sink.Write(std::string_view(piece.data(), size));
+    }
 }
 
 } // namespace parivox

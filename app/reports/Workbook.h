@@ -3,6 +3,8 @@
 // library's errors become exceptions, and the workbook comes back as bytes, so that it is
 // saved, piped or refused like every other form.
 
+#include "app/reports/ByteSink.h"
+
 #include <functional>
 #include <string>
 #include <xlsxwriter.h>
@@ -36,5 +38,7 @@ private:
 
 // The bytes of the workbook `fill` writes, made in a private scratch file.
 std::string WorkbookBytes(const std::function<void(TWorkbook&)>& fill);
+// The same, handed to `sink` in pieces read from the scratch file, which is never held whole.
+void WriteWorkbook(const std::function<void(TWorkbook&)>& fill, TByteSink& sink);
 
 } // namespace parivox

@@ -4,8 +4,10 @@
 #include "app/reports/ReportFormats.h"
 
 #include "app/cli/CommandLine.h"
+#include "app/reports/JsonWriter.h"
 #include "app/reports/ReportWriters.h"
 #include "compare/ReportText.h"
+#include "platform/CodePage.h"
 #include "platform/Signals.h"
 #include "platform/Utf8Path.h"
 #include "tests/support/ExportFixtures.h"
@@ -575,6 +577,55 @@ TEST(ReportForms, AnInterruptionStopsTheWritingAndLeavesNoScratchFile)
     else
         unsetenv("TMPDIR");
 #endif
+}
+
+// The writer takes most strings as they are and leaves the rest to the library: whichever way
+// a string goes, its text is the library's, ill-formed UTF-8 replaced and controls escaped.
+TEST(JsonStrings, EveryStringIsWrittenAsTheLibraryEscapesIt)
+{
+    const std::string cases[] = {
+        "",
+        "plain",
+        "Молоко 3,2%",
+        "a\"quote",
+        "back\\slash",
+        "tab\there",
+        std::string("nul\0byte", 8),
+        "\x1f\x7f",
+        "\xf0\x9f\x99\x82 four bytes",
+        "\xc3",                         // cut short
+        "\xc0\xaf",                     // overlong
+        "\xe0\x80\xaf",                 // overlong, three bytes
+        "\xed\xa0\x80",                 // a surrogate
+        "\xf4\x90\x80\x80",             // past U+10FFFF
+        "\xf5\x80\x80\x80",             // no such lead byte
+        "\xe2\x82",                     // cut short, three bytes
+        "\xe2\x28\xa1",                 // a bad continuation
+        "\xf0\x90\x80\x28",             // a bad last continuation
+        "\xef\xbf\xbf\xf4\x8f\xbf\xbf", // the last of each plane allowed
+        "\x80",                         // a continuation alone
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        std::string written;
+        TJsonWriter out(written, -1);
+        out.BeginObject();
+        out.Key(text);
+        out.String(text);
+        out.EndObject();
+        const std::string expected
+            = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        EXPECT_EQ("{" + expected + ":" + expected + "}", written);
+    }
+    // Every byte of the window's code page, alone and in a text, as its UTF-8 is written.
+    for (int byte = 1; byte < 256; ++byte) {
+        const std::string ansi = "a" + std::string(1, static_cast<char>(byte)) + "b";
+        SCOPED_TRACE(byte);
+        std::string written, expected;
+        TJsonWriter(written, -1).AnsiString(ansi);
+        TJsonWriter(expected, -1).String(AnsiToUtf8(ansi));
+        EXPECT_EQ(expected, written);
+    }
 }
 
 } // namespace

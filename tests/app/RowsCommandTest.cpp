@@ -135,6 +135,29 @@ TEST_F(RowsCommandTest, TextAlignsTheTablesValuesAndTheFilterAndDeletedChooseThe
               run.Out);
 }
 
+// A value with control bytes is shown escaped and its column is as wide as the escaped text,
+// in UTF-8 and in the window's code page alike; a Cyrillic value is a character a byte.
+TEST_F(RowsCommandTest, TextWidensAColumnToAnEscapedValue)
+{
+    test::TDbfWriter()
+        .Field("NAME", 'C', 8)
+        .Field("KOD", 'C', 3)
+        .Record({AnsiToOem(Utf8ToAnsi("Сок")), "1"})
+        .Record({"a\tb\rc", "2"})
+        .WriteFile(Dir.File("escaped.dbf"));
+    TRun run = Rows({Dir.File("escaped.dbf")});
+    EXPECT_EQ(0, run.Status) << run.Err;
+    EXPECT_EQ("#  NAME     KOD\n"
+              "1  Сок      1\n"
+              "2  a\\tb\\rc  2\n",
+              run.Out);
+    run = Rows({"--encoding", "cp1251", "--newline", "lf", Dir.File("escaped.dbf")});
+    EXPECT_EQ(Utf8ToAnsi("#  NAME     KOD\n"
+                         "1  Сок      1\n"
+                         "2  a\\tb\\rc  2\n"),
+              run.Out);
+}
+
 TEST_F(RowsCommandTest, AFilterThatSelectsNothingKnownIsAUsageErrorAndABinaryFormNeedsAFile)
 {
     struct Case {
