@@ -86,11 +86,13 @@ EOF
 # The system's headers are included only behind the door (platform/posix, platform/win32) and
 # in the window backends (progress/X11*, progress/Win32*, the main window's app/win32); the tests' and benchmarks' own doors (tests/support/
 # posix and win32, bench/posix and win32); the POSIX part's own tests (tests/platform/posix: devices, sockets,
-# child processes) and the tests that drive the X server (tests/progress/X*, tests/progress/Win32*, WindowEndToEndTest).
+# child processes) and the tests that drive the X server (tests/progress/X*, tests/progress/Win32*, WindowEndToEndTest)
+# and the Windows window's controls (tests/app/Win32*).
 system_headers='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd\.h|sys/[^>]*|fcntl\.h|dirent\.h|[Ww][Ii][Nn][Dd][Oo][Ww][Ss]\.[Hh]|malloc\.h|X11/[^>]*)>'
 door=(
   ':!:platform/posix/**' ':!:platform/win32/**'
   ':!:progress/X11*' ':!:progress/Win32*' ':!:tests/progress/Win32*' ':!:app/win32/**'
+  ':!:tests/app/Win32*'
   ':!:tests/support/posix/**' ':!:tests/support/win32/**' ':!:bench/posix/**' ':!:bench/win32/**'
   ':!:tests/platform/posix/**'
   ':!:tests/progress/X*' ':!:tests/app/WindowEndToEndTest.cpp'

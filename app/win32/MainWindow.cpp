@@ -5,6 +5,7 @@
 #include "app/win32/BusyCursor.h"
 #include "app/win32/EscapeForward.h"
 #include "app/win32/FolderMemory.h"
+#include "app/win32/MemoFill.h"
 #include "app/win32/SaveChoice.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
@@ -521,21 +522,7 @@ bool TMainWindow::CheckBarCodes() const
 
 void TMainWindow::ShowReport(const std::vector<std::string>& ansiLines)
 {
-    // One pass, each byte's character looked up in a table made once.
-    std::array<wchar_t, 256> characters{};
-    for (std::size_t c = 0; c < characters.size(); ++c)
-        characters[c] = static_cast<wchar_t>(AnsiToUnicode(static_cast<unsigned char>(c)));
-    std::size_t size = 1;
-    for (const std::string& line : ansiLines)
-        size += line.size() + 2;
-    std::wstring text;
-    text.reserve(size);
-    for (const std::string& line : ansiLines) {
-        for (const char c : line)
-            text += characters[static_cast<unsigned char>(c)];
-        text += L"\r\n";
-    }
-    ::SetWindowTextW(FMemo, text.c_str());
+    FillMemo(FMemo, ansiLines, FRunProgress);
 }
 
 std::string TMainWindow::MemoText() const
