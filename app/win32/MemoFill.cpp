@@ -32,8 +32,7 @@ void Append(HWND memo, const std::wstring& part)
 
 std::string MemoFillStepText(std::size_t line, std::size_t count)
 {
-    return "Вывод отчёта в окно: строка " + std::to_string(line) + " из "
-           + std::to_string(count);
+    return "Вывод отчёта в окно: строка " + std::to_string(line) + " из " + std::to_string(count);
 }
 
 void FillMemo(HWND memo, const std::vector<std::string>& ansiLines, TProgressSink* progress)

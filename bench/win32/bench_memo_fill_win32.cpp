@@ -14,9 +14,9 @@
 #include "platform/ProgramArguments.h"
 #include "platform/win32/Wide.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <richedit.h>
 #include <string>
@@ -45,7 +45,8 @@ DWORD CALLBACK StreamOut(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* done)
 {
     auto* source = reinterpret_cast<TStreamSource*>(cookie);
     const std::size_t total = source->Text->size() * sizeof(wchar_t);
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(size), total - source->Offset);
+    const std::size_t n
+        = std::min<std::size_t>(static_cast<std::size_t>(size), total - source->Offset);
     std::memcpy(buffer, reinterpret_cast<const char*>(source->Text->data()) + source->Offset, n);
     source->Offset += n;
     *done = static_cast<LONG>(n);
@@ -138,21 +139,21 @@ int main(int argc, char** argv)
         });
     }
     if (asked("edit"))
-    Time("EDIT, WM_SETTEXT", L"EDIT", [&](HWND c) {
-        ::SendMessageW(c, EM_SETLIMITTEXT, 0, 0);
-        ::SetWindowTextW(c, text.c_str());
-    });
+        Time("EDIT, WM_SETTEXT", L"EDIT", [&](HWND c) {
+            ::SendMessageW(c, EM_SETLIMITTEXT, 0, 0);
+            ::SetWindowTextW(c, text.c_str());
+        });
     if (asked("richedit-stream"))
-    Time("RichEdit 4.1, EM_STREAMIN", MSFTEDIT_CLASS, [&](HWND c) {
-        ::SendMessageW(c, EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
-        TStreamSource source{&text, 0};
-        EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, &StreamOut};
-        ::SendMessageW(c, EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
-    });
+        Time("RichEdit 4.1, EM_STREAMIN", MSFTEDIT_CLASS, [&](HWND c) {
+            ::SendMessageW(c, EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
+            TStreamSource source{&text, 0};
+            EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, &StreamOut};
+            ::SendMessageW(c, EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
+        });
     if (asked("richedit-settext"))
-    Time("RichEdit 4.1, WM_SETTEXT", MSFTEDIT_CLASS, [&](HWND c) {
-        ::SendMessageW(c, EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
-        ::SetWindowTextW(c, text.c_str());
-    });
+        Time("RichEdit 4.1, WM_SETTEXT", MSFTEDIT_CLASS, [&](HWND c) {
+            ::SendMessageW(c, EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
+            ::SetWindowTextW(c, text.c_str());
+        });
     return 0;
 }

@@ -77,7 +77,8 @@ TEST(Win32DropTest, OneFolderDroppedIsListedAndShownOtherDropsChangeNothing)
     std::filesystem::create_directories(start);
     std::filesystem::create_directories(folder);
     // The start folder holds one export, the dropped one the three samples.
-    std::filesystem::copy_file(test::SourceDir() / "samples" / "shop001.dbf", start / "shop001.dbf");
+    std::filesystem::copy_file(test::SourceDir() / "samples" / "shop001.dbf",
+                               start / "shop001.dbf");
     for (const char* name : {"shop001.dbf", "shop002.dbf", "shop003.dbf"})
         std::filesystem::copy_file(test::SourceDir() / "samples" / name, folder / name);
 
@@ -104,8 +105,8 @@ TEST(Win32DropTest, OneFolderDroppedIsListedAndShownOtherDropsChangeNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        ::PostMessageW(window.Handle(), WM_DROPFILES,
-                       reinterpret_cast<WPARAM>(ShellDrop(c.Paths)), 0);
+        ::PostMessageW(window.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(ShellDrop(c.Paths)),
+                       0);
         Drain();
         EXPECT_EQ(c.Shown, TextOf(edit));
         EXPECT_EQ(c.Listed, ListView_GetItemCount(list));

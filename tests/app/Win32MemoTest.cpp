@@ -21,11 +21,10 @@ namespace {
 class TMemo {
 public:
     TMemo()
-        : FHandle(::CreateWindowExW(0, L"EDIT", L"", WS_POPUP | ES_MULTILINE | ES_AUTOHSCROLL
-                                                         | ES_AUTOVSCROLL | WS_HSCROLL
-                                                         | WS_VSCROLL,
-                                    0, 0, 400, 200, nullptr, nullptr,
-                                    ::GetModuleHandleW(nullptr), nullptr))
+        : FHandle(::CreateWindowExW(
+            0, L"EDIT", L"",
+            WS_POPUP | ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | WS_HSCROLL | WS_VSCROLL, 0,
+            0, 400, 200, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr))
     {
         ::SendMessageW(FHandle, EM_SETLIMITTEXT, 0, 0);
     }
@@ -71,7 +70,8 @@ std::vector<std::string> ReportOf(std::size_t count)
 {
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < count; ++i)
-        lines.push_back(Utf8ToAnsi("Штрих-код " + std::to_string(i) + ": \"Молоко 3,2%\" и \"Кефир\""));
+        lines.push_back(
+            Utf8ToAnsi("Штрих-код " + std::to_string(i) + ": \"Молоко 3,2%\" и \"Кефир\""));
     return lines;
 }
 
