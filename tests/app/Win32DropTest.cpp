@@ -1,8 +1,10 @@
 // Items dropped on the Windows window from Explorer: WM_DROPFILES with the DROPFILES block the
 // shell builds (wide names, each ended by a null, the list by another). One folder is taken,
 // listed and shown; a file or several items leave the window as it was. And a file given to
-// the window's program ("Open with"): its folder listed, the file selected.
+// the window's program ("Open with"): its folder listed, the file selected. And the keyboard
+// alone: Tab walks every control that takes the focus, Space ticks a file.
 
+#include "app/FormDesign.h"
 #include "app/FormLogic.h"
 #include "app/win32/MainWindow.h"
 #include "platform/Utf8Path.h"
@@ -135,6 +137,60 @@ TEST(Win32OpenWith, AFileGivenOpensItsFolderWithTheFileSelected)
     EXPECT_EQ(3, ListView_GetItemCount(list));
     EXPECT_EQ(1, ListView_GetNextItem(list, -1, LVNI_SELECTED));
     EXPECT_FALSE(window.SelectListedFile("shop004.dbf"));
+}
+
+TEST(Win32Keyboard, TabWalksEveryControlAndSpaceTicksAFile)
+{
+    test::TTempDir dir;
+    const std::filesystem::path folder = Utf8Path(dir.File("Выгрузка"));
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"shop001.dbf", "shop002.dbf"})
+        std::filesystem::copy_file(test::SourceDir() / "samples" / name, folder / name);
+    TMainWindow window(Utf8PathText(folder));
+    window.Show(SW_SHOWNORMAL);
+    Drain();
+    const HWND frame = window.Handle();
+    const HWND edit = ChildOfClass(frame, L"EDIT", ES_MULTILINE);
+    const HWND list = ChildOfClass(frame, WC_LISTVIEWW);
+    ASSERT_TRUE(edit && list);
+
+    // The order Tab takes (the dialog manager's), from the folder edit round to it again.
+    const auto name = [](HWND control) {
+        wchar_t windowClass[64]{};
+        ::GetClassNameW(control, windowClass, 64);
+        const std::wstring kind = windowClass;
+        return kind == L"Edit" || kind == L"EDIT"
+                   ? ((::GetWindowLongPtrW(control, GWL_STYLE) & ES_MULTILINE)
+                          ? std::string("memo")
+                          : std::string("folder"))
+               : kind == WC_LISTVIEWW ? std::string("files")
+                                      : Narrow(TextOf(control));
+    };
+    std::vector<std::string> order;
+    HWND control = edit;
+    do {
+        order.push_back(name(control));
+        control = ::GetNextDlgTabItem(frame, control, FALSE);
+    } while (control && control != edit && order.size() < 20);
+    const std::vector<std::string> expected{"folder",
+                                            "files",
+                                            design::Button1Text,
+                                            "memo",
+                                            design::CheckBarCodesText,
+                                            design::Button2Text,
+                                            design::Button3Text};
+    EXPECT_EQ(expected, order);
+
+    // Space on the list's focused file unticks it, and again ticks it.
+    ::SetFocus(list);
+    ListView_SetItemState(list, 0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+    ASSERT_TRUE(ListView_GetCheckState(list, 0));
+    for (const bool ticked : {false, true}) {
+        ::SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
+        ::SendMessageW(list, WM_KEYUP, VK_SPACE, 0);
+        Drain();
+        EXPECT_EQ(ticked, ListView_GetCheckState(list, 0) != 0);
+    }
 }
 
 } // namespace
