@@ -12,3 +12,12 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/WindowsPackageNames.cmak
 if(TARGET parivoxw)
   set(CPACK_PARIVOX_NSIS_ICON ${CMAKE_BINARY_DIR}/app/parivox.ico)
 endif()
+# The installer's version resource takes the version as four numbers.
+set(CPACK_PARIVOX_VERSION_QUAD ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+foreach(part PATCH TWEAK)
+  if("${PROJECT_VERSION_${part}}" STREQUAL "")
+    string(APPEND CPACK_PARIVOX_VERSION_QUAD ".0")
+  else()
+    string(APPEND CPACK_PARIVOX_VERSION_QUAD ".${PROJECT_VERSION_${part}}")
+  endif()
+endforeach()

@@ -25,8 +25,10 @@
 # PARIVOX_BENCH_SETS=windows times the Windows build under Wine on the medium set instead:
 # `parivox.exe compare --quiet --no-check` (build-windows-release, brought up to date first)
 # against the Linux build's, in pairs as above, in a Wine prefix made for the run; then the
-# Windows window (build-windows-release/bench/win32/bench_window_run_win32.exe) against
-# `parivox.exe compare` in rounds as in phase 2, on a display and in a prefix of their own. No
+# Windows window with the barcode check on, as it starts
+# (build-windows-release/bench/win32/bench_window_run_win32.exe --check) against
+# `parivox.exe compare` in rounds as in phase 2, on a display and in a prefix of their own, and
+# the memo's control alone taking the same report (bench_memo_fill_win32). No
 # target: Wine's file calls are not Windows's, and the wineserver's own time is not counted.
 #
 # Environment:
@@ -221,8 +223,9 @@ if [ "$phase" = windows-window ]; then
   # shellcheck source=scripts/wine-prefix.sh
   . scripts/wine-prefix.sh
   windows_build=$(realpath build-windows-release)
-  cli_command=("$wine_exe" "$windows_build/app/parivox.exe" compare --quiet --no-check)
-  window_command=("$wine_exe" "$windows_build/bench/win32/bench_window_run_win32.exe")
+  # With the barcode check, as the window starts: its report is the long one users get.
+  cli_command=("$wine_exe" "$windows_build/app/parivox.exe" compare --quiet)
+  window_command=("$wine_exe" "$windows_build/bench/win32/bench_window_run_win32.exe" --check)
   # shellcheck disable=SC2317 # called by window_phase
   window_folder() { windows_path "$1"; }
   window_targets=0
@@ -233,6 +236,16 @@ if [ "$phase" = windows-window ]; then
     "$(dirname "$wine_exe")/wineserver" -w
     "$(dirname "$wine_exe")/wineserver" -p
     window_phase
+    # The memo's control alone taking the same report: what of the window's time is the
+    # control's own.
+    local set folder
+    while read -r set folder; do
+      "$wine_exe" "$windows_build/app/parivox.exe" compare --quiet \
+        --output "$(windows_path "$scratch/report-$set.txt")" "$(windows_path "$folder")" || true
+      echo "   the memo's control alone, the same report ($set):"
+      "$wine_exe" "$windows_build/bench/win32/bench_memo_fill_win32.exe" \
+        "$(windows_path "$scratch/report-$set.txt")" edit edit-chunks | sed 's/^/   /'
+    done <"$scratch/window-sets"
   }
   PARIVOX_WINE_DISPLAY=1 with_wine windows_window_phase
   exit 0

@@ -45,6 +45,8 @@ WINDOWS=(
   imagemagick                       # the window program's icon, made from the package's picture
   nsis                              # makensis: the installer CPack builds beside the zip
   xdotool xclip                     # the window's end-to-end run under Wine drives X, reads the clipboard
+  openbox                           # a window manager for that run: focus and activation as a desktop gives them
+  openbox                           # a window manager for that run: focus as a desktop shell gives it
 )
 
 case "${1:-}" in

@@ -4,9 +4,13 @@
 # fresh Wine prefix on a display of its own; the release tree's generator writes the large
 # folder. The window starts on samples/ and lists and ticks its files; the compare button fills
 # the memo with the report, which the copy button puts on the clipboard as the command line
-# writes it; the save dialog, given a file name, writes the command line's cp1251 bytes; Esc on
-# the progress window cancels a run on a large folder with the error box's message and leaves
-# the memo as it was. With SCREENSHOT, the window with the samples' report is saved there.
+# writes it; the save dialog starts in the user's Documents, and the workbook type chosen there
+# writes a workbook named .xlsx whatever extension the name was typed with; given a file name,
+# it writes the command line's cp1251 bytes; Esc on the progress window cancels a run on a
+# large folder with the error box's message and leaves the memo as it was. All under a window
+# manager (openbox), which gives the keyboard to the window it activates, as a desktop does.
+# First, parivox.exe started as Explorer starts it (on a console of its own) opens the window.
+# With SCREENSHOT, the window with the samples' report is saved there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 wine_exe=$1
@@ -97,10 +101,30 @@ for name in shop001.dbf shop002.dbf shop003.dbf; do
   grep -q "\"$name\"" "$work/expected.txt" || fail "the command line's report names no $name"
 done
 
+# A window manager, as on every desktop: it activates windows and gives them the keyboard.
+command -v openbox >/dev/null || fail "openbox is not installed (make deps-windows)"
+openbox --sm-disable --startup "touch '$work/wm-ready'" >/dev/null 2>&1 &
+wm_pid=$!
+trap 'kill "$wm_pid" 2>/dev/null || true' EXIT
+wait_for "the window manager" 30 test -e "$work/wm-ready"
+
+# parivox.exe double-clicked: Explorer starts a console program on a console of its own, as
+# `start` does; the command line then opens the window beside it.
+(cd build-windows/app && "$wine_exe" start parivox.exe) >/dev/null 2>&1
+wait_for "window \"$caption\" from parivox.exe started alone" 60 find_window "$caption"
+"$wine_exe" taskkill /f /im parivoxw.exe >/dev/null 2>&1 || true
+wait_for "the window from parivox.exe closed" 30 gone "$caption"
+# From a console the command line stays the command line.
+status=0
+(cd build-windows/app && "$wine_exe" cmd /c parivox.exe) >"$work/console.txt" 2>&1 || status=$?
+[ "$status" -eq 2 ] && grep -q "parivoxw.exe" "$work/console.txt" ||
+  fail "parivox.exe in a console: status $status, $(cat "$work/console.txt")"
+! find_window "$caption" || fail "parivox.exe in a console opened the window"
+
 # Wine traces each box's text: the boxes' messages are read from there.
 (cd build-windows/app && WINEDEBUG=trace+msgbox exec "$wine_exe" parivoxw.exe "$samples") >"$work/window.log" 2>&1 &
 window_pid=$!
-trap 'kill "$window_pid" 2>/dev/null || true' EXIT
+trap 'kill "$window_pid" "$wm_pid" 2>/dev/null || true' EXIT
 
 wait_for "window \"$caption\"" 60 find_window "$caption"
 main=$found
@@ -125,8 +149,29 @@ if [ -n "$screenshot" ]; then
   import -window "$main" "$screenshot"
 fi
 
-# The save button (120, 567, 97 x 27), a file name typed into the dialog, Enter; then the box
-# telling it is saved, closed with Enter.
+# The save button (120, 567, 97 x 27): the dialog starts in Documents; a bare name typed with
+# the text extension, the workbook type chosen (Alt+T, the next entry), Enter: the workbook is
+# written there, named .xlsx.
+# The profile's folder read as UTF-16 (/u): the console's code page has no Cyrillic letters.
+profile=$("$wine_exe" cmd /u /c echo "%USERPROFILE%" | iconv -f UTF-16LE -t UTF-8 | tr -d '\r')
+documents=$("$wine_exe" winepath -u "$profile\\Documents" | tr -d '\r')
+rm -f "$documents/report.txt" "$documents/report.xlsx"
+click "$main" 168 580
+wait_for "save dialog" 30 find_window "$save_title"
+xdotool mousemove --window "$found" 10 10 key ctrl+a
+xdotool type --delay 10 'report.txt'
+xdotool key alt+t Down Return
+wait_for "box after saving the workbook" 30 find_window "$box_title"
+box=$found
+wait_for "box saying the workbook is saved" 10 box_said "Файл успешно сохранен!"
+[ -f "$documents/report.xlsx" ] && [ ! -e "$documents/report.txt" ] ||
+  fail "the workbook chosen as report.txt is not $documents/report.xlsx:" "$(ls "$documents")"
+[ "$(head -c 2 "$documents/report.xlsx")" = PK ] || fail "report.xlsx is no workbook"
+rm -f "$documents/report.xlsx"
+wait_for "the box closed" 30 close_box "$box"
+
+# Again, a file name typed into the dialog, Enter; then the box telling it is saved, closed
+# with Enter.
 click "$main" 168 580
 wait_for "save dialog" 30 find_window "$save_title"
 xdotool mousemove --window "$found" 10 10 key ctrl+a
@@ -160,4 +205,4 @@ wait_for "the samples' report kept on the clipboard" 30 copy_holds "$work/expect
 
 kill "$window_pid" 2>/dev/null || true
 rm -rf "$work"
-echo "window: lists and ticks samples/, its report copied and saved as the command line's; Esc cancels"
+echo "window: opened by parivox.exe alone; lists and ticks samples/, its report copied and saved as the command line's, a workbook saved in Documents; Esc cancels under a window manager"

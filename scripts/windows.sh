@@ -35,6 +35,19 @@ build_stage() {
   stands_alone build-windows/app/parivoxw.exe
 }
 
+# has_version_resource EXE VERSION: whether the program carries a version resource (its fixed
+# part's signature, the texts Windows shows in its properties) naming the product and VERSION.
+has_version_resource() {
+  python3 - "$1" "$2" <<'PY' || { echo "windows: $1 has no version resource naming Parivox $2" >&2; return 1; }
+import sys
+data = open(sys.argv[1], "rb").read()
+texts = ["VS_VERSION_INFO", "ProductName", "Parivox", "ProductVersion", "FileDescription",
+         "LegalCopyright", sys.argv[2]]
+sys.exit(0 if (0xFEEF04BD).to_bytes(4, "little") in data
+         and all(t.encode("utf-16-le") in data for t in texts) else 1)
+PY
+}
+
 # --- The test programs.
 
 # The tests tests/windows-skips.txt leaves out, one gtest pattern a line; each line there gives
@@ -297,12 +310,19 @@ installed() {
   [ "$setup_window" -eq 0 ] || shortcuts=3
   [ "$(find "$menu" -name '*.lnk' 2>/dev/null | wc -l)" -eq "$shortcuts" ] ||
     { echo "installer $what: not $shortcuts shortcuts in $menu"; failed=1; }
+  # Programs and Features shows the size (KB): at least the programs' own.
+  local size
+  size=$("$wine_exe" reg query "$root\\${installer_keys[0]}" /v EstimatedSize 2>/dev/null |
+    tr -d '\r' | awk '$1 == "EstimatedSize" { print $3 }')
+  [[ "$size" =~ ^0x[0-9a-fA-F]+$ ]] && [ $((size)) -ge 100 ] ||
+    { echo "installer $what: EstimatedSize \"$size\""; failed=1; }
   for key in "${installer_keys[@]}"; do
     [ "$setup_window" -eq 1 ] || [[ "$key" != *parivoxw* ]] || continue
     "$wine_exe" reg query "$root\\$key" >/dev/null 2>&1 ||
       { echo "installer $what: no $root\\$key"; failed=1; }
   done
-  [ "$failed" -ne 0 ] || echo "installed $what: into $folder, \"$ran\", $shortcuts shortcuts"
+  [ "$failed" -ne 0 ] ||
+    echo "installed $what: into $folder, \"$ran\", $shortcuts shortcuts, $((size)) KB"
   return "$failed"
 }
 
@@ -368,6 +388,13 @@ package_stage() {
   diff <(cmake -E tar tf "$zip" | sort) <(printf "$top/%s\n" "${expected[@]}" | sort)
   setup=$(realpath "$dir/$top-setup.exe") setup_window=$window setup_version=${top#parivox-}
   setup_version=${setup_version%-win64}
+  # Each program and the installer say who they are, as Windows shows in their properties.
+  local program
+  for program in "$dir/app/parivox.exe" "$dir/app/parivoxw.exe" "$setup"; do
+    [ -f "$program" ] || continue
+    has_version_resource "$program" "$setup_version"
+  done
+  echo "version resources: parivox.exe$([ "$window" -eq 0 ] || echo ", parivoxw.exe"), the installer"
   with_wine check_installer
   echo "$zip"
   echo "$dir/$top-setup.exe"

@@ -9,6 +9,9 @@
 #include "platform/ProgramArguments.h"
 #include "platform/Terminal.h"
 
+#ifdef _WIN32
+#include "app/cli/win32/ConsoleStart.h"
+#endif
 #ifdef PARIVOX_WITH_WINDOW
 #include "app/cli/WindowDisplay.h"
 #include "app/cli/WindowLaunch.h"
@@ -67,6 +70,17 @@ int main(int argc, char** argv)
     }
     std::cerr << parivox::StartWindowProgram(parivox::OwnProgramFolder(),
                                              parivox::WindowProgramArguments(folderAndOptions));
+    return 2;
+#elif defined(_WIN32)
+    // Double-clicked in Explorer or the Start menu: the window, as the program's name promises.
+    if (folderAndOptions.empty() && parivox::win32::AloneOnConsole()) {
+        const std::string failure = parivox::win32::StartWindowBeside();
+        if (failure.empty())
+            return 0;
+        parivox::win32::ShowStartFailure("parivox: " + failure);
+        return 2;
+    }
+    std::cerr << "parivox: the window is parivoxw.exe, beside this program; see parivox --help\n";
     return 2;
 #else
     std::cerr << "parivox: built without the window; see parivox --help\n";

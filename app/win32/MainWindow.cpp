@@ -2,7 +2,11 @@
 
 #include "app/form/FormDesign.h"
 #include "app/form/ViewerProgressSink.h"
+#include "app/win32/BusyCursor.h"
+#include "app/win32/EscapeForward.h"
 #include "app/win32/FolderMemory.h"
+#include "app/win32/MemoFill.h"
+#include "app/win32/SaveChoice.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/win32/Wide.h"
@@ -392,9 +396,11 @@ void TMainWindow::Command(int id)
     case IdBrowse:
         FLogic.Guarded([this] { Browse(); });
         break;
-    case IdRefresh:
+    case IdRefresh: {
+        const TBusyCursor busy(FWindow);
         FLogic.Refresh();
         break;
+    }
     case IdCompare:
         FLogic.Compare();
         break;
@@ -438,6 +444,7 @@ void TMainWindow::Browse()
         return;
     const std::string folder = Narrow(path);
     ::CoTaskMemFree(path);
+    const TBusyCursor busy(FWindow);
     FLogic.FolderChosen(folder);
 }
 
@@ -450,8 +457,10 @@ void TMainWindow::Dropped(HDROP drop)
         path.resize(::DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
     }
     ::DragFinish(drop);
-    if (!path.empty() && IsFolder(path))
+    if (!path.empty() && IsFolder(path)) {
+        const TBusyCursor busy(FWindow);
         FLogic.FolderChosen(Narrow(path));
+    }
 }
 
 bool TMainWindow::SelectListedFile(const std::string& name)
@@ -480,6 +489,8 @@ void TMainWindow::ShowFolder(const std::string& folder)
 
 void TMainWindow::ShowFileList(const std::vector<std::string>& names)
 {
+    // Drawn once, filled: not once an item.
+    ::SendMessageW(FFileList, WM_SETREDRAW, FALSE, 0);
     ListView_DeleteAllItems(FFileList);
     FNames = names;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -491,6 +502,8 @@ void TMainWindow::ShowFileList(const std::vector<std::string>& names)
         const int index = ListView_InsertItem(FFileList, &item);
         ListView_SetCheckState(FFileList, index, TRUE);
     }
+    ::SendMessageW(FFileList, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(FFileList, nullptr, TRUE);
 }
 
 std::vector<std::string> TMainWindow::TickedFiles() const
@@ -509,21 +522,7 @@ bool TMainWindow::CheckBarCodes() const
 
 void TMainWindow::ShowReport(const std::vector<std::string>& ansiLines)
 {
-    // One pass, each byte's character looked up in a table made once.
-    std::array<wchar_t, 256> characters{};
-    for (std::size_t c = 0; c < characters.size(); ++c)
-        characters[c] = static_cast<wchar_t>(AnsiToUnicode(static_cast<unsigned char>(c)));
-    std::size_t size = 1;
-    for (const std::string& line : ansiLines)
-        size += line.size() + 2;
-    std::wstring text;
-    text.reserve(size);
-    for (const std::string& line : ansiLines) {
-        for (const char c : line)
-            text += characters[static_cast<unsigned char>(c)];
-        text += L"\r\n";
-    }
-    ::SetWindowTextW(FMemo, text.c_str());
+    FillMemo(FMemo, ansiLines, FRunProgress);
 }
 
 std::string TMainWindow::MemoText() const
@@ -571,7 +570,7 @@ std::optional<std::string> TMainWindow::AskSaveName()
             += Widen(name) + L'\0' + Widen(name.substr(open + 1, name.size() - open - 2)) + L'\0';
     }
     const std::wstring title = Widen(design::SaveTitle);
-    const std::wstring initialDir = Widen(design::SaveInitialDir);
+    const std::wstring initialDir = SaveStartFolder();
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = FWindow;
@@ -579,14 +578,14 @@ std::optional<std::string> TMainWindow::AskSaveName()
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = buffer.data();
     dialog.nMaxFile = static_cast<DWORD>(buffer.size());
-    dialog.lpstrInitialDir = initialDir.c_str();
+    dialog.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
     dialog.lpstrTitle = title.c_str();
     dialog.lpstrDefExt = L"txt";
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_ENABLESIZING
                    | OFN_EXPLORER | OFN_PATHMUSTEXIST;
     if (!::GetSaveFileNameW(&dialog))
         return std::nullopt;
-    FSaveFileName = buffer.c_str();
+    FSaveFileName = SaveNameForType(buffer.c_str(), static_cast<TSaveType>(dialog.nFilterIndex));
     return Narrow(FSaveFileName);
 }
 
@@ -602,7 +601,8 @@ void TMainWindow::ShowInformation(const std::string& message)
 
 std::unique_ptr<TProgressSink> TMainWindow::CreateProgressDisplay()
 {
-    return std::make_unique<TViewerProgressSink>(Utf8ToAnsi(design::ProgressCaption));
+    return std::make_unique<TEscapeForwardingSink>(
+        std::make_unique<TViewerProgressSink>(Utf8ToAnsi(design::ProgressCaption)), FRunProgress);
 }
 
 void TMainWindow::RememberFolder(const std::string& folder)

@@ -67,8 +67,9 @@ private:
     HWND FCheckBarCodes = nullptr;
     HWND FMemo = nullptr;
     HWND FHint = nullptr;
-    std::vector<std::string> FNames; // the listed files, as the folder gave them
-    std::wstring FSaveFileName;      // offered by the next save
+    std::vector<std::string> FNames;       // the listed files, as the folder gave them
+    std::wstring FSaveFileName;            // offered by the next save
+    TProgressSink* FRunProgress = nullptr; // the run's progress display while it lives
     TFormLogic FLogic{*this};
 };
 

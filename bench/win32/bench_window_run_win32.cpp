@@ -1,9 +1,10 @@
 // The Windows window's comparison, timed as a user meets it: the real window over an export
-// folder, every listed file ticked, the barcode check off, the compare button pressed through
-// the window's own handler with the progress viewer live, until the memo shows the report.
-// One run per process, so that each starts as fresh as a `parivox compare` run does.
+// folder, every listed file ticked, the barcode check off (on with --check), the compare
+// button pressed through the window's own handler with the progress viewer live, until the
+// memo shows the report. One run per process, so that each starts as fresh as a `parivox
+// compare` run does.
 //
-//   bench_window_run_win32 FOLDER
+//   bench_window_run_win32 [--check] FOLDER
 //
 // Prints the two lines bench_window_run prints: "window run: S s press to report shown, N
 // files, M report lines; the comparison C s, the memo D s", then "window cpu: the comparison
@@ -84,7 +85,7 @@ void DrainMessages()
     }
 }
 
-int Run(const std::string& folder)
+int Run(const std::string& folder, bool checkBarCodes)
 {
     using namespace parivox;
     win32::TMainWindow window(folder);
@@ -104,7 +105,7 @@ int Run(const std::string& folder)
                      folder.c_str());
         return 1;
     }
-    ::SendMessageW(check, BM_SETCHECK, BST_UNCHECKED, 0);
+    ::SendMessageW(check, BM_SETCHECK, checkBarCodes ? BST_CHECKED : BST_UNCHECKED, 0);
     ::SetWindowTextW(memo, L"");
     DrainMessages();
 
@@ -141,8 +142,9 @@ int Run(const std::string& folder)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments = parivox::ProgramArguments(argc, argv);
-    if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: bench_window_run_win32 FOLDER\n");
+    const bool checkBarCodes = !arguments.empty() && arguments.front() == "--check";
+    if (arguments.size() != (checkBarCodes ? 2u : 1u)) {
+        std::fprintf(stderr, "usage: bench_window_run_win32 [--check] FOLDER\n");
         return 2;
     }
     const HRESULT com
@@ -151,7 +153,7 @@ int main(int argc, char** argv)
     try {
         INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
         ::InitCommonControlsEx(&controls);
-        code = Run(arguments.front());
+        code = Run(arguments.back(), checkBarCodes);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_window_run_win32: %s\n", parivox::ExceptionText(e).c_str());
     }

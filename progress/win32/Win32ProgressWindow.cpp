@@ -104,9 +104,17 @@ TWindowHandle TWin32ProgressWindow::CreateMainWindow(int left, int top, int widt
     if (!RegisterProgressClass())
         return 0;
     // Children clipped: a frame copied to the window never covers the button.
+    // Owned by the program's active window, when it has one: a window manager gives the
+    // keyboard to a new window that belongs to the one the user works in, so Esc reaches it.
+    HWND owner = GetForegroundWindow();
+    DWORD ownerProcess = 0;
+    if (owner)
+        GetWindowThreadProcessId(owner, &ownerProcess);
+    if (ownerProcess != GetCurrentProcessId())
+        owner = nullptr;
     HWND window
         = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, ClassName, WideFromAnsi(title).c_str(),
-                          WS_POPUP | WS_CLIPCHILDREN, left, top, width, height, nullptr, nullptr,
+                          WS_POPUP | WS_CLIPCHILDREN, left, top, width, height, owner, nullptr,
                           GetModuleHandleW(nullptr), nullptr);
     if (!window)
         return 0;
