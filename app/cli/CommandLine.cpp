@@ -225,52 +225,101 @@ constexpr TCommand Commands[]
 
 } // namespace
 
-const char* const CommandLineUsage
-    = "Usage:\n"
-      "  parivox                 start the window\n"
-      "  parivox [--] FOLDER     start the window on FOLDER (-- when its name begins with -)\n"
-      "  parivox list [--verbose] FOLDER\n"
-      "      Print the export files of FOLDER the comparison can use, one per line, in the\n"
-      "      window's order: *.dbf entries that open and carry the fields ISDEL, CATEGORY,\n"
-      "      KOD, NAME, ISMAIN and KEYNUMBER. --verbose prints every *.dbf entry with its\n"
-      "      verdict (listed, or why it is left out).\n"
-      "  parivox compare [--no-check] [--verdict VERDICT] [--format FORM] [--encoding ENC]\n"
-      "                  [--newline NL] [--output FILE] [--quiet] FOLDER [NAME ...]\n"
-      "      Compare the named files of FOLDER in the given order (all usable files when\n"
-      "      none is named) and write the report.\n"
-      "      --no-check       report only barcodes with differing names, not the EAN check\n"
-      "      --verdict VERDICT\n"
-      "                       keep only the blocks of differing names judged\n"
-      "                       different_articles (another quantity, grade or word) or\n"
-      "                       same_article (one article written differently), and the\n"
-      "                       EAN remarks\n"
-      "      --format FORM    text (default, the window's report), csv (one line per\n"
-      "                       reported row, RFC 4180, with a header line), json, or xlsx\n"
-      "                       (a workbook for a spreadsheet; not to a terminal)\n"
-      "      --encoding ENC   utf-8 (default) or cp1251 (the window's bytes; text and csv)\n"
-      "      --newline NL     lf or crlf; text ends lines in LF in UTF-8 and in CR LF in\n"
-      "                       cp1251, csv in CR LF\n"
-      "      --output FILE    write the report to FILE (replaced only when complete;\n"
-      "                       - is standard output)\n"
-      "      --quiet          no progress line on standard error\n"
-      "      Exit status: 0 no remark, 1 remarks, 2 failure (message on standard error,\n"
-      "      also when FOLDER holds no usable export file); SIGINT, SIGTERM or SIGHUP end\n"
-      "      the run with the signal, leaving FILE as it was.\n"
-      "  parivox rows [--filter EXPR] [--deleted] [--format FORM] [--encoding ENC]\n"
-      "               [--newline NL] [--output FILE] FILE\n"
-      "      Every row the table reads of the DBF file FILE, each field as the table's\n"
-      "      text. --filter keeps the rows where FIELD OP VALUE holds (OP one of >=, <=,\n"
-      "      <>, >, <, =; = on text means \"contains\"); --deleted shows rows flagged\n"
-      "      deleted too. FORM, ENC, NL and FILE as for compare. Exit status 2 when FILE\n"
-      "      cannot be read.\n"
-      "  parivox info [--json] FILE ...\n"
-      "      What the table reads of each file: version, last update, header record count,\n"
-      "      rows loaded, deleted rows, code page, memo flag and the fields (name, type\n"
-      "      letter, width, decimals). --json prints one JSON object per file, or the file\n"
-      "      and its error. Exit status 2 when any file cannot be opened.\n"
-      "  parivox --help          this text (also: parivox help, parivox COMMAND --help)\n"
-      "  parivox --version       the program's version\n"
-      "A missing or unreadable FOLDER is a failure (status 2) for list and compare.\n";
+namespace {
+
+// The usage's words of each form, from the forms table: "--format" lists every form with what
+// it is, "--encoding" the forms that also take the window's code page.
+std::string FormsUsage()
+{
+    // Each option's text is wrapped after 83 columns, its lines under the text's first column.
+    const auto option = [](std::string_view name, const std::string& text) {
+        constexpr std::size_t Width = 83;
+        const std::string indent(23, ' ');
+        std::string lines = "      " + std::string(name);
+        lines.resize(indent.size(), ' ');
+        std::size_t lineStart = 0;
+        bool lineEmpty = true;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find(' ', at), text.size());
+            const std::string_view word(text.data() + at, end - at);
+            if (!lineEmpty && lines.size() - lineStart + 1 + word.size() > Width) {
+                lines += '\n';
+                lineStart = lines.size();
+                lines += indent;
+            } else if (!lineEmpty) {
+                lines += ' ';
+            }
+            lines += word;
+            lineEmpty = false;
+            at = end + 1;
+        }
+        return lines + '\n';
+    };
+    std::string forms, cp1251;
+    const std::span<const TReportFormat> formats = ReportFormats();
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        const TReportFormat& format = formats[i];
+        if (i > 0)
+            forms += i + 1 == formats.size() ? ", or " : ", ";
+        forms += format.Name;
+        if (!format.Usage.empty())
+            forms += " (" + std::string(format.Usage) + ")";
+        if (format.AllowsCp1251)
+            cp1251 += (cp1251.empty() ? "" : " and ") + std::string(format.Name);
+    }
+    return option("--format FORM", forms)
+           + option("--encoding ENC",
+                    "utf-8 (default) or cp1251 (the window's bytes; " + cp1251 + ")");
+}
+
+} // namespace
+
+std::string CommandLineUsage()
+{
+    return std::string(
+               "Usage:\n"
+               "  parivox                 start the window\n"
+               "  parivox [--] FOLDER     start the window on FOLDER (-- when its name begins with -)\n"
+               "  parivox list [--verbose] FOLDER\n"
+               "      Print the export files of FOLDER the comparison can use, one per line, in the\n"
+               "      window's order: *.dbf entries that open and carry the fields ISDEL, CATEGORY,\n"
+               "      KOD, NAME, ISMAIN and KEYNUMBER. --verbose prints every *.dbf entry with its\n"
+               "      verdict (listed, or why it is left out).\n"
+               "  parivox compare [--no-check] [--verdict VERDICT] [--format FORM] [--encoding ENC]\n"
+               "                  [--newline NL] [--output FILE] [--quiet] FOLDER [NAME ...]\n"
+               "      Compare the named files of FOLDER in the given order (all usable files when\n"
+               "      none is named) and write the report.\n"
+               "      --no-check       report only barcodes with differing names, not the EAN check\n"
+               "      --verdict VERDICT\n"
+               "                       keep only the blocks of differing names judged\n"
+               "                       different_articles (another quantity, grade or word) or\n"
+               "                       same_article (one article written differently), and the\n"
+               "                       EAN remarks\n")
+           + FormsUsage()
+           + "      --newline NL     lf or crlf; text ends lines in LF in UTF-8 and in CR LF in\n"
+             "                       cp1251, csv in CR LF\n"
+             "      --output FILE    write the report to FILE (replaced only when complete;\n"
+             "                       - is standard output)\n"
+             "      --quiet          no progress line on standard error\n"
+             "      Exit status: 0 no remark, 1 remarks, 2 failure (message on standard error,\n"
+             "      also when FOLDER holds no usable export file); SIGINT, SIGTERM or SIGHUP end\n"
+             "      the run with the signal, leaving FILE as it was.\n"
+             "  parivox rows [--filter EXPR] [--deleted] [--format FORM] [--encoding ENC]\n"
+             "               [--newline NL] [--output FILE] FILE\n"
+             "      Every row the table reads of the DBF file FILE, each field as the table's\n"
+             "      text. --filter keeps the rows where FIELD OP VALUE holds (OP one of >=, <=,\n"
+             "      <>, >, <, =; = on text means \"contains\"); --deleted shows rows flagged\n"
+             "      deleted too. FORM, ENC, NL and FILE as for compare. Exit status 2 when FILE\n"
+             "      cannot be read.\n"
+             "  parivox info [--json] FILE ...\n"
+             "      What the table reads of each file: version, last update, header record count,\n"
+             "      rows loaded, deleted rows, code page, memo flag and the fields (name, type\n"
+             "      letter, width, decimals). --json prints one JSON object per file, or the file\n"
+             "      and its error. Exit status 2 when any file cannot be opened.\n"
+             "  parivox --help          this text (also: parivox help, parivox COMMAND --help)\n"
+             "  parivox --version       the program's version\n"
+             "A missing or unreadable FOLDER is a failure (status 2) for list and compare.\n";
+}
 
 const char* const UsageHint = "Try 'parivox --help' for more information.\n";
 
@@ -316,7 +365,7 @@ int RunCommand(const std::vector<std::string>& args, TCommandLineIO& io)
         throw EUsage(FormatStr("unknown command '%s'", command.c_str()));
     } catch (const THelpRequest&) {
         // Asked for: on standard output, and a success.
-        io.Out << CommandLineUsage;
+        io.Out << CommandLineUsage();
     }
     FinishOutput(io.Out);
     return 0;

@@ -47,7 +47,7 @@ int RunCommandLine(const std::vector<std::string>& args, TCommandLineIO& io);
 double RunPercent(std::size_t number, std::size_t count, double filePercent);
 
 // The usage text printed by --help.
-extern const char* const CommandLineUsage;
+std::string CommandLineUsage();
 // The line after a usage error's message.
 extern const char* const UsageHint;
 

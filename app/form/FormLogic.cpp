@@ -1,6 +1,7 @@
 #include "app/form/FormLogic.h"
 
 #include "app/form/FormDesign.h"
+#include "app/reports/ReportFormats.h"
 #include "app/reports/ReportXlsx.h"
 #include "compare/FileList.h"
 #include "compare/ReportText.h"
@@ -12,7 +13,6 @@
 #include "platform/Utf8Path.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -41,16 +41,6 @@ public:
 private:
     TProgressSink& FDisplay;
 };
-
-bool EndsWithNoCase(std::string_view text, std::string_view suffix)
-{
-    return text.size() >= suffix.size()
-           && std::equal(suffix.begin(), suffix.end(), text.end() - suffix.size(),
-                         [](char a, char b) {
-                             return std::tolower(static_cast<unsigned char>(a))
-                                    == std::tolower(static_cast<unsigned char>(b));
-                         });
-}
 
 } // namespace
 
@@ -132,8 +122,10 @@ void TFormLogic::SaveReport()
     const std::optional<std::string> fileName = FFace.AskSaveName();
     if (!fileName)
         return;
-    if (EndsWithNoCase(*fileName, ".xlsx")) {
-        // The workbook is made from the last comparison's findings, not from the memo's text.
+    // A name of a binary form (the workbook) gets that form, made from the last comparison's
+    // findings, not from the memo's text; any other name gets the memo's text.
+    const TReportFormat* form = FormatOfFileName(*fileName);
+    if (form && form->Binary) {
         if (!FLastResult)
             throw Exception(Utf8ToAnsi("Книга Excel составляется по результатам сравнения: "
                                        "сначала выполните сравнение."));

@@ -3,6 +3,7 @@
 #include "app/reports/ReportWriters.h"
 #include "app/reports/ReportXlsx.h"
 #include "compare/ReportText.h"
+#include "platform/AnsiText.h"
 
 namespace parivox {
 
@@ -66,10 +67,13 @@ void WriteRowsXlsx(TTableRowsWalk& rows, const TReportOptions&, TByteSink& sink)
 }
 
 constexpr TReportFormat Formats[] = {
-    {"text", true, false, &ReportText, &WriteReportText, &WriteRowsText},
-    {"csv", true, false, &WriteCsv, &StreamCsv, &WriteRowsCsv},
-    {"json", false, false, &WriteJson, &StreamJson, &WriteRowsJson},
-    {"xlsx", false, true, &WriteXlsx, &StreamXlsx, &WriteRowsXlsx},
+    {"text", ".txt", "default, the window's report", true, false, &ReportText, &WriteReportText,
+     &WriteRowsText},
+    {"csv", ".csv", "one line per reported row, RFC 4180, with a header line", true, false,
+     &WriteCsv, &StreamCsv, &WriteRowsCsv},
+    {"json", ".json", "", false, false, &WriteJson, &StreamJson, &WriteRowsJson},
+    {"xlsx", ".xlsx", "a workbook for a spreadsheet; not to a terminal", false, true, &WriteXlsx,
+     &StreamXlsx, &WriteRowsXlsx},
 };
 
 } // namespace
@@ -117,6 +121,16 @@ void WriteReportText(const TComparisonResult& result, const TReportOptions& opti
                          out.Spill();
                      });
     out.Flush();
+}
+
+const TReportFormat* FormatOfFileName(std::string_view fileName)
+{
+    for (const TReportFormat& format : Formats)
+        if (fileName.size() > format.Extension.size()
+            && AnsiSameText(fileName.substr(fileName.size() - format.Extension.size()),
+                            format.Extension))
+            return &format;
+    return nullptr;
 }
 
 } // namespace parivox

@@ -24,8 +24,10 @@ struct TReportOptions {
 
 struct TReportFormat {
     std::string_view Name;
-    bool AllowsCp1251; // UTF-8 is every form's encoding; some also give the window's bytes
-    bool Binary;       // not written to a terminal
+    std::string_view Extension; // of a file in this form, with its dot
+    std::string_view Usage;     // what the usage says of it, after its name; may be empty
+    bool AllowsCp1251;          // UTF-8 is every form's encoding; some also give the window's bytes
+    bool Binary;                // not written to a terminal
     std::string (*WriteReport)(const TComparisonResult& result, const TReportOptions& options);
     // The same bytes, handed to `sink` in pieces as they are made.
     void (*StreamReport)(const TComparisonResult& result, const TReportOptions& options,
@@ -39,6 +41,8 @@ std::span<const TReportFormat> ReportFormats();
 const TReportFormat* FindReportFormat(std::string_view name);
 // "text, csv, json or xlsx", for messages and the usage.
 std::string ReportFormatNames();
+// The form whose extension `fileName` ends in, ignoring letter case; null for none.
+const TReportFormat* FormatOfFileName(std::string_view fileName);
 
 // The text report: the window's lines, ending in LF in UTF-8 and in CR LF in code page 1251
 // (the window's saved file) unless `options.Newline` says otherwise.

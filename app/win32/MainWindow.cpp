@@ -3,10 +3,12 @@
 #include "app/form/FormDesign.h"
 #include "app/form/ViewerProgressSink.h"
 #include "app/win32/BusyCursor.h"
+#include "app/win32/Clipboard.h"
 #include "app/win32/EscapeForward.h"
 #include "app/win32/FolderMemory.h"
 #include "app/win32/MemoFill.h"
 #include "app/win32/SaveChoice.h"
+#include "app/win32/ShellDialogs.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/win32/Wide.h"
@@ -127,35 +129,6 @@ bool IsFolder(const std::wstring& path)
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
-
-// Releases a COM interface when it goes.
-template <class TInterface>
-struct TComPtr {
-    TInterface* Pointer = nullptr;
-    ~TComPtr()
-    {
-        if (Pointer)
-            Pointer->Release();
-    }
-    TInterface** operator&() { return &Pointer; }
-    TInterface* operator->() const { return Pointer; }
-};
-
-// The clipboard, open while the object lives.
-class TClipboard {
-public:
-    explicit TClipboard(HWND owner) : FOpen(::OpenClipboard(owner) != FALSE)
-    {
-        if (!FOpen)
-            throw Exception("Cannot open clipboard");
-    }
-    ~TClipboard() { ::CloseClipboard(); }
-    TClipboard(const TClipboard&) = delete;
-    TClipboard& operator=(const TClipboard&) = delete;
-
-private:
-    bool FOpen;
-};
 
 } // namespace
 
@@ -417,13 +390,6 @@ void TMainWindow::Command(int id)
 
 void TMainWindow::Browse()
 {
-    TComPtr<IFileOpenDialog> dialog;
-    if (FAILED(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_IFileOpenDialog, reinterpret_cast<void**>(&dialog))))
-        throw Exception("Cannot open the folder dialog");
-    FILEOPENDIALOGOPTIONS options = 0;
-    dialog->GetOptions(&options);
-    dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
     // Where it starts: the designed folder when the edit is empty, else the edit's folder,
     // else the root folder when that one does not exist.
     std::wstring start = WindowText(FFolderEdit);
@@ -431,21 +397,11 @@ void TMainWindow::Browse()
         start = Widen(design::DefaultExportFolder);
     else if (!IsFolder(start))
         start = L"C:\\";
-    TComPtr<IShellItem> startItem;
-    if (SUCCEEDED(::SHCreateItemFromParsingName(start.c_str(), nullptr, IID_IShellItem,
-                                                reinterpret_cast<void**>(&startItem))))
-        dialog->SetFolder(startItem.Pointer);
-    if (dialog->Show(FWindow) != S_OK)
+    const std::optional<std::string> folder = AskFolder(FWindow, start);
+    if (!folder)
         return; // cancelled: nothing changes
-    TComPtr<IShellItem> chosen;
-    wchar_t* path = nullptr;
-    if (FAILED(dialog->GetResult(&chosen))
-        || FAILED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &path)))
-        return;
-    const std::string folder = Narrow(path);
-    ::CoTaskMemFree(path);
     const TBusyCursor busy(FWindow);
-    FLogic.FolderChosen(folder);
+    FLogic.FolderChosen(*folder);
 }
 
 void TMainWindow::Dropped(HDROP drop)
@@ -538,54 +494,17 @@ std::string TMainWindow::MemoText() const
 
 void TMainWindow::PutOnClipboard(const std::string& text)
 {
-    const std::wstring wide = ControlText(text);
-    const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
-    const TClipboard clipboard(FWindow);
-    const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (!memory)
-        throw Exception("Out of memory");
-    if (void* target = ::GlobalLock(memory)) {
-        std::memcpy(target, wide.c_str(), bytes);
-        ::GlobalUnlock(memory);
-    }
-    ::EmptyClipboard();
-    if (!::SetClipboardData(CF_UNICODETEXT, memory)) {
-        ::GlobalFree(memory);
-        throw Exception("Cannot open clipboard");
-    }
+    PutTextOnClipboard(FWindow, ControlText(text));
 }
 
 std::optional<std::string> TMainWindow::AskSaveName()
 {
     if (FSaveFileName.empty())
         FSaveFileName = Widen(design::SaveFileName);
-    std::wstring buffer = FSaveFileName;
-    buffer.resize(32768, L'\0');
-    std::wstring filter;
-    for (const char* text :
-         {design::TextFileFilter, design::WorkbookFilter, design::AllFilesFilter}) {
-        const std::string name = text;
-        const std::size_t open = name.rfind('(');
-        filter
-            += Widen(name) + L'\0' + Widen(name.substr(open + 1, name.size() - open - 2)) + L'\0';
-    }
-    const std::wstring title = Widen(design::SaveTitle);
-    const std::wstring initialDir = SaveStartFolder();
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = FWindow;
-    dialog.lpstrFilter = filter.c_str();
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = buffer.data();
-    dialog.nMaxFile = static_cast<DWORD>(buffer.size());
-    dialog.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
-    dialog.lpstrTitle = title.c_str();
-    dialog.lpstrDefExt = L"txt";
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_ENABLESIZING
-                   | OFN_EXPLORER | OFN_PATHMUSTEXIST;
-    if (!::GetSaveFileNameW(&dialog))
+    const std::optional<std::wstring> chosen = AskSaveFileName(FWindow, FSaveFileName);
+    if (!chosen)
         return std::nullopt;
-    FSaveFileName = SaveNameForType(buffer.c_str(), static_cast<TSaveType>(dialog.nFilterIndex));
+    FSaveFileName = *chosen;
     return Narrow(FSaveFileName);
 }
 

@@ -1,27 +1,13 @@
 #include "app/win32/SaveChoice.h"
 
 #include "app/form/FormDesign.h"
+#include "app/reports/ReportFormats.h"
 #include "platform/win32/Wide.h"
 
-#include <cwctype>
 #include <shlobj.h>
 #include <windows.h>
 
 namespace parivox::win32 {
-
-namespace {
-
-bool EndsWithNoCase(const std::wstring& name, std::wstring_view suffix)
-{
-    if (name.size() < suffix.size())
-        return false;
-    for (std::size_t i = 0; i < suffix.size(); ++i)
-        if (std::towlower(name[name.size() - suffix.size() + i]) != std::towlower(suffix[i]))
-            return false;
-    return true;
-}
-
-} // namespace
 
 std::wstring SaveStartFolder()
 {
@@ -39,22 +25,18 @@ std::wstring SaveStartFolder()
 
 std::wstring SaveNameForType(std::wstring name, TSaveType type)
 {
-    constexpr std::wstring_view text = L".txt";
-    constexpr std::wstring_view workbook = L".xlsx";
-    const auto swapped = [&name](std::wstring_view from, std::wstring_view to) {
-        if (EndsWithNoCase(name, from))
-            name.resize(name.size() - from.size());
-        return name + std::wstring(to);
-    };
-    switch (type) {
-    case TSaveType::Text:
-        return EndsWithNoCase(name, text) ? name : swapped(workbook, text);
-    case TSaveType::Workbook:
-        return EndsWithNoCase(name, workbook) ? name : swapped(text, workbook);
-    case TSaveType::AllFiles:
-        break;
-    }
-    return name;
+    if (type == TSaveType::AllFiles)
+        return name;
+    // The extensions are the forms table's: the memo's text, or the workbook.
+    const TReportFormat* wanted = FindReportFormat(type == TSaveType::Text ? "text" : "xlsx");
+    const TReportFormat* other = FindReportFormat(type == TSaveType::Text ? "xlsx" : "text");
+    std::string utf8 = Narrow(name);
+    const TReportFormat* has = FormatOfFileName(utf8);
+    if (has == wanted)
+        return name;
+    if (has == other)
+        utf8.resize(utf8.size() - other->Extension.size());
+    return Widen(utf8 + std::string(wanted->Extension));
 }
 
 } // namespace parivox::win32
