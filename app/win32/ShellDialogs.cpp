@@ -52,9 +52,9 @@ std::optional<std::string> AskFolder(HWND owner, const std::wstring& start)
     return folder;
 }
 
-std::optional<std::wstring> AskSaveFileName(HWND owner, const std::wstring& name)
+std::optional<std::wstring> AskSaveFileName(HWND owner, const std::wstring& offered)
 {
-    std::wstring buffer = name;
+    std::wstring buffer = offered;
     buffer.resize(32768, L'\0');
     std::wstring filter;
     for (const char* text :

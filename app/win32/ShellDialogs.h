@@ -11,8 +11,8 @@ namespace parivox::win32 {
 // Raises when the dialog cannot be made.
 std::optional<std::string> AskFolder(HWND owner, const std::wstring& start);
 
-// The file name chosen in the save dialog, offered `name` in the folder SaveStartFolder()
+// The file name chosen in the save dialog, `offered` first, in the folder SaveStartFolder()
 // gives, its extension made the chosen type's; nothing when cancelled.
-std::optional<std::wstring> AskSaveFileName(HWND owner, const std::wstring& name);
+std::optional<std::wstring> AskSaveFileName(HWND owner, const std::wstring& offered);
 
 } // namespace parivox::win32
