@@ -10,7 +10,7 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY Parivox)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/WindowsPackageNames.cmake)
 # The installer and its uninstaller carry the window's icon where the build makes it.
 if(TARGET parivoxw)
-  set(CPACK_PARIVOX_NSIS_ICON ${CMAKE_BINARY_DIR}/app/parivox.ico)
+  set(CPACK_PARIVOX_NSIS_ICON ${CMAKE_BINARY_DIR}/app/win32/parivox.ico)
 endif()
 # The installer's version resource takes the version as four numbers.
 set(CPACK_PARIVOX_VERSION_QUAD ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
