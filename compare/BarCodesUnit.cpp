@@ -22,11 +22,19 @@ char CalcEANCheckDigit(std::string_view digits) noexcept
 
 bool IsEANBarCode(std::string_view code) noexcept
 {
-    if (code.size() != 8 && code.size() != 13)
+    const std::size_t size = code.size();
+    if (size != 8 && size != 13)
         return false;
-    // A non-digit makes the check character NUL; it must not then match a NUL at the end.
-    const char check = CalcEANCheckDigit(code.substr(0, code.size() - 1));
-    return check != '\0' && check == code.back();
+    // CalcEANCheckDigit's sum without its division per digit: asked of every barcode of a run,
+    // and 12 digits weigh at most 12 * 27.
+    unsigned sum = 0;
+    for (std::size_t i = 0; i + 1 < size; ++i) {
+        const unsigned digit = static_cast<unsigned char>(code[i]) - unsigned{'0'};
+        if (digit > 9)
+            return false;
+        sum += (size - i) % 2 == 0 ? 3 * digit : digit; // the body's last digit weighs 3
+    }
+    return static_cast<unsigned char>(code.back()) == '0' + (10 - sum % 10) % 10;
 }
 
 bool IsRestrictedBarCode(std::string_view code) noexcept

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace parivox {
@@ -68,6 +69,24 @@ TEST(IsEANBarCode, LengthEightOrThirteenWithTheRightCheckDigit)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Code);
         EXPECT_EQ(c.Valid, IsEANBarCode(c.Code));
+    }
+}
+
+// The check asked of every barcode of a run gives what the check digit's own rule gives, for
+// codes of digits and of the characters beside them.
+TEST(IsEANBarCode, AgreesWithTheCheckDigitsRule)
+{
+    std::mt19937 random(20101203);
+    const std::string alphabet = "0123456789/:A \xB0";
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), digit(0, 9);
+    for (int i = 0; i < 200000; ++i) {
+        std::string code(i % 2 == 0 ? 8 : 13, '0');
+        for (char& c : code)
+            c = i % 8 == 0 ? alphabet[pick(random)] : static_cast<char>('0' + digit(random));
+        if (i % 3 == 0) // a third with its own check digit, so that both answers occur
+            code.back() = CalcEANCheckDigit(code.substr(0, code.size() - 1));
+        const char check = CalcEANCheckDigit(code.substr(0, code.size() - 1));
+        ASSERT_EQ(check != '\0' && check == code.back(), IsEANBarCode(code)) << code;
     }
 }
 
