@@ -285,6 +285,9 @@ void TMainWindow::Layout()
             width = std::max(0, width + dw);
             height = std::max(0, height + dh);
         }
+        // A frame held narrower than designed (a screen too small for the scaled window) keeps
+        // every control inside: a label then breaks its lines earlier, none runs past the edge.
+        width = std::max(0, std::min(width, static_cast<int>(client.right) - left));
         ::SetWindowPos(FControls[i].Handle, nullptr, left, top, width, height,
                        SWP_NOZORDER | SWP_NOACTIVATE);
     }
