@@ -11,7 +11,8 @@
 # manager (openbox), which gives the keyboard to the window it activates, as a desktop does.
 # First, parivox.exe started as Explorer starts it (on a console of its own) opens the window;
 # parivoxw.exe given an export file ("Open with") lists its folder with that file selected.
-# With SCREENSHOT, the window with the samples' report is saved there.
+# Last, the window at 96, 120 and 144 DPI. With SCREENSHOT, the window with the samples' report
+# is saved there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 wine_exe=$1
@@ -231,5 +232,43 @@ wait_for "the box closed" 30 close_box "$box"
 wait_for "the samples' report kept on the clipboard" 30 copy_holds "$work/expected.txt"
 
 kill "$window_pid" 2>/dev/null || true
+wait_for "the window closed" 30 gone "$caption"
+
+# The window at 96, 120 and 144 DPI, as the prefix's LogPixels sets it for each program
+# started: laid out at that scale (its height the designed one scaled; its width may be held
+# to the screen), samples/ listed where the scaled list is, and its right and bottom margins
+# background alone, so nothing runs past them. PARIVOX_WINDOW_DPI_SHOTS names a folder for a
+# picture of each.
+margin_is_background() {
+  local spread
+  spread=$(import -window "$main" -crop "$1" +repage -colorspace Gray \
+    -format '%[fx:maxima-minima]' info: 2>/dev/null) || return 1
+  awk -v s="$spread" 'BEGIN { exit !(s == 0) }'
+}
+for dpi in 96 120 144; do
+  scaled() { echo $(($1 * dpi / 96)); }
+  "$wine_exe" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+    >/dev/null 2>&1
+  (cd build-windows/app && exec "$wine_exe" parivoxw.exe "$samples") >/dev/null 2>&1 &
+  wait_for "window \"$caption\" at $dpi DPI" 60 find_window "$caption"
+  main=$found
+  xdotool mousemove 1270 1020 # no hint over the window
+  wait_for "samples/ listed at $dpi DPI" 60 \
+    shows_text "$main" "$(scaled 240)" "$(scaled 130)" "$(scaled 150)" "$(scaled 14)"
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  [ $((HEIGHT - $(scaled 606))) -ge -1 ] && [ $((HEIGHT - $(scaled 606))) -le 1 ] ||
+    fail "the window at $dpi DPI is ${WIDTH}x$HEIGHT, not $(scaled 606) high"
+  margin="$(scaled 6)"
+  margin_is_background "${margin}x$((HEIGHT - $(scaled 8)))+$((WIDTH - margin))+0" ||
+    fail "at $dpi DPI something runs into the window's right margin"
+  margin_is_background "$((WIDTH - $(scaled 8)))x$margin+0+$((HEIGHT - margin))" ||
+    fail "at $dpi DPI something runs into the window's bottom margin"
+  if [ -n "${PARIVOX_WINDOW_DPI_SHOTS:-}" ]; then
+    import -window "$main" "$PARIVOX_WINDOW_DPI_SHOTS/screenshot-windows-${dpi}dpi.png"
+  fi
+  "$wine_exe" taskkill /f /im parivoxw.exe >/dev/null 2>&1 || true
+  wait_for "the window at $dpi DPI closed" 30 gone "$caption"
+done
+
 rm -rf "$work"
-echo "window: opened by parivox.exe alone; given an export, its folder listed with the file selected; lists and ticks samples/, its report copied and saved as the command line's, a workbook saved in Documents; Esc cancels under a window manager"
+echo "window: opened by parivox.exe alone; given an export, its folder listed with the file selected; lists and ticks samples/, its report copied and saved as the command line's, a workbook saved in Documents; Esc cancels under a window manager; at 96, 120 and 144 DPI laid out to scale, its margins clear"

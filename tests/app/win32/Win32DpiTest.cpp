@@ -30,8 +30,8 @@ std::wstring DpiTestText(HWND control)
 SIZE TextRoom(HWND control, const std::wstring& text, int width)
 {
     const HDC dc = ::GetDC(control);
-    const HGDIOBJ old = ::SelectObject(
-        dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+    const HGDIOBJ old
+        = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
     RECT room{0, 0, width, 0};
     ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &room,
                 DT_CALCRECT | DT_NOPREFIX | (width > 0 ? DT_WORDBREAK : DT_SINGLELINE));
@@ -57,8 +57,7 @@ TEST(Win32Dpi, NoControlOrTextIsCutAt96And120And144Dpi)
         // suggests: the designed client area scaled.
         RECT suggested{0, 0, ::MulDiv(design::Width, dpi, 96), ::MulDiv(design::Height, dpi, 96)};
         ::AdjustWindowRectExForDpi(&suggested, WS_OVERLAPPEDWINDOW, FALSE,
-                                   WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES,
-                                   static_cast<UINT>(dpi));
+                                   WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, static_cast<UINT>(dpi));
         ::OffsetRect(&suggested, -suggested.left, -suggested.top);
         ::SendMessageW(frame, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
                        reinterpret_cast<LPARAM>(&suggested));
