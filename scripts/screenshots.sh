@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# screenshots.sh [linux] [windows]: retakes the pictures of the window with a report kept in
-# docs/ (both without arguments): docs/screenshot.png from the Linux window's end-to-end test
+# screenshots.sh [linux] [windows] [windows-dpi]: retakes the pictures of the window kept in
+# docs/ (all without arguments): docs/screenshot.png from the Linux window's end-to-end test
 # (dev preset, under Xvfb), docs/screenshot-windows.png from parivoxw.exe's end-to-end run under
-# Wine (`windows.sh window`; the Windows build must be there).
+# Wine (`windows.sh window`; the Windows build must be there), both with a report, and
+# docs/screenshot-windows-{96,120,144}dpi.png, the window listing samples/ at each DPI, from
+# the same run's last part.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,10 +21,16 @@ windows() {
   echo docs/screenshot-windows.png
 }
 
-[ $# -gt 0 ] || set -- linux windows
+windows_dpi() {
+  PARIVOX_WINDOW_DPI_SHOTS=$PWD/docs bash scripts/windows.sh window
+  ls docs/screenshot-windows-*dpi.png
+}
+
+[ $# -gt 0 ] || set -- linux windows windows-dpi
 for face in "$@"; do
   case "$face" in
     linux | windows) "$face" ;;
-    *) echo "screenshots.sh: no face $face (linux, windows)" >&2; exit 2 ;;
+    windows-dpi) windows_dpi ;;
+    *) echo "screenshots.sh: no face $face (linux, windows, windows-dpi)" >&2; exit 2 ;;
   esac
 done

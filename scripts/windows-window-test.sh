@@ -9,8 +9,10 @@
 # it writes the command line's cp1251 bytes; Esc on the progress window cancels a run on a
 # large folder with the error box's message and leaves the memo as it was. All under a window
 # manager (openbox), which gives the keyboard to the window it activates, as a desktop does.
-# First, parivox.exe started as Explorer starts it (on a console of its own) opens the window.
-# With SCREENSHOT, the window with the samples' report is saved there.
+# First, parivox.exe started as Explorer starts it (on a console of its own) opens the window;
+# parivoxw.exe given an export file ("Open with") lists its folder with that file selected.
+# Last, the window at 96, 120 and 144 DPI. With SCREENSHOT, the window with the samples' report
+# is saved there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 wine_exe=$1
@@ -121,6 +123,32 @@ status=0
   fail "parivox.exe in a console: status $status, $(cat "$work/console.txt")"
 ! find_window "$caption" || fail "parivox.exe in a console opened the window"
 
+# "Open with": parivoxw.exe given an export lists the export's folder, the file selected (its
+# row shaded across the list, past the names: the second of three, the others white), and the
+# folder edit holds the folder (copied from it by the keys).
+row_shade() {
+  import -window "$main" -crop "120x6+440+$((134 + 16 * $1))" +repage -colorspace Gray \
+    -format '%[fx:mean]' info: 2>/dev/null
+}
+only_second_row_selected() {
+  local first second third
+  first=$(row_shade 0) && second=$(row_shade 1) && third=$(row_shade 2) || return 1
+  awk -v a="$first" -v b="$second" -v c="$third" 'BEGIN { exit !(a > 0.99 && c > 0.99 && b < 0.98) }'
+}
+folder_edit_holds() {
+  click "$main" 100 140
+  xdotool key ctrl+a ctrl+c
+  [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]
+}
+(cd build-windows/app && exec "$wine_exe" parivoxw.exe "$samples\\shop002.dbf") >/dev/null 2>&1 &
+wait_for "window \"$caption\" from parivoxw.exe given a file" 60 find_window "$caption"
+main=$found
+wait_for "samples/ listed in the window opened with a file" 60 first_file_listed
+wait_for "shop002.dbf alone selected" 30 only_second_row_selected
+wait_for "the file's folder in the folder edit" 30 folder_edit_holds "$samples"
+"$wine_exe" taskkill /f /im parivoxw.exe >/dev/null 2>&1 || true
+wait_for "the window opened with a file closed" 30 gone "$caption"
+
 # Wine traces each box's text: the boxes' messages are read from there.
 (cd build-windows/app && WINEDEBUG=trace+msgbox exec "$wine_exe" parivoxw.exe "$samples") >"$work/window.log" 2>&1 &
 window_pid=$!
@@ -204,5 +232,43 @@ wait_for "the box closed" 30 close_box "$box"
 wait_for "the samples' report kept on the clipboard" 30 copy_holds "$work/expected.txt"
 
 kill "$window_pid" 2>/dev/null || true
+wait_for "the window closed" 30 gone "$caption"
+
+# The window at 96, 120 and 144 DPI, as the prefix's LogPixels sets it for each program
+# started: laid out at that scale (its height the designed one scaled; its width may be held
+# to the screen), samples/ listed where the scaled list is, and its right and bottom margins
+# background alone, so nothing runs past them. PARIVOX_WINDOW_DPI_SHOTS names a folder for a
+# picture of each.
+margin_is_background() {
+  local spread
+  spread=$(import -window "$main" -crop "$1" +repage -colorspace Gray \
+    -format '%[fx:maxima-minima]' info: 2>/dev/null) || return 1
+  awk -v s="$spread" 'BEGIN { exit !(s == 0) }'
+}
+for dpi in 96 120 144; do
+  scaled() { echo $(($1 * dpi / 96)); }
+  "$wine_exe" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+    >/dev/null 2>&1
+  (cd build-windows/app && exec "$wine_exe" parivoxw.exe "$samples") >/dev/null 2>&1 &
+  wait_for "window \"$caption\" at $dpi DPI" 60 find_window "$caption"
+  main=$found
+  xdotool mousemove 1270 1020 # no hint over the window
+  wait_for "samples/ listed at $dpi DPI" 60 \
+    shows_text "$main" "$(scaled 240)" "$(scaled 130)" "$(scaled 150)" "$(scaled 14)"
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  [ $((HEIGHT - $(scaled 606))) -ge -1 ] && [ $((HEIGHT - $(scaled 606))) -le 1 ] ||
+    fail "the window at $dpi DPI is ${WIDTH}x$HEIGHT, not $(scaled 606) high"
+  margin="$(scaled 6)"
+  margin_is_background "${margin}x$((HEIGHT - $(scaled 8)))+$((WIDTH - margin))+0" ||
+    fail "at $dpi DPI something runs into the window's right margin"
+  margin_is_background "$((WIDTH - $(scaled 8)))x$margin+0+$((HEIGHT - margin))" ||
+    fail "at $dpi DPI something runs into the window's bottom margin"
+  if [ -n "${PARIVOX_WINDOW_DPI_SHOTS:-}" ]; then
+    import -window "$main" "$PARIVOX_WINDOW_DPI_SHOTS/screenshot-windows-${dpi}dpi.png"
+  fi
+  "$wine_exe" taskkill /f /im parivoxw.exe >/dev/null 2>&1 || true
+  wait_for "the window at $dpi DPI closed" 30 gone "$caption"
+done
+
 rm -rf "$work"
-echo "window: opened by parivox.exe alone; lists and ticks samples/, its report copied and saved as the command line's, a workbook saved in Documents; Esc cancels under a window manager"
+echo "window: opened by parivox.exe alone; given an export, its folder listed with the file selected; lists and ticks samples/, its report copied and saved as the command line's, a workbook saved in Documents; Esc cancels under a window manager; at 96, 120 and 144 DPI laid out to scale, its margins clear"

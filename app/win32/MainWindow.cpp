@@ -285,6 +285,9 @@ void TMainWindow::Layout()
             width = std::max(0, width + dw);
             height = std::max(0, height + dh);
         }
+        // A frame held narrower than designed (a screen too small for the scaled window) keeps
+        // every control inside: a label then breaks its lines earlier, none runs past the edge.
+        width = std::max(0, std::min(width, static_cast<int>(client.right) - left));
         ::SetWindowPos(FControls[i].Handle, nullptr, left, top, width, height,
                        SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -303,18 +306,23 @@ int TMainWindow::Run()
 {
     MSG message{};
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        // Tab leaves the memo for the next control, as in any form; the memo is no code editor.
-        if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && message.hwnd == FMemo
-            && ::GetKeyState(VK_CONTROL) >= 0) {
-            ::SetFocus(::GetNextDlgTabItem(FWindow, FMemo, ::GetKeyState(VK_SHIFT) < 0));
-            continue;
-        }
-        if (::IsDialogMessageW(FWindow, &message))
+        if (TakeKeys(message))
             continue;
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
     return static_cast<int>(message.wParam);
+}
+
+bool TMainWindow::TakeKeys(MSG& message)
+{
+    // Tab leaves the memo for the next control, as in any form; the memo is no code editor.
+    if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && message.hwnd == FMemo
+        && ::GetKeyState(VK_CONTROL) >= 0) {
+        ::SetFocus(::GetNextDlgTabItem(FWindow, FMemo, ::GetKeyState(VK_SHIFT) < 0));
+        return true;
+    }
+    return FWindow && ::IsDialogMessageW(FWindow, &message);
 }
 
 LRESULT CALLBACK TMainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

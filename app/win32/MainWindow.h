@@ -23,6 +23,9 @@ public:
     void Show(int showCommand);
     // The message loop until the window is closed; the program's exit code.
     int Run();
+    // One message through the window's keyboard handling (Tab, Enter, Esc as in a dialog), as
+    // Run takes it; false when it is the caller's to dispatch.
+    bool TakeKeys(MSG& message);
     // The top-level window, for a program driving it as a user would.
     HWND Handle() const { return FWindow; }
 

@@ -2,7 +2,8 @@
 // shell builds (wide names, each ended by a null, the list by another). One folder is taken,
 // listed and shown; a file or several items leave the window as it was. And a file given to
 // the window's program ("Open with"): its folder listed, the file selected. And the keyboard
-// alone: Tab walks every control that takes the focus, Space ticks a file.
+// alone: Tab walks every control that takes the focus, Space ticks a file, Enter presses the
+// button that has the focus.
 
 #include "app/form/FormDesign.h"
 #include "app/form/FormLogic.h"
@@ -14,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <commctrl.h>
 #include <cstring>
+#include <dlgs.h>
 #include <filesystem>
 #include <shlobj.h>
 #include <string>
@@ -191,6 +194,121 @@ TEST(Win32Keyboard, TabWalksEveryControlAndSpaceTicksAFile)
         Drain();
         EXPECT_EQ(ticked, ListView_GetCheckState(list, 0) != 0);
     }
+}
+
+// A key pressed on the control that has the focus, taken as the window's message loop takes
+// it: through the window's keyboard handling first.
+void PressKey(TMainWindow& window, WPARAM key)
+{
+    const HWND focus = ::GetFocus();
+    ::PostMessageW(focus, WM_KEYDOWN, key, 1);
+    ::PostMessageW(focus, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (window.TakeKeys(message))
+            continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+// The dialogs a button opens, answered as a user would: the save dialog given the name in
+// SaveAs and OK, the box after it OK. Their titles, in the order they came.
+std::vector<std::wstring> Answered;
+std::wstring SaveAs;
+
+LRESULT CALLBACK AnswerDialogs(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE) {
+        const HWND dialog = reinterpret_cast<HWND>(wParam);
+        wchar_t windowClass[16]{};
+        ::GetClassNameW(dialog, windowClass, 16);
+        if (std::wstring(windowClass) == L"#32770") {
+            // Each answered once: a dialog seen again is cancelled, and the test fails.
+            const std::wstring title = TextOf(dialog);
+            const bool again = std::find(Answered.begin(), Answered.end(), title) != Answered.end();
+            Answered.push_back(title);
+            if (!again && title == Widen(design::SaveTitle)) {
+                ::SetDlgItemTextW(dialog, cmb13, SaveAs.c_str());
+                ::SetDlgItemTextW(dialog, edt1, SaveAs.c_str());
+            }
+            ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(again ? IDCANCEL : IDOK, BN_CLICKED), 0);
+        }
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+std::wstring ClipboardText()
+{
+    std::wstring text;
+    if (!::OpenClipboard(nullptr))
+        return text;
+    if (const HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(::GlobalLock(data))) {
+            text = chars;
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+TEST(Win32Keyboard, EnterPressesTheButtonTabbedTo)
+{
+    test::TTempDir dir;
+    const std::filesystem::path folder = Utf8Path(dir.File("Выгрузка АЗС 7"));
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"shop001.dbf", "shop002.dbf", "shop003.dbf"})
+        std::filesystem::copy_file(test::SourceDir() / "samples" / name, folder / name);
+    const std::filesystem::path saved = Utf8Path(dir.File("Отчёт по клавишам.txt"));
+    SaveAs = std::filesystem::path(saved).make_preferred().wstring();
+    Answered.clear();
+    if (::OpenClipboard(nullptr)) {
+        ::EmptyClipboard();
+        ::CloseClipboard();
+    }
+
+    TMainWindow window(Utf8PathText(folder));
+    window.Show(SW_SHOWNORMAL);
+    Drain();
+    const HWND frame = window.Handle();
+    const HWND edit = ChildOfClass(frame, L"EDIT", ES_MULTILINE);
+    HWND memo = nullptr;
+    for (HWND child = ::FindWindowExW(frame, nullptr, L"EDIT", nullptr); child;
+         child = ::FindWindowExW(frame, child, L"EDIT", nullptr))
+        if (::GetWindowLongPtrW(child, GWL_STYLE) & ES_MULTILINE)
+            memo = child;
+    ASSERT_TRUE(edit && memo);
+    const HHOOK hook = ::SetWindowsHookExW(WH_CBT, &AnswerDialogs, nullptr, ::GetCurrentThreadId());
+    ASSERT_TRUE(hook);
+
+    // Tab from the folder edit to the button, then Enter on it.
+    const auto enterOn = [&](const char* text) {
+        ::SetFocus(edit);
+        for (int tabs = 0; tabs < 10 && TextOf(::GetFocus()) != Widen(text); ++tabs)
+            PressKey(window, VK_TAB);
+        ASSERT_EQ(Widen(text), TextOf(::GetFocus()));
+        PressKey(window, VK_RETURN);
+    };
+    {
+        SCOPED_TRACE("compare");
+        enterOn(design::Button1Text);
+        EXPECT_NE(std::wstring::npos, TextOf(memo).find(L"shop002.dbf"));
+    }
+    {
+        SCOPED_TRACE("copy");
+        enterOn(design::Button2Text);
+        EXPECT_FALSE(TextOf(memo).empty());
+        EXPECT_EQ(TextOf(memo), ClipboardText());
+    }
+    {
+        SCOPED_TRACE("save");
+        enterOn(design::Button3Text);
+        EXPECT_EQ((std::vector<std::wstring>{Widen(design::SaveTitle), L"Parivox"}), Answered);
+        std::error_code error;
+        EXPECT_GT(std::filesystem::file_size(saved, error), 0u);
+    }
+    ::UnhookWindowsHookEx(hook);
 }
 
 } // namespace
