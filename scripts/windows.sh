@@ -109,6 +109,7 @@ run_tests() {
       "${failed_count:-0}" "${skipped:-0}" "$status" "$seconds"
     if [ "$status" -ne 0 ] || [ -z "$passed" ]; then
       failed=1
+      [ -s "$log" ] || echo "    (no output at all: the program did not reach its main)"
       sed 's/^/    /' "$log"
     fi
   done
