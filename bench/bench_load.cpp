@@ -13,6 +13,7 @@
 // when the reader makes one pass. The file is deleted afterwards unless --keep is given.
 
 #include "bench/DbfLayout.h"
+#include "bench/ProcessCpu.h"
 #include "dbf/DBFAccess.h"
 #include "platform/ByteStream.h"
 #include "platform/Compiler.h"
@@ -24,7 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -87,13 +87,6 @@ void Generate(const std::string& path, std::uint32_t records)
     }
 }
 
-double CpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // CPU time of the best run, next to its wall time: on a busy machine the CPU time is the
 // steadier figure.
 double LastCpu = 0;
@@ -102,13 +95,13 @@ double BestSeconds(int runs, const std::function<void()>& work)
 {
     double best = 1e300;
     for (int i = 0; i < runs; ++i) {
-        const double cpuStart = CpuSeconds();
+        const double cpuStart = parivox::bench::ProcessCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         work();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (took.count() < best) {
             best = took.count();
-            LastCpu = CpuSeconds() - cpuStart;
+            LastCpu = parivox::bench::ProcessCpuSeconds() - cpuStart;
         }
     }
     return best;

@@ -15,6 +15,7 @@
 // and drawing the first page.
 
 #include "app/qt/Unit1.h"
+#include "bench/ProcessCpu.h"
 #include "platform/AllocatorTuning.h"
 
 #include <QApplication>
@@ -31,7 +32,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <optional>
 #include <string_view>
 
@@ -52,15 +52,6 @@ bool UsePrivateSettings(const QTemporaryDir& folder)
     QCoreApplication::setOrganizationName(QStringLiteral("parivox-bench"));
     QCoreApplication::setApplicationName(QStringLiteral("parivox"));
     return true;
-}
-
-// The CPU seconds all the process's threads have used so far. The machine may be busy with
-// other work: these stay put where wall clock times do not.
-double ProcessCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 } // namespace
@@ -111,11 +102,11 @@ int main(int argc, char** argv)
                      [&handedOver, &handedOverCpu] {
                          if (!handedOver) {
                              handedOver = std::chrono::steady_clock::now();
-                             handedOverCpu = ProcessCpuSeconds();
+                             handedOverCpu = parivox::bench::ProcessCpuSeconds();
                          }
                      });
     QTimer::singleShot(RunDeadline, &waiting, &QEventLoop::quit);
-    const double pressedCpu = ProcessCpuSeconds();
+    const double pressedCpu = parivox::bench::ProcessCpuSeconds();
     const auto pressed = std::chrono::steady_clock::now();
     form.Button1->click();
     if (form.Memo1->document()->isEmpty() && errors.isEmpty())
@@ -123,7 +114,7 @@ int main(int argc, char** argv)
     // Shown means painted: the memo lays out and draws its first page here, not later.
     form.Memo1->viewport()->repaint();
     const auto shown = std::chrono::steady_clock::now();
-    const double shownCpu = ProcessCpuSeconds();
+    const double shownCpu = parivox::bench::ProcessCpuSeconds();
     const double seconds = std::chrono::duration<double>(shown - pressed).count();
 
     if (!errors.isEmpty()) {

@@ -10,6 +10,7 @@
 // none is given. Prints one line per way: "memo fill: WAY S s (cpu C s), N lines".
 
 #include "app/win32/MemoFill.h"
+#include "bench/ProcessCpu.h"
 #include "platform/CodePage.h"
 #include "platform/ProgramArguments.h"
 #include "platform/win32/Wide.h"
@@ -24,17 +25,6 @@
 #include <windows.h>
 
 namespace {
-
-double ProcessCpuSeconds()
-{
-    FILETIME creation{}, exit{}, kernel{}, user{};
-    ::GetProcessTimes(::GetCurrentProcess(), &creation, &exit, &kernel, &user);
-    const auto seconds = [](const FILETIME& time) {
-        return (static_cast<double>(time.dwHighDateTime) * 4294967296.0 + time.dwLowDateTime)
-               * 1e-7;
-    };
-    return seconds(kernel) + seconds(user);
-}
 
 struct TStreamSource {
     const std::wstring* Text;
@@ -80,7 +70,7 @@ void Time(const char* way, const wchar_t* windowClass, TFill fill)
         return;
     }
     Drain();
-    const double cpu = ProcessCpuSeconds();
+    const double cpu = parivox::bench::ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     fill(control);
     ::UpdateWindow(control);
@@ -88,7 +78,7 @@ void Time(const char* way, const wchar_t* windowClass, TFill fill)
         = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const auto lines = ::SendMessageW(control, EM_GETLINECOUNT, 0, 0);
     std::printf("memo fill: %s %.3f s (cpu %.3f s), %ld lines\n", way, seconds,
-                ProcessCpuSeconds() - cpu, static_cast<long>(lines));
+                parivox::bench::ProcessCpuSeconds() - cpu, static_cast<long>(lines));
     std::fflush(stdout);
     ::DestroyWindow(control);
     Drain();

@@ -14,6 +14,7 @@
 
 #include "app/form/FormDesign.h"
 #include "app/win32/MainWindow.h"
+#include "bench/ProcessCpu.h"
 #include "platform/Exception.h"
 #include "platform/ProgramArguments.h"
 #include "platform/win32/Wide.h"
@@ -38,25 +39,13 @@ struct TMemoWatch {
     double HandedOverCpu = 0;
 };
 
-// The CPU seconds all the process's threads have used so far.
-double ProcessCpuSeconds()
-{
-    FILETIME creation{}, exit{}, kernel{}, user{};
-    ::GetProcessTimes(::GetCurrentProcess(), &creation, &exit, &kernel, &user);
-    const auto seconds = [](const FILETIME& time) {
-        return (static_cast<double>(time.dwHighDateTime) * 4294967296.0 + time.dwLowDateTime)
-               * 1e-7;
-    };
-    return seconds(kernel) + seconds(user);
-}
-
 LRESULT CALLBACK WatchMemo(HWND memo, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                            DWORD_PTR data)
 {
     auto* watch = reinterpret_cast<TMemoWatch*>(data);
     if (message == WM_SETTEXT && !watch->HandedOver) {
         watch->HandedOver = TClock::now();
-        watch->HandedOverCpu = ProcessCpuSeconds();
+        watch->HandedOverCpu = parivox::bench::ProcessCpuSeconds();
     }
     return ::DefSubclassProc(memo, message, wParam, lParam);
 }
@@ -111,14 +100,14 @@ int Run(const std::string& folder, bool checkBarCodes)
 
     TMemoWatch watch;
     ::SetWindowSubclass(memo, &WatchMemo, 1, reinterpret_cast<DWORD_PTR>(&watch));
-    const double pressedCpu = ProcessCpuSeconds();
+    const double pressedCpu = parivox::bench::ProcessCpuSeconds();
     const auto pressed = TClock::now();
     ::SendMessageW(frame, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(compare), BN_CLICKED),
                    reinterpret_cast<LPARAM>(compare));
     // Shown means painted: the memo draws its first page here, not later.
     ::UpdateWindow(memo);
     const auto shown = TClock::now();
-    const double shownCpu = ProcessCpuSeconds();
+    const double shownCpu = parivox::bench::ProcessCpuSeconds();
     ::RemoveWindowSubclass(memo, &WatchMemo, 1);
 
     const double seconds = std::chrono::duration<double>(shown - pressed).count();
