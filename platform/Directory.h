@@ -51,6 +51,8 @@ TFolderAccess CheckFolder(const std::string& folder, std::string& reason);
 
 // True when something, of any kind, exists at `path`.
 bool PathExists(const std::string& path) noexcept;
+// True when `path` names a folder (following links).
+bool FolderExists(const std::string& path) noexcept;
 
 // The entries of one folder, read once (at the first question) and then asked any number of
 // times: a refresh or a comparison that opens many files of a folder reads it once, however

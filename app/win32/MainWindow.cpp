@@ -10,6 +10,7 @@
 #include "app/win32/SaveChoice.h"
 #include "app/win32/ShellDialogs.h"
 #include "platform/CodePage.h"
+#include "platform/Directory.h"
 #include "platform/Exception.h"
 #include "platform/win32/Wide.h"
 
@@ -122,12 +123,6 @@ std::wstring WindowText(HWND window)
     text.resize(static_cast<std::size_t>(
         ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
-}
-
-bool IsFolder(const std::wstring& path)
-{
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 } // namespace
@@ -403,7 +398,7 @@ void TMainWindow::Browse()
     std::wstring start = WindowText(FFolderEdit);
     if (start.empty())
         start = Widen(design::DefaultExportFolder);
-    else if (!IsFolder(start))
+    else if (!FolderExists(Narrow(start)))
         start = L"C:\\";
     const std::optional<std::string> folder = AskFolder(FWindow, start);
     if (!folder)
@@ -421,7 +416,7 @@ void TMainWindow::Dropped(HDROP drop)
         path.resize(::DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
     }
     ::DragFinish(drop);
-    if (!path.empty() && IsFolder(path)) {
+    if (!path.empty() && FolderExists(Narrow(path))) {
         const TBusyCursor busy(FWindow);
         FLogic.FolderChosen(Narrow(path));
     }

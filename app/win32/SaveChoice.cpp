@@ -2,6 +2,7 @@
 
 #include "app/form/FormDesign.h"
 #include "app/reports/ReportFormats.h"
+#include "platform/Directory.h"
 #include "platform/win32/Wide.h"
 
 #include <shlobj.h>
@@ -11,10 +12,8 @@ namespace parivox::win32 {
 
 std::wstring SaveStartFolder()
 {
-    const std::wstring designed = Widen(design::SaveInitialDir);
-    const DWORD attributes = ::GetFileAttributesW(designed.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return designed;
+    if (FolderExists(design::SaveInitialDir))
+        return Widen(design::SaveInitialDir);
     wchar_t* documents = nullptr;
     std::wstring folder;
     if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &documents)))

@@ -48,4 +48,10 @@ bool PathExists(const std::string& path) noexcept
     return ::stat(path.c_str(), &info) == 0;
 }
 
+bool FolderExists(const std::string& path) noexcept
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 } // namespace parivox

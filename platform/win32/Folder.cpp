@@ -120,4 +120,14 @@ bool PathExists(const std::string& path) noexcept
     }
 }
 
+bool FolderExists(const std::string& path) noexcept
+{
+    try {
+        const DWORD attributes = ::GetFileAttributesW(win32::SystemPath(path).c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace parivox

@@ -82,6 +82,19 @@ TEST(Directory, PathDelimiters)
     EXPECT_FALSE(EndsWithPathDelimiter(""));
 }
 
+// A folder is told from a file and from nothing, as the window's drop and save ask.
+TEST(Directory, FolderExistsOnlyForAFolder)
+{
+    TTempDir dir;
+    Touch(dir.File("a.dbf"));
+    std::filesystem::create_directory(Utf8Path(dir.File("Выгрузка")));
+    EXPECT_TRUE(FolderExists(dir.Path()));
+    EXPECT_TRUE(FolderExists(dir.File("Выгрузка")));
+    EXPECT_FALSE(FolderExists(dir.File("a.dbf")));
+    EXPECT_FALSE(FolderExists(dir.File("missing")));
+    EXPECT_FALSE(FolderExists(""));
+}
+
 // A path splits at the system's last delimiter: a backslash is a name's character on POSIX,
 // and a drive's colon ends the folder part on Windows.
 TEST(Directory, PathSplitsIntoFolderAndName)
