@@ -4,10 +4,11 @@
 #include "platform/FileHandle.h"
 #include "platform/Signals.h"
 #include "platform/TempFile.h"
+#include "platform/Utf8Path.h"
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <system_error>
@@ -80,8 +81,10 @@ void TWorkbook::Close()
     try {
         packer = std::thread([packing] {
             const lxw_error error = workbook_close(packing->Book);
+            // By its UTF-8 name: a temporary folder under a Cyrillic user name is no ANSI path.
+            std::error_code ignored;
             if (packing->Abandoned)
-                std::remove(packing->Path.c_str());
+                std::filesystem::remove(Utf8Path(packing->Path), ignored);
             packing->Done.set_value(error);
         });
     } catch (const std::system_error&) {
