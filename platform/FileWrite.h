@@ -59,7 +59,9 @@ private:
     void* FHandle = nullptr;
 #else
     int FFd = -1;
-    unsigned FMode = 0; // the replaced file's permissions
+    unsigned FMode = 0;         // the replaced file's permissions
+    long long FWritten = 0;     // bytes written so far
+    long long FWrittenBack = 0; // bytes whose writing to disk has been started
 #endif
     bool FExisted = false;
 };

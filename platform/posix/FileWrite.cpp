@@ -200,6 +200,17 @@ void TFileReplacement::Write(std::string_view bytes)
     CheckInterrupt();
     if (const int error = WriteAll(FFd, bytes, CheckInterrupt))
         RaiseFileError("write", FPath, error);
+    FWritten += static_cast<long long>(bytes.size());
+#ifdef __linux__
+    // The disk takes what is written while the rest is made, so that the sync before the rename
+    // waits for the last pieces alone, not for a whole report of a hundred megabytes. Only a
+    // start: a failure here is the sync's to report.
+    constexpr long long WriteBackStep = 8 << 20;
+    if (!Direct() && FWritten - FWrittenBack >= WriteBackStep) {
+        ::sync_file_range(FFd, FWrittenBack, FWritten - FWrittenBack, SYNC_FILE_RANGE_WRITE);
+        FWrittenBack = FWritten;
+    }
+#endif
 }
 
 void TFileReplacement::Commit()
