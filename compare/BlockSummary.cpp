@@ -20,7 +20,7 @@ TBlockSummary SummariseBlock(const TRemark& remark)
     for (const TReportRow& row : remark.Rows) {
         const auto [at, added] = classOf.try_emplace(row.Name, summary.Names.size());
         if (added) {
-            summary.Names.push_back({row.Name, 0, 0});
+            summary.Names.push_back({std::string(row.Name), 0, 0});
             files.emplace_back();
         }
         const std::size_t name = at->second;

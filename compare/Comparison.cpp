@@ -42,6 +42,30 @@ std::string ReportingStepText(std::string_view ansiBarCode)
 
 namespace {
 
+// Texts of the index kept in a result, by their numbers there: each once, however many rows
+// carry it.
+class TKeptByNumber {
+public:
+    // `text()` gives text number `id`, asked for only the first time.
+    template <class TText>
+    std::string_view Get(TComparisonResult& result, std::uint32_t id, TText&& text)
+    {
+        if (id >= FViews.size()) {
+            FViews.resize(static_cast<std::size_t>(id) + 1);
+            FKept.resize(static_cast<std::size_t>(id) + 1);
+        }
+        if (!FKept[id]) {
+            FViews[id] = result.Keep(text());
+            FKept[id] = true;
+        }
+        return FViews[id];
+    }
+
+private:
+    std::vector<std::string_view> FViews;
+    std::vector<bool> FKept;
+};
+
 // Everything one run owns; freed when it goes out of scope, whichever way the run ends.
 class TComparisonRun {
 public:
@@ -122,6 +146,7 @@ public:
         // Per name class, the last barcode (plus one) that counted it: distinct names of a
         // barcode in one pass over its rows.
         std::vector<std::uint32_t> nameSeen;
+        TKeptByNumber names, categories;
         const std::string stepPrefix = ReportingStepText({});
         std::string step;
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -137,20 +162,32 @@ public:
             TRemark& remark = result.Remarks.emplace_back();
             remark.BarCode = barCode.Text;
             const bool tooLong = barCode.Text.size() > 13;
-            const std::uint32_t firstClass = FIndex.FirstNameClass(i);
+            const std::uint32_t firstName = FIndex.FirstNameOf(i);
+            const std::uint32_t firstClass = FIndex.NameClass(firstName);
             if (nameSeen.size() < FIndex.NameClassCount())
                 nameSeen.resize(FIndex.NameClassCount(), 0);
+            const std::string_view firstCategory = result.Keep(FIndex.FirstCategoryOf(i));
             // Sized once: grown row by row, a block's rows would take up to twice their room.
             remark.Rows.reserve(static_cast<std::size_t>(last - first));
             for (const auto* r = first; r != last; ++r) {
-                TFiledRow row = FIndex.Row(*r);
-                std::uint32_t& seen = nameSeen[row.NameClass != NoId ? row.NameClass : firstClass];
+                if (rows.End() - r > RowsAhead)
+                    FIndex.PrefetchRow(r[RowsAhead]);
+                const TFiledRow row = FIndex.Row(*r);
+                const std::uint32_t name = row.Name != NoId ? row.Name : firstName;
+                std::uint32_t& seen
+                    = nameSeen[row.Name != NoId ? FIndex.NameClass(name) : firstClass];
                 if (seen != i + 1) {
                     seen = i + 1;
                     ++remark.NamesInBlock;
                 }
-                remark.Rows.push_back({std::move(row.Name), row.FileNo, row.RecordNo,
-                                       std::move(row.Category), row.IsDeleted, !row.IsMain});
+                const std::string_view category
+                    = row.Category == NoId ? firstCategory
+                                           : categories.Get(result, row.Category, [&] {
+                                                 return FIndex.CategoryText(row.Category);
+                                             });
+                remark.Rows.push_back(
+                    {names.Get(result, name, [&] { return FIndex.NameText(name); }), row.FileNo,
+                     row.RecordNo, category, row.IsDeleted, !row.IsMain});
             }
             if (barCode.NamesDiffer) {
                 remark.Kind = TRemarkKind::Names;
@@ -172,7 +209,8 @@ private:
     const TComparisonInput& FInput;
     const TClock& FClock;
     TProgressSink& FSink;
-    static constexpr std::size_t ProgressRows = 64;               // rows filed per progress call
+    static constexpr std::size_t ProgressRows = 64; // rows filed per progress call
+    static constexpr std::ptrdiff_t RowsAhead = 8;  // a reported row's load started this early
     static constexpr std::size_t MaxFiles = std::size_t{1} << 30; // TGoodsInfo::FileNo
     std::vector<std::string> FFiles; // names of the files read, as given, by file number
     // The index's blocks, which the reader prepares while it is ahead; freed after both.

@@ -7,7 +7,10 @@
 #include "platform/Regional.h"
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace parivox {
@@ -17,11 +20,13 @@ enum class TRemarkKind {
     NotEan, // one name only, but the barcode is no EAN code
 };
 
+// A row's texts are kept by its result (TComparisonResult::Keep), each once however many rows
+// carry it: a million rows would otherwise hold two million strings of a few dozen names.
 struct TReportRow {
-    std::string Name;
+    std::string_view Name;
     std::uint32_t File = 0; // index into TComparisonResult::Files
     int Record = 0;         // the row's record number in its file
-    std::string Category;
+    std::string_view Category;
     bool Deleted = false;
     bool Additional = false; // an additional barcode of the goods, not its main one
 };
@@ -42,6 +47,15 @@ struct TComparisonResult {
     // UTF-8); each form of the report shows them as its encoding allows.
     std::vector<std::string> Files;
     std::vector<TRemark> Remarks;
+
+    // A copy of `text` that lives as long as this result or any copy of it: for the rows' texts.
+    std::string_view Keep(std::string_view text)
+    {
+        if (!Texts)
+            Texts = std::make_shared<std::deque<std::string>>();
+        return Texts->emplace_back(text); // a deque never moves what it holds
+    }
+    std::shared_ptr<std::deque<std::string>> Texts;
 };
 
 } // namespace parivox

@@ -1,5 +1,6 @@
 #include "compare/ReportText.h"
 
+#include "compare/KeptUtf8.h"
 #include "platform/CodePage.h"
 #include "platform/FileNameText.h"
 #include "platform/Signals.h"
@@ -51,15 +52,21 @@ struct TReportTexts {
     std::string CategoryLabel = Fixed(" КАТЕГОРИЯ: ");
 };
 
+// A row's name and category in the report's encoding, converted once for the rows that share
+// them.
+struct TRowTexts {
+    TKeptUtf8 Name, Category;
+};
+
 // Hands each row's line to `emit`, made in `line`, which keeps its room from row to row.
-void EmitRowLines(const TRemark& remark, const TReportTexts& texts,
+void EmitRowLines(const TRemark& remark, const TReportTexts& texts, TRowTexts& rowTexts,
                   const std::vector<std::string>& files, std::string& line,
                   const std::function<void(std::string_view)>& emit)
 {
     for (const TReportRow& row : remark.Rows) {
         const std::string& file = files.at(row.File);
         line.assign("    \"");
-        texts.AppendRead(line, row.Name);
+        line += texts.Utf8 ? rowTexts.Name(row.Name) : row.Name;
         line += "\". ";
         line += row.Deleted ? std::string_view(texts.DeletedMark) : std::string_view(" ");
         line += ' ';
@@ -71,7 +78,7 @@ void EmitRowLines(const TRemark& remark, const TReportTexts& texts,
         const auto [end, error] = std::to_chars(digits, digits + sizeof digits, row.Record);
         line.append(digits, end);
         line += texts.CategoryLabel;
-        texts.AppendRead(line, row.Category);
+        line += texts.Utf8 ? rowTexts.Category(row.Category) : row.Category;
         emit(line);
     }
 }
@@ -95,6 +102,7 @@ void WriteReportLines(const TComparisonResult& result, TReportEncoding encoding,
     const std::vector<std::string> files = ShownFileNames(result, encoding);
     std::string line = texts.Read(DateTimeToStr(result.Start)) + texts.StartSuffix;
     emit(line);
+    TRowTexts rowTexts;
     std::size_t count = 0;
     for (const TRemark& remark : result.Remarks) {
         // A signal held back while a command writes stops a long report within a batch.
@@ -108,7 +116,7 @@ void WriteReportLines(const TComparisonResult& result, TReportEncoding encoding,
             line += std::to_string(remark.NamesInBlock);
             line += texts.NamesHeaderSuffix;
             emit(line);
-            EmitRowLines(remark, texts, files, line, emit);
+            EmitRowLines(remark, texts, rowTexts, files, line, emit);
             if (remark.NotEan)
                 emit(texts.EanRemark);
             if (remark.TooLong)
@@ -120,7 +128,7 @@ void WriteReportLines(const TComparisonResult& result, TReportEncoding encoding,
             emit(line);
             if (remark.TooLong)
                 emit(texts.LengthRemark);
-            EmitRowLines(remark, texts, files, line, emit);
+            EmitRowLines(remark, texts, rowTexts, files, line, emit);
         }
     }
     emit({});

@@ -23,6 +23,8 @@ public:
         const std::uint32_t slot = FSlotOf[code];
         return {FRows.data() + FStart[slot], FRows.data() + FStart[slot + 1]};
     }
+    // The end of every reported barcode's rows, which follow each other in barcode order.
+    const TRowRef* End() const noexcept { return FRows.data() + FRows.size(); }
 
 private:
     std::vector<std::uint32_t> FSlotOf; // by barcode: its group, or NoId

@@ -2,6 +2,7 @@
 
 #include "app/reports/JsonWriter.h"
 #include "compare/BlockSummary.h"
+#include "compare/KeptUtf8.h"
 #include "compare/ReportText.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
@@ -34,9 +35,9 @@ std::optional<TBlockSummary> Summary(const TRemark& remark)
 
 } // namespace
 
-void AppendCsvField(std::string& line, const std::string& value)
+void AppendCsvField(std::string& line, std::string_view value)
 {
-    if (value.find_first_of("\",\r\n") == std::string::npos) {
+    if (value.find_first_of("\",\r\n") == std::string_view::npos) {
         line += value;
         return;
     }
@@ -77,17 +78,8 @@ void WriteReportCsv(const TComparisonResult& result, bool utf8, const std::strin
     for (const std::string& file :
          ShownFileNames(result, utf8 ? TReportEncoding::Utf8 : TReportEncoding::Ansi))
         AppendCsvField(files.emplace_back(), file);
-    // A read text's field, converted in `scratch`.
-    std::string scratch;
-    const auto appendText = [utf8, &scratch](std::string& line, const std::string& ansi) {
-        if (!utf8) {
-            AppendCsvField(line, ansi);
-            return;
-        }
-        scratch.clear();
-        AppendAnsiToUtf8(scratch, ansi);
-        AppendCsvField(line, scratch);
-    };
+    // A row's texts, converted once for the rows that share them.
+    TKeptUtf8 nameUtf8, categoryUtf8;
     const auto joined = [](std::initializer_list<std::string> fields) {
         std::string line;
         for (const std::string& field : fields) {
@@ -121,7 +113,7 @@ void WriteReportCsv(const TComparisonResult& result, bool utf8, const std::strin
         for (const TReportRow& row : remark.Rows) {
             csv += head;
             csv += ',';
-            appendText(csv, row.Name);
+            AppendCsvField(csv, utf8 ? nameUtf8(row.Name) : row.Name);
             csv += ',';
             csv += files.at(row.File);
             csv += ',';
@@ -129,7 +121,7 @@ void WriteReportCsv(const TComparisonResult& result, bool utf8, const std::strin
             const auto [end, error] = std::to_chars(digits, digits + sizeof digits, row.Record);
             csv.append(digits, end);
             csv += ',';
-            appendText(csv, row.Category);
+            AppendCsvField(csv, utf8 ? categoryUtf8(row.Category) : row.Category);
             csv += row.Deleted ? ",1" : ",0";
             csv += row.Additional ? ",1," : ",0,";
             csv += tail;
@@ -165,6 +157,9 @@ void WriteReportJson(const TComparisonResult& result, TByteSink& sink)
     out.EndArray();
     out.Key("remarks");
     out.BeginArray();
+    // A row's texts, converted once for the rows that share them; converted, a text goes into
+    // the JSON as AnsiString would put it.
+    TKeptUtf8 nameUtf8, categoryUtf8;
     std::int64_t number = 0;
     for (const TRemark& remark : result.Remarks) {
         if (static_cast<std::size_t>(number) % StepsBetweenInterruptChecks == 0)
@@ -209,13 +204,13 @@ void WriteReportJson(const TComparisonResult& result, TByteSink& sink)
         for (const TReportRow& row : remark.Rows) {
             out.BeginObject();
             out.Key("name");
-            out.AnsiString(row.Name);
+            out.String(nameUtf8(row.Name));
             out.Key("file");
             out.String(files.at(row.File));
             out.Key("record");
             out.Number(row.Record);
             out.Key("category");
-            out.AnsiString(row.Category);
+            out.String(categoryUtf8(row.Category));
             out.Key("deleted");
             out.Bool(row.Deleted);
             out.Key("additional");

@@ -30,7 +30,7 @@ void WriteReportJson(const TComparisonResult& result, TByteSink& sink);
 
 // Appends `value` to a CSV line as RFC 4180 wants it: quoted (quotes doubled) when it holds a
 // quote, a comma or a line break, else as it is.
-void AppendCsvField(std::string& line, const std::string& value);
+void AppendCsvField(std::string& line, std::string_view value);
 
 // A time as the JSON report gives it: "2010-02-03T14:05:07+03:00".
 std::string IsoDateTime(TDateTime value);

@@ -65,39 +65,33 @@ void TBarCodeIndex::NewPlace(TGoodsInfo row)
     FPlaceFileNo = row.FileNo;
 }
 
-TFiledRow TBarCodeIndex::Row(const TRowRef& ref) const
+TFiledRow TBarCodeIndex::Row(const TRowRef& ref) const noexcept
 {
     const std::uint32_t row = FRows[ref.Id];
-    const TBarCodeRecord& record = FRecords[FRecordOf[row & BarCodeMask]];
     const TPlace& run = FPlaces[ref.Place];
-    TFiledRow filed{{},
-                    {},
+    TFiledRow filed{NoId,
                     NoId,
                     run.FileNo,
                     static_cast<std::int32_t>(static_cast<std::uint32_t>(run.RecordNo)
                                               + (ref.Id - run.FirstRow)),
                     (row & DeletedBit) != 0,
                     (row & MainBit) != 0};
-    std::uint32_t name = NoId, category = NoId;
     if (ref.Departure != 0) {
         const TDeparture& texts = FDepartures[ref.Departure - 1];
-        name = texts.Name;
-        category = texts.Category;
+        filed.Name = texts.Name;
+        filed.Category = texts.Category;
     }
-    if (name != NoId) {
-        filed.Name = FNames.Text(name);
-        filed.NameClass = FNames.FoldOf(name);
-    } else {
-        filed.Name = FirstName(record);
-    }
-    filed.Category
-        = category != NoId ? std::string(FCategories.Text(category)) : FirstCategory(record);
     return filed;
 }
 
-std::uint32_t TBarCodeIndex::FirstNameClass(std::uint32_t id)
+std::uint32_t TBarCodeIndex::FirstNameOf(std::uint32_t id)
 {
-    return FNames.FoldOf(FNames.Intern(FirstName(FRecords[FRecordOf[id]])));
+    return FNames.Intern(FirstName(FRecords[FRecordOf[id]]));
+}
+
+std::string TBarCodeIndex::FirstCategoryOf(std::uint32_t id) const
+{
+    return FirstCategory(FRecords[FRecordOf[id]]);
 }
 
 } // namespace parivox

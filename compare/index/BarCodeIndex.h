@@ -42,9 +42,11 @@ struct TBarCodeView {
 };
 
 // A row as the report sees it.
+// Where a row was read and its flags. Its texts are numbers in the index's pools (NameText,
+// CategoryText), NoId where the row carries its barcode's first (FirstNameOf, FirstCategoryOf),
+// so that reading a million rows copies no text.
 struct TFiledRow {
-    std::string Name, Category; // ANSI
-    std::uint32_t NameClass;    // the class of names equal ignoring case (TNamePool::FoldOf)
+    std::uint32_t Name, Category;
     std::uint32_t FileNo;
     std::int32_t RecordNo;
     bool IsDeleted, IsMain;
@@ -187,14 +189,31 @@ public:
                 f(TRowRef{id, place, 0}, *row & BarCodeMask);
         }
     }
-    // The row `ref` names, with its texts. Its NameClass is NoId where the row carries its
-    // barcode's first name (FirstNameClass).
-    TFiledRow Row(const TRowRef& ref) const;
-    // The class of barcode `id`'s first name. Files that name among the names: the classes
-    // may grow.
-    std::uint32_t FirstNameClass(std::uint32_t id);
-    // The number of classes of names met so far (TFiledRow::NameClass is below it).
+    // The row `ref` names.
+    TFiledRow Row(const TRowRef& ref) const noexcept;
+    // Starts loading what Row(ref) reads: a block's rows lie far apart, one in each file.
+    void PrefetchRow(const TRowRef& ref) const noexcept
+    {
+        PrefetchLine(&FRows[ref.Id]);
+        PrefetchLine(&FPlaces[ref.Place]);
+        if (ref.Departure != 0)
+            PrefetchLine(&FDepartures[ref.Departure - 1]);
+    }
+    // The number among the names of barcode `id`'s first name, filed there at the first ask,
+    // so the names may grow.
+    std::uint32_t FirstNameOf(std::uint32_t id);
+    // Barcode `id`'s first category, in ANSI.
+    std::string FirstCategoryOf(std::uint32_t id) const;
+    // Names and categories by number, in ANSI; a name's class of names equal ignoring case.
+    std::string_view NameText(std::uint32_t name) const noexcept { return FNames.Text(name); }
+    std::uint32_t NameClass(std::uint32_t name) const noexcept { return FNames.FoldOf(name); }
+    std::uint32_t NameCount() const noexcept { return FNames.Size(); }
     std::uint32_t NameClassCount() const noexcept { return FNames.FoldCount(); }
+    std::string_view CategoryText(std::uint32_t category) const noexcept
+    {
+        return FCategories.Text(category);
+    }
+    std::uint32_t CategoryCount() const noexcept { return FCategories.Size(); }
 
 private:
     // A row as the index keeps it: its barcode's number and its flags, in 4 bytes.

@@ -58,6 +58,7 @@ public:
         FFoldIndex.Prefetch(AnsiFoldedHash(text));
     }
     std::string_view Text(std::uint32_t id) const noexcept { return FPool.Text(id); }
+    std::uint32_t Size() const noexcept { return FPool.Size(); }
     std::uint32_t FoldOf(std::uint32_t id) const noexcept { return FFoldOf[id]; }
     std::uint32_t FoldCount() const noexcept { return FFoldFirst.Size(); }
 

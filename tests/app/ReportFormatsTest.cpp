@@ -130,8 +130,8 @@ TComparisonResult FromCsv(const std::string& csv, bool utf8)
         }
         // File names stay as the form carries them, as the comparison keeps them.
         const auto file = static_cast<std::uint32_t>(FileNo(result, f[5]));
-        result.Remarks.back().Rows.push_back(
-            {ansi(f[4]), file, std::stoi(f[6]), ansi(f[7]), Flag(f[8]), Flag(f[9])});
+        result.Remarks.back().Rows.push_back({result.Keep(ansi(f[4])), file, std::stoi(f[6]),
+                                              result.Keep(ansi(f[7])), Flag(f[8]), Flag(f[9])});
     }
     return result;
 }
@@ -164,7 +164,7 @@ TComparisonResult FromJson(const std::string& text, TDateTime start, TDateTime e
         return {};
     EXPECT_EQ(IsoDateTime(start), root.value("start", ""));
     EXPECT_EQ(IsoDateTime(end), root.value("end", ""));
-    TComparisonResult result{start, end, {}, {}};
+    TComparisonResult result{start, end, {}, {}, {}};
     for (const TJson& file : root.at("files"))
         result.Files.push_back(file.get<std::string>());
     for (const TJson& object : root.at("remarks")) {
@@ -181,9 +181,9 @@ TComparisonResult FromJson(const std::string& text, TDateTime start, TDateTime e
             const std::string file = row.at("file").get<std::string>();
             const auto at = std::find(result.Files.begin(), result.Files.end(), file);
             EXPECT_NE(result.Files.end(), at) << "a row's file is not among the files";
-            remark.Rows.push_back({Ansi(row.at("name")),
+            remark.Rows.push_back({result.Keep(Ansi(row.at("name"))),
                                    static_cast<std::uint32_t>(at - result.Files.begin()),
-                                   Number(row.at("record")), Ansi(row.at("category")),
+                                   Number(row.at("record")), result.Keep(Ansi(row.at("category"))),
                                    Boolean(row.at("deleted")), Boolean(row.at("additional"))});
         }
     }

@@ -36,7 +36,7 @@ namespace {
 // first, and the workbook's scratch file goes with it.
 TEST(ReportForms, AnInterruptionStopsTheWritingAndLeavesNoScratchFile)
 {
-    TComparisonResult result{test::At(10, 0, 0), test::At(10, 0, 9), {"a.dbf", "b.dbf"}, {}};
+    TComparisonResult result{test::At(10, 0, 0), test::At(10, 0, 9), {"a.dbf", "b.dbf"}, {}, {}};
     for (int i = 0; i < 20000; ++i) {
         TRemark& remark = result.Remarks.emplace_back();
         remark.Kind = TRemarkKind::Names;

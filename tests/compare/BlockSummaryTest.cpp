@@ -19,9 +19,11 @@ TRemark Block(const std::string& barCode,
     TRemark remark;
     remark.BarCode = barCode;
     remark.NotEan = notEan;
+    // The rows' texts live as long as the test program, as a result would keep them.
+    static TComparisonResult texts;
     int record = 0;
     for (const auto& [name, file] : rows)
-        remark.Rows.push_back({Utf8ToAnsi(name), file, ++record, "C", false, false});
+        remark.Rows.push_back({texts.Keep(Utf8ToAnsi(name)), file, ++record, "C", false, false});
     return remark;
 }
 

@@ -6,6 +6,7 @@
 #include "compare/BarCodesUnit.h"
 #include "compare/ExportReader.h"
 #include "compare/FileList.h"
+#include "platform/CodePage.h"
 #include "platform/Utf8Path.h"
 #include "tests/compare/ComparisonFixture.h"
 #include "tests/support/ComparisonReport.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,24 @@ TEST_F(ComparisonTest, EveryRowKeepsItsOwnNameCategoryAndRecordAcrossSkipsAndFil
             "    \"Сок\".     ФАЙЛ: \"a.dbf\" ЗАПИСЬ: 7 КАТЕГОРИЯ: Напитки",
             "    \"Морс\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 1 КАТЕГОРИЯ: Напитки",
             "    \"Сок\".     ФАЙЛ: \"b.dbf\" ЗАПИСЬ: 2 КАТЕГОРИЯ: Напитки"));
+}
+
+// The rows' texts are kept by the result, not by the run's index, which is gone once the
+// comparison returns: a copy keeps them when the result it was made from is gone too.
+TEST_F(ComparisonTest, TheRowsTextsOutliveTheRunAndTheResultCopied)
+{
+    const std::string juice = Ean13("460000000002");
+    Write("a.dbf", {{juice, "Сок", "Напитки"}, {juice, "Морс", "Соки"}, {"123", "Вода", "Вода"}});
+    std::optional<TComparisonResult> result = CompareExports(
+        {Dir.Path(), {"a.dbf"}, true}, [] { return 0.0; }, Sink);
+    const TComparisonResult copy = *result;
+    result.reset();
+    ASSERT_EQ(2u, copy.Remarks.size());
+    std::vector<std::string> texts;
+    for (const TRemark& remark : copy.Remarks)
+        for (const TReportRow& row : remark.Rows)
+            texts.push_back(AnsiToUtf8(row.Name) + "/" + AnsiToUtf8(row.Category));
+    EXPECT_THAT(texts, ElementsAre("Сок/Напитки", "Морс/Соки", "Вода/Вода"));
 }
 
 TEST_F(ComparisonTest, NamesMatchAcrossFilesReadByTheDirectAndTheFieldPath)
