@@ -4,6 +4,7 @@
 #include "app/reports/TableRows.h"
 #include "dbf/MemDBFTable.h"
 #include "platform/CodePage.h"
+#include "platform/FileNameText.h"
 #include "platform/Utf8Path.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/ErrorOf.h"
@@ -229,7 +230,7 @@ TEST_F(RowsCommandTest, RowsAreWrittenBeforeTheFileIsRead)
         TCutSink sink;
         sink.File = file;
         sink.Keep = header + 94;
-        EXPECT_EQ("File \"" + file + "\" changed while it was read",
+        EXPECT_EQ("File \"" + FileNameToAnsi(file) + "\" changed while it was read",
                   test::ErrorOf([&] { form(rows, sink); }));
         EXPECT_GT(sink.Pieces, 0u);
     }

@@ -2,6 +2,7 @@
 // numbers and refusals of a whole load of the same file, holding one window's rows at most.
 
 #include "dbf/MemDBFTable.h"
+#include "platform/FileNameText.h"
 #include "platform/Utf8Path.h"
 #include "tests/dbf/MemDBFTableFixture.h"
 #include "tests/support/DbfWriter.h"
@@ -174,7 +175,7 @@ TEST_F(MemDBFTableWindowTest, AFileCutShortUnderTheWalkIsRefusedWhereItsRowsAreM
     for (int i = 1; i < 8; ++i)
         table->MoveNext();
     EXPECT_EQ(8, table->RecordNumber());
-    EXPECT_EQ("File \"" + path + "\" changed while it was read",
+    EXPECT_EQ("File \"" + FileNameToAnsi(path) + "\" changed while it was read",
               ErrorOf([&] { table->MoveNext(); }));
 }
 
