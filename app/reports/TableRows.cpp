@@ -262,8 +262,11 @@ void RowsJson(TTableRowsWalk& rows, TByteSink& sink)
     std::string& json = pieces.Text();
     TJsonWriter out(json, 2);
     std::vector<std::string> keys;
-    for (const std::string& name : rows.Fields())
+    std::vector<std::string> quotedKeys; // made once, written on every row
+    for (const std::string& name : rows.Fields()) {
         keys.push_back(AnsiToUtf8(name));
+        quotedKeys.push_back(JsonString(keys.back()));
+    }
     out.BeginObject();
     out.Key("fields");
     out.BeginArray();
@@ -281,7 +284,7 @@ void RowsJson(TTableRowsWalk& rows, TByteSink& sink)
         out.Key("values");
         out.BeginObject();
         for (std::size_t i = 0; i < row.Values.size(); ++i) {
-            out.Key(keys[i]);
+            out.QuotedKey(quotedKeys[i]);
             if (row.HasValue[i]) {
                 out.AnsiString(row.Values[i]);
             } else {
