@@ -11,7 +11,7 @@ TRecordWindow::TRecordWindow(TFileHandle file, std::string path, std::int64_t of
                              std::size_t count, std::size_t recordSize, std::size_t windowBytes)
     : FFile(std::move(file)), FPath(std::move(path)), FOffset(offset), FCount(count),
       FRecordSize(recordSize),
-      FWindowRecords(std::min(std::max<std::size_t>(1, windowBytes / recordSize), count))
+      FWindowRecords(std::max<std::size_t>(1, std::min(windowBytes / recordSize, count)))
 {
 }
 
