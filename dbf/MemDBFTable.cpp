@@ -7,12 +7,14 @@
 #include "platform/ByteStream.h"
 #include "platform/Exception.h"
 #include "platform/FileError.h"
+#include "platform/FileHandle.h"
 #include "platform/FileRead.h"
 #include "platform/Regional.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <utility>
 #include <vector>
@@ -29,6 +31,7 @@ const char* const SFileNameWhileActive = "Cannot change Filename if table is act
 const char* const SErrorCaption = "Error";
 const char* const SNoRecords = "No records";
 const char* const SBookmarkNotFound = "Cannot find bookmark";
+const char* const SReadOnly = "Cannot modify a read-only dataset";
 
 // Version names by the file's version number; any other number reads "dBase ?".
 const char* VersionNameOf(int version) noexcept
@@ -133,13 +136,17 @@ void TMemDBFTable::OpenStore()
     FFilterCache.Valid = false;
     FieldDefs().Clear();
     // The file is read in one piece (or was handed over in one); the record store keeps that
-    // block as the home of its rows, so the file is held in memory once.
+    // block as the home of its rows, so the file is held in memory once. Rows read a window
+    // at a time are read as they are reached.
     const bool fromBytes = FOpenBytes.has_value();
     TFileBytes memo = std::move(FOpenMemo);
+    DropRowWindow();
     try {
         TFileBytes bytes;
         if (fromBytes) {
             bytes = std::move(*FOpenBytes);
+        } else if (FRowWindowBytes > 0) {
+            OpenRowWindow();
         } else {
             // The header and descriptors are judged first, with the load's own checks, so a
             // file they refuse costs a few kilobytes, not a read (or an allocation) of its size.
@@ -152,7 +159,8 @@ void TMemDBFTable::OpenStore()
                              : ReadWholeFile(FFileName, FReadStop, headCheck);
         }
         FOpenBytes.reset();
-        FAccess->LoadTable(std::move(bytes));
+        if (!FWindow)
+            FAccess->LoadTable(std::move(bytes));
     } catch (const std::bad_alloc&) {
         // The record store's index of a file of many short rows may not fit either.
         if (fromBytes)
@@ -164,8 +172,8 @@ void TMemDBFTable::OpenStore()
 
     // Counted by the load: the records' bytes are not walked again here.
     FStructure.DeletedCount = static_cast<std::int32_t>(FRecordList->FlaggedAtLoad());
-    const std::size_t count = FRecordList->Count();
-    for (std::size_t i = 0; i < count; ++i)
+    const auto count = static_cast<std::size_t>(RowCount());
+    for (std::size_t i = 0; i < FRecordList->Count(); ++i)
         FRecordList->SetRecordNumber(i, static_cast<std::int32_t>(i + 1));
 
     if (FStructure.HasMemo) {
@@ -198,6 +206,50 @@ void TMemDBFTable::OpenStore()
     if (DefaultFields())
         CreateFields();
     BindFields(true);
+}
+
+void TMemDBFTable::OpenRowWindow()
+{
+    TFileHandle file = TFileHandle::OpenForReading(FFileName);
+    const std::int64_t length = file.Size();
+    // The head as a whole read takes it, with the same checks; a file that shrank meanwhile
+    // is judged by what it still holds.
+    std::string head(
+        static_cast<std::size_t>(std::min<std::int64_t>(length, TDBFAccess::CheckedHeadSize)),
+        '\0');
+    std::size_t got = 0;
+    while (got < head.size()) {
+        const std::size_t piece = file.Read(head.data() + got, head.size() - got);
+        if (piece == 0)
+            break;
+        got += piece;
+    }
+    const bool shrank = got < head.size();
+    head.resize(got);
+    TByteStream stream(head.data(), head.size());
+    FAccess->CheckTable(stream, shrank ? static_cast<std::int64_t>(got) : length);
+    // As many rows as a whole load of the file's length would give.
+    const TDBFStructure& s = FAccess->Structure();
+    const std::int64_t records = std::max<std::int64_t>(length - s.HeaderSize, 0) / s.RecordSize;
+    if (records > std::numeric_limits<std::int32_t>::max())
+        throw Exception(DBFErrorText(dbfOutOfRange)); // no record number for the rows past it
+    FWindow = std::make_unique<TRecordWindow>(std::move(file), FFileName, s.HeaderSize,
+                                              static_cast<std::size_t>(records), s.RecordSize,
+                                              FRowWindowBytes);
+}
+
+void TMemDBFTable::DropRowWindow() noexcept
+{
+    if (!FWindow)
+        return;
+    FAccess->Records().Clear();
+    FWindow.reset();
+}
+
+void TMemDBFTable::RefuseWindowEdit() const
+{
+    if (FWindow)
+        RaiseDatabaseError(SReadOnly);
 }
 
 void TMemDBFTable::BlankNuls()
@@ -243,6 +295,7 @@ void TMemDBFTable::CloseStore() noexcept
 {
     FFilterCache.Valid = false;
     FMemoStream.reset();
+    DropRowWindow();
     if (DefaultFields())
         DestroyFields();
     FLastRecordNumber = 0;
@@ -332,6 +385,13 @@ void TMemDBFTable::MoveToBookmark(const void* bookmark)
     std::memcpy(&number, bookmark, sizeof number);
     if (!IsStoreOpen())
         RaiseDatabaseError(SBookmarkNotFound);
+    if (FWindow) {
+        // Rows read a window at a time are never moved: row i carries record number i + 1.
+        if (number < 1 || number > RowCount())
+            RaiseDatabaseError(SBookmarkNotFound);
+        FCurrentIndex = number - 1;
+        return;
+    }
     const std::size_t index = FRecordList->IndexOfRecordNumber(number);
     if (index >= FRecordList->Count())
         RaiseDatabaseError(SBookmarkNotFound);
@@ -345,6 +405,7 @@ void TMemDBFTable::MoveToBuffer(const char* buffer)
 
 void TMemDBFTable::FillBuffer(char* buffer, std::size_t index)
 {
+    index = StoreIndex(index);
     const std::string_view text = FRecordList->Text(index);
     const std::size_t dataSize = static_cast<std::size_t>(FDataSize);
     const std::size_t copied = std::min(text.size(), dataSize);
@@ -484,6 +545,7 @@ void TMemDBFTable::StoreFieldValue(TField& field, const void* value)
 
 void TMemDBFTable::PostRecordBuffer()
 {
+    RefuseWindowEdit();
     const std::string_view text(ActiveBuffer(), static_cast<std::size_t>(FDataSize));
     if (State() == dsEdit) {
         FRecordList->ReplaceText(static_cast<std::size_t>(FCurrentIndex), text);
@@ -498,6 +560,7 @@ void TMemDBFTable::PostRecordBuffer()
 
 void TMemDBFTable::AddRecordText(const char* buffer, bool append)
 {
+    RefuseWindowEdit();
     FModified = true;
     ++FLastRecordNumber;
     if (append)
@@ -511,6 +574,7 @@ void TMemDBFTable::AddRecordText(const char* buffer, bool append)
 
 void TMemDBFTable::DeleteCurrentRecord()
 {
+    RefuseWindowEdit();
     if (FCurrentIndex < 0 || FCurrentIndex >= RowCount())
         RaiseDatabaseError(SNoRecords);
     char* row = FRecordList->MutableData(static_cast<std::size_t>(FCurrentIndex));
@@ -570,12 +634,13 @@ bool TMemDBFTable::LocateRecord(std::string_view keyFields, const TVariant& keyV
     std::string padded;
     const std::size_t dataSize = static_cast<std::size_t>(FDataSize);
     // Every row in store order, those flagged deleted or hidden by the filter included.
-    const std::size_t count = FRecordList->Count();
+    const auto count = static_cast<std::size_t>(RowCount());
     for (std::size_t row = 0; row < count; ++row) {
-        const char* text = FRecordList->Data(row);
-        if (FRecordList->Length(row) < dataSize) {
+        const std::size_t at = StoreIndex(row);
+        const char* text = FRecordList->Data(at);
+        if (FRecordList->Length(at) < dataSize) {
             padded.assign(dataSize, ' ');
-            padded.replace(0, FRecordList->Length(row), FRecordList->Text(row));
+            padded.replace(0, FRecordList->Length(at), FRecordList->Text(at));
             text = padded.data();
         }
         bool matched = true;

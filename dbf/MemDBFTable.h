@@ -18,6 +18,7 @@
 #include "dbf/DBFAccess.h"
 #include "dbf/Filter.h"
 #include "dbf/MemoFile.h"
+#include "dbf/RecordWindow.h"
 
 #include <array>
 #include <cstdint>
@@ -67,6 +68,15 @@ public:
     // An opening from the file maps it instead of reading it (see MapWholeFile): for a table
     // only read while it is open, of a file nobody writes meanwhile.
     void SetMapFile(bool value) noexcept { FMapFile = value; }
+    // An opening from the file reads its header and field descriptors only, and the rows a
+    // window of `bytes` at a time as the cursor reaches them (TRecordWindow), each window in
+    // place of the one before: a walk holds a window, not the file. For reading forward, once
+    // or more; each walk reads the file again. Such a table refuses edits ("Cannot modify a
+    // read-only dataset"), always blanks NUL bytes, leaves Structure().DeletedCount at 0 (no
+    // row is looked at when it opens), and raises "File \"%s\" changed while it was read"
+    // from the move that reaches rows the file no longer holds. 0, the default, reads the
+    // whole file when the table opens. OpenFromBytes is not affected.
+    void SetRowWindow(std::size_t bytes) noexcept { FRowWindowBytes = bytes; }
     // The mapped file was cut short while the table was open: rows past its new end read as
     // zero bytes. A reader asks after each batch of rows and refuses them
     // (RaiseFileChanged).
@@ -196,8 +206,22 @@ private:
     // CountRecords without the virtual call, for the fetch path.
     int RowCount() const noexcept
     {
+        if (FWindow)
+            return static_cast<int>(FWindow->Count());
         return FRecordList ? static_cast<int>(FRecordList->Count()) : 0;
     }
+    // The store's index of row `index`, its window read first when the rows are read a window
+    // at a time.
+    std::size_t StoreIndex(std::size_t index)
+    {
+        return FWindow ? FWindow->Bring(index, *FRecordList) : index;
+    }
+    // The header and descriptors of FFileName checked as a whole load checks them, and its
+    // rows left to FWindow.
+    void OpenRowWindow();
+    // Drops the window and the store's rows that point into it.
+    void DropRowWindow() noexcept;
+    void RefuseWindowEdit() const;
 
     std::unique_ptr<TDBFAccess> FAccess;
     TDBFStructure FStructure;            // copy taken at open; shares store and fields
@@ -222,6 +246,8 @@ private:
     std::string FMemoFileName;
     std::stop_token FReadStop;
     bool FMapFile = false;
+    std::size_t FRowWindowBytes = 0;
+    std::unique_ptr<TRecordWindow> FWindow; // set while the rows are read a window at a time
     std::shared_ptr<const TFolderEntries> FFolderEntries;
     bool FOEM = true;
     // The filter as last read: a walk asks about every row, and the expression is read again

@@ -51,6 +51,11 @@ std::size_t TRecordStore::IndexOfRecordNumber(std::int32_t number) const noexcep
 void TRecordStore::Clear() noexcept
 {
     std::vector<TRow>().swap(FRows);
+    DropTexts();
+}
+
+void TRecordStore::DropTexts() noexcept
+{
     std::vector<std::unique_ptr<char[]>>().swap(FBlocks);
     std::vector<TFileBytes>().swap(FFiles);
     FBlockBytes = 0;
@@ -119,6 +124,14 @@ void TRecordStore::AdoptRecords(TFileBytes bytes, std::size_t offset, std::size_
     FFiles.push_back(std::move(bytes));
     FBlockBytes += offset + count * recordSize;
     IndexRecords(first, count, recordSize, blankNuls);
+}
+
+void TRecordStore::ViewRecords(char* records, std::size_t count, std::size_t recordSize)
+{
+    FRows.clear();
+    DropTexts();
+    if (count != 0 && recordSize != 0)
+        IndexRecords(records, count, recordSize, true);
 }
 
 void TRecordStore::BlankNuls() noexcept

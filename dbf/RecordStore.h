@@ -68,6 +68,11 @@ public:
     // `blankNuls` false leaves the NUL bytes to BlankNuls.
     void AdoptRecords(TFileBytes bytes, std::size_t offset, std::size_t count,
                       std::size_t recordSize, bool blankNuls = true);
+    // A window of a file's records (TRecordWindow): every row is dropped, the index keeping its
+    // room, and `count` records of `recordSize` bytes at `records` become the rows, with record
+    // number 0 and every NUL byte turned into a space in place. The bytes stay the caller's,
+    // unchanged until the next ViewRecords or Clear.
+    void ViewRecords(char* records, std::size_t count, std::size_t recordSize);
     // Turns every NUL byte of the rows into a space, as a load does: for rows adopted without
     // it, before anything reads or edits them.
     void BlankNuls() noexcept;
@@ -98,6 +103,8 @@ private:
 
     // Indexes `count` records starting at `first`, turning NUL into spaces where `blankNuls`.
     void IndexRecords(char* first, std::size_t count, std::size_t recordSize, bool blankNuls);
+    // Frees the blocks of texts; the index is the caller's to drop.
+    void DropTexts() noexcept;
     // A copy of `text` in the edit blocks.
     char* Put(std::string_view text);
 

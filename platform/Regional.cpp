@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <limits>
 
 namespace parivox {
@@ -336,8 +337,53 @@ bool TryStrToFloat(std::string_view text, double& value) noexcept
     return true;
 }
 
+namespace {
+
+// The general 15-digit form of a value with at most four decimals below 10^9, the usual
+// content of a numeric field (prices, amounts), written from its integer without the general
+// conversion; false for any other value. The decimal n / 10^k that the division gives back
+// exactly is the one the general form prints: a double holds 15 significant digits, so
+// rounding it to them cannot move it off that decimal, and the smallest k leaves no trailing
+// zero.
+bool ShortDecimal(double value, char separator, std::string& text)
+{
+    constexpr double Scales[] = {1, 10, 100, 1000, 10000};
+    if (!(std::fabs(value) < 1e9) || value == 0)
+        return false; // NaN, infinities, large values and the sign of a zero take the long way
+    for (std::size_t k = 0; k < std::size(Scales); ++k) {
+        const long long n = std::llround(value * Scales[k]);
+        if (static_cast<double>(n) / Scales[k] != value)
+            continue;
+        char digits[24];
+        const auto magnitude = static_cast<unsigned long long>(n < 0 ? -n : n);
+        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, magnitude);
+        const std::size_t count = static_cast<std::size_t>(end - digits);
+        if (n < 0)
+            text += '-';
+        if (count <= k) { // below 1: "0," and the zeros before the digits
+            text += '0';
+            text += separator;
+            text.append(k - count, '0');
+            text.append(digits, count);
+        } else {
+            text.append(digits, count - k);
+            if (k > 0) {
+                text += separator;
+                text.append(digits + count - k, k);
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 std::string FloatToStr(double value)
 {
+    std::string shortText;
+    if (ShortDecimal(value, FormatSettings().DecimalSeparator, shortText))
+        return shortText;
     char buf[64];
     const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
     std::string text(buf, result.ptr);

@@ -132,6 +132,14 @@ void TJsonWriter::Key(std::string_view utf8)
     FAfterKey = true;
 }
 
+void TJsonWriter::QuotedKey(std::string_view literal)
+{
+    BeforeValue();
+    FOut += literal;
+    FOut += FIndent < 0 ? ":" : ": ";
+    FAfterKey = true;
+}
+
 void TJsonWriter::String(std::string_view utf8)
 {
     BeforeValue();

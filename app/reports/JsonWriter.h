@@ -22,6 +22,9 @@ public:
     void EndArray();
     // The next member's name, inside an object.
     void Key(std::string_view utf8);
+    // The same for a name already made into its string literal (JsonString), for a name
+    // written on every row.
+    void QuotedKey(std::string_view literal);
     void String(std::string_view utf8);
     // A text of the window's code page, as String(AnsiToUtf8(ansi)) writes it.
     void AnsiString(std::string_view ansi);

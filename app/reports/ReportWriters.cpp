@@ -8,6 +8,7 @@
 #include "platform/Exception.h"
 #include "platform/Signals.h"
 
+#include <algorithm>
 #include <charconv>
 #include <initializer_list>
 #include <optional>
@@ -37,7 +38,11 @@ std::optional<TBlockSummary> Summary(const TRemark& remark)
 
 void AppendCsvField(std::string& line, std::string_view value)
 {
-    if (value.find_first_of("\",\r\n") == std::string_view::npos) {
+    // One pass over the bytes: find_first_of asks memchr about each byte of the value.
+    const bool quoted = std::any_of(value.begin(), value.end(), [](char c) {
+        return c == '"' || c == ',' || c == '\r' || c == '\n';
+    });
+    if (!quoted) {
         line += value;
         return;
     }

@@ -16,6 +16,10 @@ namespace parivox {
 
 namespace {
 
+// The bytes of records a walk holds: the file is read in windows of this size, whatever its
+// own, each dropped for the next.
+constexpr std::size_t RowWindowBytes = std::size_t{1} << 20;
+
 std::string Text(const std::string& ansi, bool utf8)
 {
     return utf8 ? AnsiToUtf8(ansi) : ansi;
@@ -38,6 +42,7 @@ TTableRowsWalk::TTableRowsWalk(const std::string& file, const std::string& filte
     }
     try {
         table.SetFileName(file);
+        table.SetRowWindow(RowWindowBytes);
         table.SetShowDeleted(deleted);
         if (term) {
             table.SetFilter(filter);
@@ -169,7 +174,8 @@ void RowsText(TTableRowsWalk& rows, bool utf8, const std::string& lineEnd, TByte
     const auto put = [&](std::size_t c, std::string_view shown, std::size_t shownWidth) {
         if (c == 1 && !showDeleted)
             return;
-        const std::size_t padding = widths[c] - shownWidth;
+        // The walks read the file apiece: one changed in between may bring a wider value.
+        const std::size_t padding = widths[c] - std::min(widths[c], shownWidth);
         if (c == 0) {
             lineStart = text.size();
             text.append(padding, ' ');
@@ -256,8 +262,11 @@ void RowsJson(TTableRowsWalk& rows, TByteSink& sink)
     std::string& json = pieces.Text();
     TJsonWriter out(json, 2);
     std::vector<std::string> keys;
-    for (const std::string& name : rows.Fields())
+    std::vector<std::string> quotedKeys; // made once, written on every row
+    for (const std::string& name : rows.Fields()) {
         keys.push_back(AnsiToUtf8(name));
+        quotedKeys.push_back(JsonString(keys.back()));
+    }
     out.BeginObject();
     out.Key("fields");
     out.BeginArray();
@@ -275,7 +284,7 @@ void RowsJson(TTableRowsWalk& rows, TByteSink& sink)
         out.Key("values");
         out.BeginObject();
         for (std::size_t i = 0; i < row.Values.size(); ++i) {
-            out.Key(keys[i]);
+            out.QuotedKey(quotedKeys[i]);
             if (row.HasValue[i]) {
                 out.AnsiString(row.Values[i]);
             } else {

@@ -1,7 +1,8 @@
 #pragma once
 // What `parivox rows` shows of any DBF file: the rows the table gives, each field as the
 // table's text, selected with the table's own filter; and the forms it is written in, each
-// written as the rows are walked, none holding the rows.
+// written as the rows are walked, none holding the rows. The table reads its file a window at
+// a time as the walk reaches the rows, and each walk reads it again.
 
 #include "app/reports/ByteSink.h"
 #include "platform/Exception.h"

@@ -1,9 +1,13 @@
 // `parivox rows`: any DBF file's rows as the table gives them, in every form; held against a
 // walk of the table through its fields over the corpus of files written by other programs.
 #include "app/cli/CommandLine.h"
+#include "app/reports/TableRows.h"
 #include "dbf/MemDBFTable.h"
 #include "platform/CodePage.h"
+#include "platform/FileNameText.h"
+#include "platform/Utf8Path.h"
 #include "tests/support/DbfWriter.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/FolderFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
@@ -189,6 +193,47 @@ TEST_F(RowsCommandTest, AFilterThatSelectsNothingKnownIsAUsageErrorAndABinaryFor
     const TRun piped = Rows({"--format", "xlsx", Dir.File("goods.dbf")});
     EXPECT_EQ(0, piped.Status);
     EXPECT_EQ("PK", piped.Out.substr(0, 2));
+}
+
+// The file is read as its rows are written: a sink that cuts the file short when the first
+// bytes reach it makes the walk fail on the rows that are gone, in each form (the text's after
+// its measuring walk, which reads the file again).
+TEST_F(RowsCommandTest, RowsAreWrittenBeforeTheFileIsRead)
+{
+    // Some megabytes, so that neither the first window nor the first piece of output holds all.
+    test::TDbfWriter writer;
+    writer.Field("KOD", 'C', 13).Field("NAME", 'C', 80);
+    for (int i = 0; i < 40000; ++i)
+        writer.Record({std::to_string(i), "goods"});
+    const std::string file = Dir.File("large.dbf");
+    const std::uintmax_t header = writer.DefaultHeaderLength();
+    struct TCutSink final : TByteSink {
+        std::string File;
+        std::uintmax_t Keep = 0;
+        std::size_t Pieces = 0;
+        void Write(std::string_view) override
+        {
+            if (Pieces++ == 0)
+                std::filesystem::resize_file(Utf8Path(File), Keep);
+        }
+    };
+    using TForm = void (*)(TTableRowsWalk&, TByteSink&);
+    const std::pair<const char*, TForm> forms[] = {
+        {"text", [](TTableRowsWalk& rows, TByteSink& sink) { RowsText(rows, true, "\n", sink); }},
+        {"csv", [](TTableRowsWalk& rows, TByteSink& sink) { RowsCsv(rows, true, "\n", sink); }},
+        {"json", [](TTableRowsWalk& rows, TByteSink& sink) { RowsJson(rows, sink); }},
+    };
+    for (const auto& [name, form] : forms) {
+        SCOPED_TRACE(name);
+        writer.WriteFile(file);
+        TTableRowsWalk rows(file, "", false);
+        TCutSink sink;
+        sink.File = file;
+        sink.Keep = header + 94;
+        EXPECT_EQ("File \"" + FileNameToAnsi(file) + "\" changed while it was read",
+                  test::ErrorOf([&] { form(rows, sink); }));
+        EXPECT_GT(sink.Pieces, 0u);
+    }
 }
 
 } // namespace

@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
 using namespace parivox;
 
 TEST(Regional, EncodeAndDecodeDates)
@@ -140,6 +147,38 @@ TEST(Regional, FloatToStrUsesTheSeparator)
     EXPECT_EQ(FloatToStr(3), "3");
     FormatSettings().DecimalSeparator = '.';
     EXPECT_EQ(FloatToStr(0.1), "0.1");
+}
+
+// The short way for values of few decimals gives the general 15-digit form exactly: decimals
+// as a field holds them, their neighbours one step of a double away, and values of every size.
+TEST(Regional, FloatToStrIsTheGeneralFifteenDigitFormForEveryValue)
+{
+    test::TSettingsGuard<TFormatSettings> guard{FormatSettings()};
+    const auto general = [](double value) {
+        char buf[64];
+        const auto end
+            = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15).ptr;
+        std::string text(buf, end);
+        std::replace(text.begin(), text.end(), '.', ',');
+        return text;
+    };
+    std::vector<double> values{0.0,    -0.0,   1e-4,  -1e-4,  0.00015, 1e-5,   999999999.9999,
+                               1e9,    -1e9,   1e15,  1e16,   0.1,     0.7,    123456.7891,
+                               1e-300, 5e-324, 1e300, 2.5e-3, 99.995,  0.3333, 1.0 / 3};
+    for (int n = -200000; n <= 200000; n += 7)
+        for (const double scale : {1.0, 10.0, 100.0, 1000.0, 10000.0, 100000.0})
+            values.push_back(n / scale);
+    std::mt19937_64 random(12345);
+    for (int i = 0; i < 200000; ++i) {
+        const double cents = static_cast<double>(random() % 100000000000ull) / 100;
+        values.push_back(cents);
+        values.push_back(-cents);
+        values.push_back(std::nextafter(cents, 1e300));
+        values.push_back(
+            std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(i % 80)));
+    }
+    for (const double value : values)
+        ASSERT_EQ(general(value), FloatToStr(value)) << value;
 }
 
 TEST(Regional, GuardRestoresSettings)
