@@ -10,6 +10,7 @@
 #include "platform/FileError.h"
 #include "platform/FileNameText.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -142,6 +143,10 @@ public:
             reported[i]
                 = barCode.NamesDiffer || (FInput.CheckBarCodes && !IsEANBarCode(barCode.Text));
         }
+        // Sized once: grown remark by remark, the remarks would take up to three times their
+        // room while the vector moves them.
+        result.Remarks.reserve(
+            static_cast<std::size_t>(std::count(reported.begin(), reported.end(), true)));
         const TReportedRows rows(FIndex, reported);
         // Per name class, the last barcode (plus one) that counted it: distinct names of a
         // barcode in one pass over its rows.
@@ -166,7 +171,7 @@ public:
             const std::uint32_t firstClass = FIndex.NameClass(firstName);
             if (nameSeen.size() < FIndex.NameClassCount())
                 nameSeen.resize(FIndex.NameClassCount(), 0);
-            const std::string_view firstCategory = result.Keep(FIndex.FirstCategoryOf(i));
+            const std::uint32_t firstCategory = FIndex.FirstCategoryOf(i);
             // Sized once: grown row by row, a block's rows would take up to twice their room.
             remark.Rows.reserve(static_cast<std::size_t>(last - first));
             for (const auto* r = first; r != last; ++r) {
@@ -180,14 +185,13 @@ public:
                     seen = i + 1;
                     ++remark.NamesInBlock;
                 }
-                const std::string_view category
-                    = row.Category == NoId ? firstCategory
-                                           : categories.Get(result, row.Category, [&] {
-                                                 return FIndex.CategoryText(row.Category);
-                                             });
+                const std::uint32_t category = row.Category != NoId ? row.Category : firstCategory;
                 remark.Rows.push_back(
                     {names.Get(result, name, [&] { return FIndex.NameText(name); }), row.FileNo,
-                     row.RecordNo, category, row.IsDeleted, !row.IsMain});
+                     row.RecordNo,
+                     categories.Get(result, category,
+                                    [&] { return FIndex.CategoryText(category); }),
+                     row.IsDeleted, !row.IsMain});
             }
             if (barCode.NamesDiffer) {
                 remark.Kind = TRemarkKind::Names;

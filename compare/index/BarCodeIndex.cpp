@@ -89,9 +89,9 @@ std::uint32_t TBarCodeIndex::FirstNameOf(std::uint32_t id)
     return FNames.Intern(FirstName(FRecords[FRecordOf[id]]));
 }
 
-std::string TBarCodeIndex::FirstCategoryOf(std::uint32_t id) const
+std::uint32_t TBarCodeIndex::FirstCategoryOf(std::uint32_t id)
 {
-    return FirstCategory(FRecords[FRecordOf[id]]);
+    return FCategories.Intern(FirstCategory(FRecords[FRecordOf[id]]));
 }
 
 } // namespace parivox

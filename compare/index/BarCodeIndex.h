@@ -202,8 +202,9 @@ public:
     // The number among the names of barcode `id`'s first name, filed there at the first ask,
     // so the names may grow.
     std::uint32_t FirstNameOf(std::uint32_t id);
-    // Barcode `id`'s first category, in ANSI.
-    std::string FirstCategoryOf(std::uint32_t id) const;
+    // The number among the categories of barcode `id`'s first category, filed there at the
+    // first ask, so the categories may grow.
+    std::uint32_t FirstCategoryOf(std::uint32_t id);
     // Names and categories by number, in ANSI; a name's class of names equal ignoring case.
     std::string_view NameText(std::uint32_t name) const noexcept { return FNames.Text(name); }
     std::uint32_t NameClass(std::uint32_t name) const noexcept { return FNames.FoldOf(name); }
