@@ -9,7 +9,9 @@
 # the memo's control alone taking the same report as the window gives it (bench_memo_fill_win32
 # edit-chunks). Under Wine the EDIT control spends some 60 to 150 microseconds on each line it
 # takes, measuring it, far beyond the comparison, so the window's time is printed against its
-# target and so is what remains of it without the control's own time.
+# target and so is what remains of it without the control's own time. Last for each set, Esc
+# while the memo fills (bench_window_run_win32 --cancel-in-memo) must stop the run with the
+# memo's former text back.
 # Medium: 1 warm-up + PARIVOX_BENCH_WINDOW_ROUNDS rounds (default 3), about 2 minutes. Large:
 # 1,044,000 report lines, a round takes some 4 to 6 minutes (the window and the control alone
 # each 2 to 3), so one round and no warm-up but the command line's; PARIVOX_BENCH_WINDOWS_LARGE=0
@@ -167,5 +169,10 @@ windows_window_sets() {
          "$(median "${a_s[@]}") s"
     echo "   the window less the control alone: median $(median "${rest_s[@]}") s, ${rest_median}x" \
          "compare ($(spread "${r_r[@]}"); target <= ${target}x: $(verdict "$rest_median" "$target"))"
+    # Esc while the memo fills: the run stops, the memo's former text comes back.
+    timed "$scratch/wx" "${window_command[@]}" --cancel-in-memo "$target_folder"
+    sed -i 's/\r$//' "$scratch/wx.out"
+    echo "   $(cat "$scratch/wx.out")"
+    [ "$T_STATUS" -eq 0 ] || { echo "   THE CANCEL FAILED:"; cat "$scratch/wx.err"; }
   done <"$scratch/window-sets"
 }
