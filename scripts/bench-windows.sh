@@ -133,30 +133,37 @@ windows_window_sets() {
     timed "$scratch/wr-" "$wine_exe" "$build/app/parivox.exe" compare --quiet \
       --output "$(windows_path "$report")" "$target_folder"
     [ "$T_STATUS" -le 1 ] || { echo "parivox.exe compare failed:"; cat "$scratch/wr-.err"; exit 1; }
-    local c_s=() w_s=() a_s=() w_r=() r_r=() rest_s=()
+    local c_s=() w_s=() a_s=() w_r=() r_r=() rest_s=() c_c=() w_c=() a_c=() rest_c=() rc_r=()
     for ((round = 1 - warm; round <= rounds; round++)); do
       timed "$scratch/wc-" "$wine_exe" "$build/app/parivox.exe" compare --quiet "$target_folder"
       [ "$T_STATUS" -le 1 ] || { echo "parivox.exe compare failed:"; cat "$scratch/wc-.err"; exit 1; }
-      local cs=$T_SECONDS
+      local cs=$T_SECONDS cc=$T_CPU wc ac
       window_run "$target_folder"
+      wc=$(awk '/^window cpu:/ { gsub(",", ""); print $5 + $9 }' "$scratch/w.out")
       timed "$scratch/wa" "$wine_exe" "$build/bench/win32/bench_memo_fill_win32.exe" \
         "$(windows_path "$report")" edit-chunks
       sed -i 's/\r$//' "$scratch/wa.out"
       alone=$(sed -n 's/^memo fill: .* \([0-9.]*\) s (cpu .*/\1/p' "$scratch/wa.out")
+      ac=$(sed -n 's/^memo fill: .* (cpu \([0-9.]*\) s).*/\1/p' "$scratch/wa.out")
       if [ "$T_STATUS" -ne 0 ] || [ -z "$alone" ]; then
         echo "bench_memo_fill_win32 failed (status $T_STATUS):"
         cat "$scratch/wa.out" "$scratch/wa.err"
         exit 1
       fi
-      local rest
+      local rest rest_cpu
       rest=$(awk -v a="$shown" -v b="$alone" 'BEGIN { printf "%.3f", a - b }')
+      rest_cpu=$(awk -v a="$wc" -v b="$ac" 'BEGIN { printf "%.3f", a - b }')
       local name="round $round"
       [ "$round" -ge 1 ] || name="warm-up"
       echo "   $name: parivox.exe compare $cs s; the window $shown s from the press to the filled" \
            "memo ($run s comparison + $memo s memo); the control alone $alone s; the rest $rest s"
+      echo "      cpu: parivox.exe compare $cc s, the window $wc s, the control alone $ac s," \
+           "the rest $rest_cpu s"
       [ "$round" -ge 1 ] || continue
       c_s+=("$cs") w_s+=("$shown") a_s+=("$alone") rest_s+=("$rest")
       w_r+=("$(ratio "$shown" "$cs")") r_r+=("$(ratio "$rest" "$cs")")
+      c_c+=("$cc") w_c+=("$wc") a_c+=("$ac") rest_c+=("$rest_cpu")
+      rc_r+=("$(ratio "$rest_cpu" "$cc")")
     done
     local wm rest_median
     wm=$(median "${w_r[@]}")
@@ -169,6 +176,13 @@ windows_window_sets() {
          "$(median "${a_s[@]}") s"
     echo "   the window less the control alone: median $(median "${rest_s[@]}") s, ${rest_median}x" \
          "compare ($(spread "${r_r[@]}"); target <= ${target}x: $(verdict "$rest_median" "$target"))"
+    local rest_cpu_median
+    rest_cpu_median=$(median "${rc_r[@]}")
+    echo "   the same in CPU seconds of the programs (steadier on a busy machine; the wineserver's" \
+         "aside): compare $(median "${c_c[@]}") s, the window $(median "${w_c[@]}") s, the" \
+         "control alone $(median "${a_c[@]}") s, the rest $(median "${rest_c[@]}") s," \
+         "${rest_cpu_median}x compare ($(spread "${rc_r[@]}"); target <= ${target}x:" \
+         "$(verdict "$rest_cpu_median" "$target"))"
     # Esc while the memo fills: the run stops, the memo's former text comes back.
     timed "$scratch/wx" "${window_command[@]}" --cancel-in-memo "$target_folder"
     sed -i 's/\r$//' "$scratch/wx.out"
