@@ -9,13 +9,16 @@
 # the memo's control alone taking the same report as the window gives it (bench_memo_fill_win32
 # edit-chunks). Under Wine the EDIT control spends some 60 to 150 microseconds on each line it
 # takes, measuring it, far beyond the comparison, so the window's time is printed against its
-# target and so is what remains of it without the control's own time. Last for each set, Esc
+# target and so is what remains of it without the control's own time: the window's run less
+# the control's time in that run (bench_window_run_win32 times the control's handling of the
+# messages it is sent), steady, and less the control alone in a run of its own, which varies
+# by seconds between runs on a busy machine. Last for each set, Esc
 # while the memo fills (bench_window_run_win32 --cancel-in-memo) must stop the run with the
 # memo's former text back.
-# Medium: 1 warm-up + PARIVOX_BENCH_WINDOW_ROUNDS rounds (default 3), about 2 minutes. Large:
-# 1,044,000 report lines, a round takes some 4 to 6 minutes (the window and the control alone
-# each 2 to 3), so one round and no warm-up but the command line's; PARIVOX_BENCH_WINDOWS_LARGE=0
-# leaves it out.
+# Medium: 1 warm-up + PARIVOX_BENCH_WINDOW_ROUNDS rounds (default 3), about 3 minutes on two
+# busy cores. Large: 1,044,000 report lines, a round takes 4 to 5 minutes (the window and the
+# control alone about 2 each), so one round and no warm-up but the command line's;
+# PARIVOX_BENCH_WINDOWS_LARGE=0 leaves it out. The whole Windows phase takes some 12 minutes.
 
 # The window with its report in the memo, over `parivox.exe compare`.
 declare -A windows_window_target=([medium]=1.5 [large]=2.0)
@@ -133,37 +136,34 @@ windows_window_sets() {
     timed "$scratch/wr-" "$wine_exe" "$build/app/parivox.exe" compare --quiet \
       --output "$(windows_path "$report")" "$target_folder"
     [ "$T_STATUS" -le 1 ] || { echo "parivox.exe compare failed:"; cat "$scratch/wr-.err"; exit 1; }
-    local c_s=() w_s=() a_s=() w_r=() r_r=() rest_s=() c_c=() w_c=() a_c=() rest_c=() rc_r=()
+    local c_s=() w_s=() a_s=() w_r=() r_r=() rest_s=() e_s=() own_s=() own_r=()
     for ((round = 1 - warm; round <= rounds; round++)); do
       timed "$scratch/wc-" "$wine_exe" "$build/app/parivox.exe" compare --quiet "$target_folder"
       [ "$T_STATUS" -le 1 ] || { echo "parivox.exe compare failed:"; cat "$scratch/wc-.err"; exit 1; }
-      local cs=$T_SECONDS cc=$T_CPU wc ac
+      local cs=$T_SECONDS in_control own
       window_run "$target_folder"
-      wc=$(awk '/^window cpu:/ { gsub(",", ""); print $5 + $9 }' "$scratch/w.out")
+      in_control=$(awk '/^window control:/ { print $3 }' "$scratch/w.out")
+      own=$(awk '/^window control:/ { print $(NF - 3) }' "$scratch/w.out")
       timed "$scratch/wa" "$wine_exe" "$build/bench/win32/bench_memo_fill_win32.exe" \
         "$(windows_path "$report")" edit-chunks
       sed -i 's/\r$//' "$scratch/wa.out"
       alone=$(sed -n 's/^memo fill: .* \([0-9.]*\) s (cpu .*/\1/p' "$scratch/wa.out")
-      ac=$(sed -n 's/^memo fill: .* (cpu \([0-9.]*\) s).*/\1/p' "$scratch/wa.out")
       if [ "$T_STATUS" -ne 0 ] || [ -z "$alone" ]; then
         echo "bench_memo_fill_win32 failed (status $T_STATUS):"
         cat "$scratch/wa.out" "$scratch/wa.err"
         exit 1
       fi
-      local rest rest_cpu
+      local rest
       rest=$(awk -v a="$shown" -v b="$alone" 'BEGIN { printf "%.3f", a - b }')
-      rest_cpu=$(awk -v a="$wc" -v b="$ac" 'BEGIN { printf "%.3f", a - b }')
       local name="round $round"
       [ "$round" -ge 1 ] || name="warm-up"
       echo "   $name: parivox.exe compare $cs s; the window $shown s from the press to the filled" \
-           "memo ($run s comparison + $memo s memo); the control alone $alone s; the rest $rest s"
-      echo "      cpu: parivox.exe compare $cc s, the window $wc s, the control alone $ac s," \
-           "the rest $rest_cpu s"
+           "memo ($run s comparison + $memo s memo), $in_control s of it in the control, $own s" \
+           "the window's own; the control alone $alone s"
       [ "$round" -ge 1 ] || continue
       c_s+=("$cs") w_s+=("$shown") a_s+=("$alone") rest_s+=("$rest")
       w_r+=("$(ratio "$shown" "$cs")") r_r+=("$(ratio "$rest" "$cs")")
-      c_c+=("$cc") w_c+=("$wc") a_c+=("$ac") rest_c+=("$rest_cpu")
-      rc_r+=("$(ratio "$rest_cpu" "$cc")")
+      e_s+=("$in_control") own_s+=("$own") own_r+=("$(ratio "$own" "$cs")")
     done
     local wm rest_median
     wm=$(median "${w_r[@]}")
@@ -172,17 +172,17 @@ windows_window_sets() {
          "$(grep -c '' "$report") report lines"
     echo "   the window, press to filled memo: median $(median "${w_s[@]}") s, ${wm}x compare" \
          "($(spread "${w_r[@]}"); target <= ${target}x: $(verdict "$wm" "$target"))"
-    echo "   the memo's control alone, the same report in the same parts: median" \
-         "$(median "${a_s[@]}") s"
-    echo "   the window less the control alone: median $(median "${rest_s[@]}") s, ${rest_median}x" \
-         "compare ($(spread "${r_r[@]}"); target <= ${target}x: $(verdict "$rest_median" "$target"))"
-    local rest_cpu_median
-    rest_cpu_median=$(median "${rc_r[@]}")
-    echo "   the same in CPU seconds of the programs (steadier on a busy machine; the wineserver's" \
-         "aside): compare $(median "${c_c[@]}") s, the window $(median "${w_c[@]}") s, the" \
-         "control alone $(median "${a_c[@]}") s, the rest $(median "${rest_c[@]}") s," \
-         "${rest_cpu_median}x compare ($(spread "${rc_r[@]}"); target <= ${target}x:" \
-         "$(verdict "$rest_cpu_median" "$target"))"
+    echo "   the memo's control: median $(median "${e_s[@]}") s in the window's run (its own" \
+         "handling of the messages it was sent); alone, the same report in the same parts, median" \
+         "$(median "${a_s[@]}") s ($(spread "${a_s[@]}"))"
+    local own_median
+    own_median=$(median "${own_r[@]}")
+    echo "   the window less the control's own time in the same run: median" \
+         "$(median "${own_s[@]}") s, ${own_median}x compare ($(spread "${own_r[@]}"); target <=" \
+         "${target}x: $(verdict "$own_median" "$target"))"
+    echo "   the window less the control alone (another run; the control's time varies by" \
+         "seconds from run to run): median $(median "${rest_s[@]}") s, ${rest_median}x compare" \
+         "($(spread "${r_r[@]}"); target <= ${target}x: $(verdict "$rest_median" "$target"))"
     # Esc while the memo fills: the run stops, the memo's former text comes back.
     timed "$scratch/wx" "${window_command[@]}" --cancel-in-memo "$target_folder"
     sed -i 's/\r$//' "$scratch/wx.out"

@@ -8,9 +8,12 @@
 //
 // Prints the two lines bench_window_run prints: "window run: S s press to report shown, N
 // files, M report lines; the comparison C s, the memo D s", then "window cpu: the comparison
-// C s, the memo D s, the process P s"; exits 0, or 1 when no report came, 2 on bad arguments.
+// C s, the memo D s, the process P s"; then "window control: E s in the memo's own handling of
+// its messages, R s the rest"; exits 0, or 1 when no report came, 2 on bad arguments.
 // C runs from the press to the memo's WM_SETTEXT; D is the memo taking the text in and
-// painting its first page.
+// painting its first page. E is the time the EDIT control spent in the messages it was sent
+// from the press on (outermost calls only), R = S - E: the window's own time, measured in the
+// same run, apart from the control's.
 // With --cancel-in-memo, Esc goes to the progress window once the memo has taken its second
 // part of the report, and the run must stop there: the memo's former text back, the box saying
 // the run was cancelled. Prints "memo cancel: ..." and exits 0 when so, 1 when not.
@@ -41,6 +44,8 @@ struct TMemoWatch {
     std::optional<TClock::time_point> HandedOver;
     double HandedOverCpu = 0;
     bool CancelInMemo = false;
+    int Depth = 0;
+    TClock::duration InControl{};
     int Parts = 0;
     std::optional<TClock::time_point> EscapeSent;
 };
@@ -83,7 +88,11 @@ LRESULT CALLBACK WatchMemo(HWND memo, UINT message, WPARAM wParam, LPARAM lParam
             watch->EscapeSent = TClock::now();
         }
     }
-    return ::DefSubclassProc(memo, message, wParam, lParam);
+    const auto start = watch->Depth++ == 0 ? TClock::now() : TClock::time_point{};
+    const LRESULT result = ::DefSubclassProc(memo, message, wParam, lParam);
+    if (--watch->Depth == 0)
+        watch->InControl += TClock::now() - start;
+    return result;
 }
 
 // The child of that class whose text or style fits; null when none does.
@@ -184,6 +193,10 @@ int Run(const std::string& folder, bool checkBarCodes, bool cancelInMemo)
         std::chrono::duration<double>(shown - *watch.HandedOver).count());
     std::printf("window cpu: the comparison %.3f s, the memo %.3f s, the process %.3f s\n",
                 watch.HandedOverCpu - pressedCpu, shownCpu - watch.HandedOverCpu, shownCpu);
+    const double inControl = std::chrono::duration<double>(watch.InControl).count();
+    std::printf("window control: %.3f s in the memo's own handling of its messages, %.3f s the"
+                " rest\n",
+                inControl, seconds - inControl);
     return 0;
 }
 
