@@ -12,9 +12,8 @@
 # target and so is what remains of it without the control's own time: the window's run less
 # the control's time in that run (bench_window_run_win32 times the control's handling of the
 # messages it is sent), steady, and less the control alone in a run of its own, which varies
-# by seconds between runs on a busy machine. Last for each set, Esc
-# while the memo fills (bench_window_run_win32 --cancel-in-memo) must stop the run with the
-# memo's former text back.
+# by seconds between runs on a busy machine. Last for each set, Esc while the memo fills
+# (bench_window_run_win32 --cancel-in-memo) must stop the run with the memo's former text back.
 # Medium: 1 warm-up + PARIVOX_BENCH_WINDOW_ROUNDS rounds (default 3), about 3 minutes on two
 # busy cores. Large: 1,044,000 report lines, a round takes 4 to 5 minutes (the window and the
 # control alone about 2 each), so one round and no warm-up but the command line's;

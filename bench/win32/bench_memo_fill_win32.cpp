@@ -9,6 +9,7 @@
 // way changes. WAY is one of
 //   edit                  the EDIT control by one WM_SETTEXT
 //   edit-chunks           the EDIT control in parts, by the window's own FillMemo
+//   edit-chunks-progress  the same under the run's progress window, as the window fills it
 //   edit-hidden           WM_SETTEXT while the control is hidden, then shown
 //   edit-wrap             WM_SETTEXT, words wrapped (no ES_AUTOHSCROLL, no WS_HSCROLL)
 //   edit-limit            WM_SETTEXT, the control's own text limit left as it is
@@ -22,6 +23,7 @@
 // RichEdit ways take minutes on a report of 180,000 lines. Prints one line per way: "memo
 // fill: WAY S s (cpu C s), N lines".
 
+#include "app/form/ViewerProgressSink.h"
 #include "app/win32/MemoFill.h"
 #include "bench/ProcessCpu.h"
 #include "platform/CodePage.h"
@@ -171,6 +173,7 @@ int main(int argc, char** argv)
                                      DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
     const std::vector<TWay> ways{
         {"edit-chunks", "EDIT, in parts as the window fills it", L"EDIT"},
+        {"edit-chunks-progress", "EDIT, in parts under the progress window", L"EDIT"},
         {"edit", "EDIT, WM_SETTEXT", L"EDIT"},
         {"edit-hidden", "EDIT, WM_SETTEXT hidden, then shown", L"EDIT", 0, true},
         {"edit-wrap", "EDIT, WM_SETTEXT, words wrapped", L"EDIT", ES_AUTOHSCROLL | WS_HSCROLL},
@@ -192,6 +195,11 @@ int main(int argc, char** argv)
             if (way.Name == "edit-chunks") {
                 ::SendMessageW(c, EM_SETLIMITTEXT, 0, 0);
                 parivox::win32::FillMemo(c, ansiLines, nullptr);
+            } else if (way.Name == "edit-chunks-progress") {
+                ::SendMessageW(c, EM_SETLIMITTEXT, 0, 0);
+                parivox::TViewerProgressSink progress(parivox::Utf8ToAnsi("Сравнение"));
+                parivox::win32::FillMemo(c, ansiLines, &progress);
+                progress.Stop();
             } else if (way.Name == "richedit-stream") {
                 ::SendMessageW(c, EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
                 TStreamSource source{&text, 0};
