@@ -24,12 +24,11 @@
 #
 # PARIVOX_BENCH_SETS=windows times the Windows build under Wine on the medium set instead:
 # `parivox.exe compare --quiet --no-check` (build-windows-release, brought up to date first)
-# against the Linux build's, in pairs as above, in a Wine prefix made for the run; then the
-# Windows window with the barcode check on, as it starts
-# (build-windows-release/bench/win32/bench_window_run_win32.exe --check) against
-# `parivox.exe compare` in rounds as in phase 2, on a display and in a prefix of their own, and
-# the memo's control alone taking the same report (bench_memo_fill_win32). No
-# target: Wine's file calls are not Windows's, and the wineserver's own time is not counted.
+# against the Linux build's, in pairs as above, in a Wine prefix made for the run (no target:
+# Wine's file calls are not Windows's, and the wineserver's own time is not counted); then, on
+# the medium and large sets with the barcode check on, `parivox.exe compare`, the Windows window
+# from the press to the filled memo and the memo's control alone taking the same report, on a
+# display and in a prefix of their own, against the window's targets (scripts/bench-windows.sh).
 #
 # Environment:
 #   PARIVOX_BENCH_DATA    cache of the generated sets (default /tmp/parivox-bench-data); a set
@@ -38,7 +37,9 @@
 #                         medium, large, 1M, 10M, 50M; or "windows"
 #   PARIVOX_BENCH_PAIRS   counted pairs per set (default and least: 7 medium, 5 large); also
 #                         the rounds of the check on and of `rows`
-#   PARIVOX_BENCH_WINDOW_ROUNDS  counted rounds of the window phase (default 3)
+#   PARIVOX_BENCH_WINDOW_ROUNDS  counted rounds of the window phase (default 3; the Windows
+#                         window's on the medium set)
+#   PARIVOX_BENCH_WINDOWS_LARGE  0 leaves the large set out of the Windows window's phase
 #   PARIVOX_BENCH_SCALE_RUNS     runs per scale set (default 2)
 #   PARIVOX_BENCH_SHARED  the yardstick's folder (default ../shared/bench from the repository)
 set -euo pipefail
@@ -130,12 +131,9 @@ run_parivox() {
     exit 1
   fi
 }
-# The programs of the window phase, the folder as they take it, and whether its targets hold
-# for them; the Windows window's phase sets its own.
+# The programs of the window phase; the Windows window's phase sets its own window.
 cli_command=("$parivox" compare --quiet --no-check)
 window_command=("$window")
-window_folder() { echo "$1"; }
-window_targets=1
 
 # window_run [--check] FOLDER: the window's timed run; sets run, memo and shown (seconds).
 window_run() {
@@ -161,7 +159,6 @@ window_phase() {
          "the window"
     local c_s=() w_run=() w_memo=() w_shown=() w_kb=() wr=() mr=()
     local k_s=() k_shown=() k_kb=() kc_kb=() kr=()
-    folder=$(window_folder "$folder")
     for ((round = 0; round <= rounds; round++)); do
       run_parivox "$scratch/wc-" "$folder"
       local cs=$T_SECONDS
@@ -170,22 +167,17 @@ window_phase() {
            "(process ${T_SECONDS} s ${T_PEAK_KB} KB)"
       local wkb=$T_PEAK_KB
       # The check on, as the window starts: the command line writes the text report to a file.
-      local ks="" kshown="" kkb="" kckb=""
-      if [ "$window_targets" -eq 1 ]; then
-        user_run "$scratch/wk-" "$parivox" compare --quiet -o "$scratch/wk.txt" "$folder"
-        ks=$T_SECONDS kckb=$T_PEAK_KB
-        window_run --check "$folder"
-        kshown=$shown kkb=$T_PEAK_KB
-        echo "      the check on: command line $ks s ${kckb} KB, window $run s comparison +" \
-             "$memo s memo (process ${T_SECONDS} s ${T_PEAK_KB} KB)"
-      fi
+      user_run "$scratch/wk-" "$parivox" compare --quiet -o "$scratch/wk.txt" "$folder"
+      local ks=$T_SECONDS kckb=$T_PEAK_KB
+      window_run --check "$folder"
+      local kshown=$shown kkb=$T_PEAK_KB
+      echo "      the check on: command line $ks s ${kckb} KB, window $run s comparison +" \
+           "$memo s memo (process ${T_SECONDS} s ${T_PEAK_KB} KB)"
       [ "$round" -ne 0 ] || continue
       c_s+=("$cs") w_run+=("$run") w_memo+=("$memo") w_shown+=("$shown") w_kb+=("$wkb")
       wr+=("$(ratio "$run" "$cs")") mr+=("$(ratio "$shown" "$cs")")
-      if [ -n "$ks" ]; then
-        k_s+=("$ks") k_shown+=("$kshown") k_kb+=("$kkb") kc_kb+=("$kckb")
-        kr+=("$(ratio "$kshown" "$ks")")
-      fi
+      k_s+=("$ks") k_shown+=("$kshown") k_kb+=("$kkb") kc_kb+=("$kckb")
+      kr+=("$(ratio "$kshown" "$ks")")
     done
     local wm mm
     wm=$(median "${wr[@]}")
@@ -193,14 +185,9 @@ window_phase() {
     echo "   window: median $(median "${w_run[@]}") s from the press to the report handed to" \
          "the memo, then $(median "${w_memo[@]}") s until the memo shows it" \
          "(peak $(mb "$(median "${w_kb[@]}")") MB)"
-    if [ "$window_targets" -eq 1 ]; then
-      echo "   ratio window / command line: ${wm}x ($(spread "${wr[@]}"); target <=" \
-           "${window_target}x: $(verdict "$wm" "$window_target")); with the memo ${mm}x" \
-           "($(spread "${mr[@]}"); target <= ${memo_target}x: $(verdict "$mm" "$memo_target"))"
-    else
-      echo "   ratio window / command line: ${wm}x ($(spread "${wr[@]}")); with the memo" \
-           "${mm}x ($(spread "${mr[@]}")) (no target)"
-    fi
+    echo "   ratio window / command line: ${wm}x ($(spread "${wr[@]}"); target <=" \
+         "${window_target}x: $(verdict "$wm" "$window_target")); with the memo ${mm}x" \
+         "($(spread "${mr[@]}"); target <= ${memo_target}x: $(verdict "$mm" "$memo_target"))"
     echo "$set $(median "${w_run[@]}") $(median "${c_s[@]}") $wm $mm" >>"$scratch/window-summary"
     if [ ${#kr[@]} -gt 0 ]; then
       local km
@@ -219,37 +206,15 @@ if [ "$phase" = window ]; then
   exit 0
 fi
 
-# The Windows window's phase (bench-sets.sh --windows-window-phase, on a display): the window
-# phase in a fresh Wine prefix, both programs the Windows build's.
+# The Windows window's phase (bench-sets.sh --windows-window-phase, on a display):
+# windows_window_sets (bench-windows.sh) in a fresh Wine prefix, both programs the Windows
+# build's.
 if [ "$phase" = windows-window ]; then
   # shellcheck source=scripts/wine-prefix.sh
   . scripts/wine-prefix.sh
   windows_build=$(realpath build-windows-release)
-  # With the barcode check, as the window starts: its report is the long one users get.
-  cli_command=("$wine_exe" "$windows_build/app/parivox.exe" compare --quiet)
   window_command=("$wine_exe" "$windows_build/bench/win32/bench_window_run_win32.exe" --check)
-  # shellcheck disable=SC2317 # called by window_phase
-  window_folder() { windows_path "$1"; }
-  window_targets=0
-  # One server for every run, as in the pairs.
-  # shellcheck disable=SC2317 # called by with_wine
-  windows_window_phase() {
-    "$(dirname "$wine_exe")/wineserver" -k
-    "$(dirname "$wine_exe")/wineserver" -w
-    "$(dirname "$wine_exe")/wineserver" -p
-    window_phase
-    # The memo's control alone taking the same report: what of the window's time is the
-    # control's own.
-    local set folder
-    while read -r set folder; do
-      "$wine_exe" "$windows_build/app/parivox.exe" compare --quiet \
-        --output "$(windows_path "$scratch/report-$set.txt")" "$(windows_path "$folder")" || true
-      echo "   the memo's control alone, the same report ($set):"
-      "$wine_exe" "$windows_build/bench/win32/bench_memo_fill_win32.exe" \
-        "$(windows_path "$scratch/report-$set.txt")" edit edit-chunks | sed 's/^/   /'
-    done <"$scratch/window-sets"
-  }
-  PARIVOX_WINE_DISPLAY=1 with_wine windows_window_phase
+  PARIVOX_WINE_DISPLAY=1 with_wine windows_window_sets "$windows_build"
   exit 0
 fi
 

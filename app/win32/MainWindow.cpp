@@ -357,6 +357,17 @@ LRESULT TMainWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_DROPFILES:
         Dropped(reinterpret_cast<HDROP>(wParam));
         return 0;
+    case DM_GETDEFID: {
+        // Enter (IsDialogMessage) presses the default button; the window has none, so it is the
+        // push button with the focus. Tab makes the button it reaches a default one, but a
+        // click does not, and Enter on a clicked button would do nothing.
+        const HWND focus = ::GetFocus();
+        if (focus && ::GetParent(focus) == window
+            && (::SendMessageW(focus, WM_GETDLGCODE, 0, 0)
+                & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+            return MAKELRESULT(::GetDlgCtrlID(focus), DC_HASDEFID);
+        return 0;
+    }
     case WM_DESTROY:
         FWindow = nullptr;
         ::PostQuitMessage(0);

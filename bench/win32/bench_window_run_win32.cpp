@@ -4,13 +4,19 @@
 // memo shows the report. One run per process, so that each starts as fresh as a `parivox
 // compare` run does.
 //
-//   bench_window_run_win32 [--check] FOLDER
+//   bench_window_run_win32 [--check] [--cancel-in-memo] FOLDER
 //
 // Prints the two lines bench_window_run prints: "window run: S s press to report shown, N
 // files, M report lines; the comparison C s, the memo D s", then "window cpu: the comparison
-// C s, the memo D s, the process P s"; exits 0, or 1 when no report came, 2 on bad arguments.
+// C s, the memo D s, the process P s"; then "window control: E s in the memo's own handling of
+// its messages, R s the rest"; exits 0, or 1 when no report came, 2 on bad arguments.
 // C runs from the press to the memo's WM_SETTEXT; D is the memo taking the text in and
-// painting its first page.
+// painting its first page. E is the time the EDIT control spent in the messages it was sent
+// from the press on (outermost calls only), R = S - E: the window's own time, measured in the
+// same run, apart from the control's.
+// With --cancel-in-memo, Esc goes to the progress window once the memo has taken its second
+// part of the report, and the run must stop there: the memo's former text back, the box saying
+// the run was cancelled. Prints "memo cancel: ..." and exits 0 when so, 1 when not.
 
 #include "app/form/FormDesign.h"
 #include "app/win32/MainWindow.h"
@@ -33,11 +39,40 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// When the report reached the memo.
+// When the report reached the memo; with CancelInMemo, Esc sent at its second part.
 struct TMemoWatch {
     std::optional<TClock::time_point> HandedOver;
     double HandedOverCpu = 0;
+    bool CancelInMemo = false;
+    int Depth = 0;
+    TClock::duration InControl{};
+    int Parts = 0;
+    std::optional<TClock::time_point> EscapeSent;
 };
+
+// The message boxes' texts, each answered OK.
+std::vector<std::wstring> Boxes;
+
+LRESULT CALLBACK AnswerBoxes(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE) {
+        const HWND box = reinterpret_cast<HWND>(wParam);
+        wchar_t windowClass[16]{};
+        ::GetClassNameW(box, windowClass, 16);
+        if (std::wstring(windowClass) == L"#32770") {
+            std::wstring text;
+            for (HWND child = ::FindWindowExW(box, nullptr, L"STATIC", nullptr); child;
+                 child = ::FindWindowExW(box, child, L"STATIC", nullptr)) {
+                wchar_t line[512]{};
+                ::GetWindowTextW(child, line, 512);
+                text += line;
+            }
+            Boxes.push_back(text);
+            ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 LRESULT CALLBACK WatchMemo(HWND memo, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                            DWORD_PTR data)
@@ -47,7 +82,17 @@ LRESULT CALLBACK WatchMemo(HWND memo, UINT message, WPARAM wParam, LPARAM lParam
         watch->HandedOver = TClock::now();
         watch->HandedOverCpu = parivox::bench::ProcessCpuSeconds();
     }
-    return ::DefSubclassProc(memo, message, wParam, lParam);
+    if (message == EM_REPLACESEL && ++watch->Parts == 2 && watch->CancelInMemo) {
+        if (const HWND progress = ::FindWindowW(L"ProgressViewerFormClass", nullptr)) {
+            ::PostMessageW(progress, WM_KEYDOWN, VK_ESCAPE, 1);
+            watch->EscapeSent = TClock::now();
+        }
+    }
+    const auto start = watch->Depth++ == 0 ? TClock::now() : TClock::time_point{};
+    const LRESULT result = ::DefSubclassProc(memo, message, wParam, lParam);
+    if (--watch->Depth == 0)
+        watch->InControl += TClock::now() - start;
+    return result;
 }
 
 // The child of that class whose text or style fits; null when none does.
@@ -74,7 +119,7 @@ void DrainMessages()
     }
 }
 
-int Run(const std::string& folder, bool checkBarCodes)
+int Run(const std::string& folder, bool checkBarCodes, bool cancelInMemo)
 {
     using namespace parivox;
     win32::TMainWindow window(folder);
@@ -95,10 +140,15 @@ int Run(const std::string& folder, bool checkBarCodes)
         return 1;
     }
     ::SendMessageW(check, BM_SETCHECK, checkBarCodes ? BST_CHECKED : BST_UNCHECKED, 0);
-    ::SetWindowTextW(memo, L"");
+    const std::wstring former = cancelInMemo ? L"Прежний текст\r\n" : L"";
+    ::SetWindowTextW(memo, former.c_str());
     DrainMessages();
 
     TMemoWatch watch;
+    watch.CancelInMemo = cancelInMemo;
+    const HHOOK hook
+        = cancelInMemo ? ::SetWindowsHookExW(WH_CBT, &AnswerBoxes, nullptr, ::GetCurrentThreadId())
+                       : nullptr;
     ::SetWindowSubclass(memo, &WatchMemo, 1, reinterpret_cast<DWORD_PTR>(&watch));
     const double pressedCpu = parivox::bench::ProcessCpuSeconds();
     const auto pressed = TClock::now();
@@ -109,6 +159,26 @@ int Run(const std::string& folder, bool checkBarCodes)
     const auto shown = TClock::now();
     const double shownCpu = parivox::bench::ProcessCpuSeconds();
     ::RemoveWindowSubclass(memo, &WatchMemo, 1);
+    if (hook)
+        ::UnhookWindowsHookEx(hook);
+    if (cancelInMemo) {
+        std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(memo)) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(
+            ::GetWindowTextW(memo, text.data(), static_cast<int>(text.size()))));
+        const bool kept = text == former;
+        const bool told = Boxes.size() == 1 && Boxes.front() == L"Прервано пользователем!";
+        std::printf(
+            "memo cancel: Esc sent at the memo's part 2 (%.1f s after the press), the"
+            " fill stopped after part %d, %.3f s from Esc to the box closed; the memo's"
+            " former text back: %s; one box saying the run was cancelled: %s\n",
+            watch.EscapeSent ? std::chrono::duration<double>(*watch.EscapeSent - pressed).count()
+                             : -1.0,
+            watch.Parts,
+            watch.EscapeSent ? std::chrono::duration<double>(shown - *watch.EscapeSent).count()
+                             : -1.0,
+            kept ? "yes" : "NO", told ? "yes" : "NO");
+        return watch.EscapeSent && watch.Parts == 2 && kept && told ? 0 : 1;
+    }
 
     const double seconds = std::chrono::duration<double>(shown - pressed).count();
     const auto lines = static_cast<int>(::SendMessageW(memo, EM_GETLINECOUNT, 0, 0));
@@ -123,6 +193,10 @@ int Run(const std::string& folder, bool checkBarCodes)
         std::chrono::duration<double>(shown - *watch.HandedOver).count());
     std::printf("window cpu: the comparison %.3f s, the memo %.3f s, the process %.3f s\n",
                 watch.HandedOverCpu - pressedCpu, shownCpu - watch.HandedOverCpu, shownCpu);
+    const double inControl = std::chrono::duration<double>(watch.InControl).count();
+    std::printf("window control: %.3f s in the memo's own handling of its messages, %.3f s the"
+                " rest\n",
+                inControl, seconds - inControl);
     return 0;
 }
 
@@ -131,9 +205,13 @@ int Run(const std::string& folder, bool checkBarCodes)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments = parivox::ProgramArguments(argc, argv);
-    const bool checkBarCodes = !arguments.empty() && arguments.front() == "--check";
-    if (arguments.size() != (checkBarCodes ? 2u : 1u)) {
-        std::fprintf(stderr, "usage: bench_window_run_win32 [--check] FOLDER\n");
+    std::size_t at = 0;
+    const bool checkBarCodes = at < arguments.size() && arguments[at] == "--check";
+    at += checkBarCodes ? 1 : 0;
+    const bool cancelInMemo = at < arguments.size() && arguments[at] == "--cancel-in-memo";
+    at += cancelInMemo ? 1 : 0;
+    if (arguments.size() != at + 1) {
+        std::fprintf(stderr, "usage: bench_window_run_win32 [--check] [--cancel-in-memo] FOLDER\n");
         return 2;
     }
     const HRESULT com
@@ -142,7 +220,7 @@ int main(int argc, char** argv)
     try {
         INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
         ::InitCommonControlsEx(&controls);
-        code = Run(arguments.back(), checkBarCodes);
+        code = Run(arguments.back(), checkBarCodes, cancelInMemo);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_window_run_win32: %s\n", parivox::ExceptionText(e).c_str());
     }

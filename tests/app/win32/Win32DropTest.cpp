@@ -3,7 +3,7 @@
 // listed and shown; a file or several items leave the window as it was. And a file given to
 // the window's program ("Open with"): its folder listed, the file selected. And the keyboard
 // alone: Tab walks every control that takes the focus, Space ticks a file, Enter presses the
-// button that has the focus.
+// button that has the focus, whether Tab or the mouse put it there.
 
 #include "app/form/FormDesign.h"
 #include "app/form/FormLogic.h"
@@ -282,6 +282,43 @@ TEST(Win32Keyboard, EnterPressesTheButtonTabbedTo)
     const HHOOK hook = ::SetWindowsHookExW(WH_CBT, &AnswerDialogs, nullptr, ::GetCurrentThreadId());
     ASSERT_TRUE(hook);
 
+    // A button focused by the mouse, first, before Tab has made any the default: pressed on
+    // it and let go at `release` (off it: focused, not clicked), `undo` takes back what a click
+    // did, then Enter on it.
+    const auto enterAfterMouse = [&](const char* text, LPARAM release, const auto& undo) {
+        HWND button = nullptr;
+        for (HWND child = ::FindWindowExW(frame, nullptr, L"BUTTON", nullptr); child && !button;
+             child = ::FindWindowExW(frame, child, L"BUTTON", nullptr))
+            if (TextOf(child) == Widen(text))
+                button = child;
+        ASSERT_TRUE(button);
+        ::SetFocus(edit);
+        ::PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+        ::PostMessageW(button, WM_LBUTTONUP, 0, release);
+        Drain();
+        ASSERT_EQ(button, ::GetFocus());
+        undo();
+        PressKey(window, VK_RETURN);
+    };
+    const auto emptyClipboard = [] {
+        if (::OpenClipboard(nullptr)) {
+            ::EmptyClipboard();
+            ::CloseClipboard();
+        }
+    };
+    {
+        SCOPED_TRACE("compare, pressed and let go off it");
+        enterAfterMouse(design::Button1Text, MAKELPARAM(-200, -200), [] {});
+        EXPECT_NE(std::wstring::npos, TextOf(memo).find(L"shop002.dbf"));
+    }
+    {
+        SCOPED_TRACE("copy, clicked");
+        enterAfterMouse(design::Button2Text, MAKELPARAM(4, 4), emptyClipboard);
+        EXPECT_FALSE(TextOf(memo).empty());
+        EXPECT_EQ(TextOf(memo), ClipboardText());
+    }
+    ::SetWindowTextW(memo, L"");
+    emptyClipboard();
     // Tab from the folder edit to the button, then Enter on it.
     const auto enterOn = [&](const char* text) {
         ::SetFocus(edit);
