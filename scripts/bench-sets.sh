@@ -165,7 +165,8 @@ window_phase() {
       window_run "$folder"
       echo "   round $round: command line $cs s, window $run s comparison + $memo s memo" \
            "(process ${T_SECONDS} s ${T_PEAK_KB} KB)"
-      local wkb=$T_PEAK_KB
+      # Kept: the run with the check on sets run, memo and shown again.
+      local wkb=$T_PEAK_KB wrun=$run wmemo=$memo wshown=$shown
       # The check on, as the window starts: the command line writes the text report to a file.
       user_run "$scratch/wk-" "$parivox" compare --quiet -o "$scratch/wk.txt" "$folder"
       local ks=$T_SECONDS kckb=$T_PEAK_KB
@@ -174,8 +175,8 @@ window_phase() {
       echo "      the check on: command line $ks s ${kckb} KB, window $run s comparison +" \
            "$memo s memo (process ${T_SECONDS} s ${T_PEAK_KB} KB)"
       [ "$round" -ne 0 ] || continue
-      c_s+=("$cs") w_run+=("$run") w_memo+=("$memo") w_shown+=("$shown") w_kb+=("$wkb")
-      wr+=("$(ratio "$run" "$cs")") mr+=("$(ratio "$shown" "$cs")")
+      c_s+=("$cs") w_run+=("$wrun") w_memo+=("$wmemo") w_shown+=("$wshown") w_kb+=("$wkb")
+      wr+=("$(ratio "$wrun" "$cs")") mr+=("$(ratio "$wshown" "$cs")")
       k_s+=("$ks") k_shown+=("$kshown") k_kb+=("$kkb") kc_kb+=("$kckb")
       kr+=("$(ratio "$kshown" "$ks")")
     done
