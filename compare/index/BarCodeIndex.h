@@ -41,10 +41,9 @@ struct TBarCodeView {
     bool NamesDiffer;
 };
 
-// A row as the report sees it.
-// Where a row was read and its flags. Its texts are numbers in the index's pools (NameText,
-// CategoryText), NoId where the row carries its barcode's first (FirstNameOf, FirstCategoryOf),
-// so that reading a million rows copies no text.
+// A row as the report sees it: where it was read and its flags. Its texts are numbers in the
+// index's pools (NameText, CategoryText), NoId where the row carries its barcode's first
+// (FirstNameOf, FirstCategoryOf), so that reading a million rows copies no text.
 struct TFiledRow {
     std::uint32_t Name, Category;
     std::uint32_t FileNo;
