@@ -211,26 +211,16 @@ void TMemDBFTable::OpenStore()
 void TMemDBFTable::OpenRowWindow()
 {
     TFileHandle file = TFileHandle::OpenForReading(FFileName);
-    const std::int64_t length = file.Size();
     // The head as a whole read takes it, with the same checks; a file that shrank meanwhile
     // is judged by what it still holds.
-    std::string head(
-        static_cast<std::size_t>(std::min<std::int64_t>(length, TDBFAccess::CheckedHeadSize)),
-        '\0');
-    std::size_t got = 0;
-    while (got < head.size()) {
-        const std::size_t piece = file.Read(head.data() + got, head.size() - got);
-        if (piece == 0)
-            break;
-        got += piece;
-    }
-    const bool shrank = got < head.size();
-    head.resize(got);
+    std::int64_t length = 0;
+    const std::string head = ReadFileHead(file, TDBFAccess::CheckedHeadSize, length);
     TByteStream stream(head.data(), head.size());
-    FAccess->CheckTable(stream, shrank ? static_cast<std::int64_t>(got) : length);
-    // As many rows as a whole load of the file's length would give.
+    FAccess->CheckTable(stream, length);
+    // As many rows as a whole load of the file's length at open would give.
     const TDBFStructure& s = FAccess->Structure();
-    const std::int64_t records = std::max<std::int64_t>(length - s.HeaderSize, 0) / s.RecordSize;
+    const std::int64_t records
+        = std::max<std::int64_t>(file.Size() - s.HeaderSize, 0) / s.RecordSize;
     if (records > std::numeric_limits<std::int32_t>::max())
         throw Exception(DBFErrorText(dbfOutOfRange)); // no record number for the rows past it
     FWindow = std::make_unique<TRecordWindow>(std::move(file), FFileName, s.HeaderSize,

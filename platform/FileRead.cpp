@@ -94,6 +94,11 @@ TFileBytes MapWholeFile(const std::string& path, const std::stop_token& stop,
 std::string ReadFileHead(const std::string& path, std::size_t maxBytes, std::int64_t& fileLength)
 {
     TFileHandle file = TFileHandle::OpenForReading(path);
+    return ReadFileHead(file, maxBytes, fileLength);
+}
+
+std::string ReadFileHead(TFileHandle& file, std::size_t maxBytes, std::int64_t& fileLength)
+{
     const std::size_t wanted = std::min(static_cast<std::size_t>(file.Size()), maxBytes);
     std::string head(wanted, '\0');
     head.resize(ReadUpTo(file, head.data(), wanted));

@@ -89,5 +89,7 @@ TFileBytes MapWholeFile(const std::string& path, const std::stop_token& stop = {
 // ReadWholeFile opens and refuses. `fileLength` gets the file's length, or what was read
 // when the file shrank meanwhile.
 std::string ReadFileHead(const std::string& path, std::size_t maxBytes, std::int64_t& fileLength);
+// The same from `file`, open and at its start, which stays open for what follows.
+std::string ReadFileHead(TFileHandle& file, std::size_t maxBytes, std::int64_t& fileLength);
 
 } // namespace parivox
